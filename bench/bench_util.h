@@ -1,0 +1,23 @@
+// Small helpers shared by the benchmarks.
+#pragma once
+
+#include <sys/resource.h>
+
+#include <chrono>
+#include <string>
+
+namespace kerto::bench {
+
+inline double seconds() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+// Peak resident memory of the process so far, in megabytes.
+inline double peakMegabytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024.0;
+}
+
+}  // namespace kerto::bench

@@ -1,0 +1,169 @@
+// Reads a million document lines through Cursor and through a plain forward-only ODBC loop,
+// and times the cursor's moves.
+//   cursor_scan [alias] [rows]   (alias: a data source name or a .db file; default a new
+//                                 SQLite file in /tmp)
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "bench/bench_util.h"
+#include "db/connection.h"
+#include "db/cursor.h"
+#include "db/odbc_api.h"
+#include "db/sql_text.h"
+#include "dict/dictionary.h"
+
+using namespace kerto;
+using kerto::bench::peakMegabytes;
+using kerto::bench::seconds;
+
+namespace {
+
+const char* kOrderedSelect = "select * from t011 order by BT_01, BT_02, BT_17";
+
+std::string columnType(const FieldDef& f) {
+    switch (f.type) {
+        case 'N':
+            return "DECIMAL(" + std::to_string(fieldLength(f)) + "," +
+                   std::to_string(fieldDecimals(f)) + ")";
+        case 'D': return "DATE";
+        case 'M': return "TEXT";
+        default: return "VARCHAR(" + std::to_string(f.width) + ")";
+    }
+}
+
+// A value for column f of row n; BT_01, BT_02 and BT_17 together are unique.
+std::string value(const FieldDef& f, long n) {
+    std::string name = f.name;
+    char buffer[64];
+    if (name == "BT_01") return "'01'";
+    if (name == "BT_02") {
+        std::snprintf(buffer, sizeof buffer, "%06ld", n / 1000);
+        return quoteValue(buffer);
+    }
+    if (name == "BT_17") {
+        std::snprintf(buffer, sizeof buffer, "%07ld", n);
+        return quoteValue(buffer);
+    }
+    if (name == "BT_04") {
+        std::snprintf(buffer, sizeof buffer, "CIKK%06ld", n % 5000);
+        return quoteValue(buffer);
+    }
+    switch (f.type) {
+        case 'N':
+            std::snprintf(buffer, sizeof buffer, "%ld.%02ld", n % 997, n % 100);
+            return buffer;
+        case 'D': return "{d'2024-05-01'}";
+        default: {
+            std::string text = "T" + std::to_string(n % 10000);
+            if (text.size() > f.width) text.resize(f.width);
+            return quoteValue(text);
+        }
+    }
+}
+
+bool fill(Connection& db, long rows) {
+    int table = tableNumber("t011");
+    const TableDef* def = tableDef(table);
+    db.execute("DROP TABLE IF EXISTS t011", 1);
+    std::string create = "CREATE TABLE t011 (";
+    for (int i = 0; i < fieldCount(table); ++i)
+        create += std::string(i ? ", " : "") + def->fields[i].name + " " + columnType(def->fields[i]);
+    create += ")";
+    if (!odbcOk(db.execute(create, 1))) return false;
+    const long perStatement = 500;
+    for (long first = 0; first < rows; first += perStatement) {
+        std::string sql = "INSERT INTO t011 VALUES ";
+        for (long n = first; n < std::min(rows, first + perStatement); ++n) {
+            sql += n == first ? "(" : ",(";
+            for (int i = 0; i < fieldCount(table); ++i)
+                sql += (i ? "," : "") + value(def->fields[i], n);
+            sql += ")";
+        }
+        if (!odbcOk(db.execute(sql, 0))) return false;
+        if (first % 20000 == 0) db.commit();
+    }
+    db.commit();
+    return odbcOk(db.execute("CREATE UNIQUE INDEX T011BIZ ON t011 (BT_01, BT_02, BT_17)", 1));
+}
+
+// The baseline: one forward-only statement, every column of every row read as text.
+long plainScan(Connection& db, long& bytes) {
+    SQLHSTMT stmt = db.allocStatement();
+    std::string sql = kOrderedSelect;
+    odbc.SQLExecDirect(stmt, reinterpret_cast<SQLCHAR*>(sql.data()), SQL_NTS);
+    SQLSMALLINT columns = 0;
+    odbc.SQLNumResultCols(stmt, &columns);
+    std::vector<char> buffer(65537);
+    long rows = 0;
+    while (odbcOk(odbc.SQLFetch(stmt))) {
+        for (SQLUSMALLINT c = 1; c <= columns; ++c) {
+            SQLLEN indicator = 0;
+            odbc.SQLGetData(stmt, c, SQL_C_CHAR, buffer.data(), static_cast<SQLLEN>(buffer.size()),
+                            &indicator);
+            if (indicator > 0) bytes += indicator;
+        }
+        ++rows;
+    }
+    Connection::freeStatement(stmt);
+    return rows;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string alias = argc > 1 ? argv[1] : "/tmp/kerto_cursor_scan.db";
+    long rows = argc > 2 ? std::atol(argv[2]) : 1000000;
+    if (!bindOdbc()) {
+        std::fprintf(stderr, "ODBC binding failed\n");
+        return 1;
+    }
+    Connection db(alias, "", "", 1);
+    if (!odbcOk(db.connect())) return 1;
+    std::printf("database: %s (%s), rows: %ld\n", alias.c_str(), db.dbmsName().c_str(), rows);
+    double t = seconds();
+    if (!fill(db, rows)) return 1;
+    std::printf("fill: %.1f s\n", seconds() - t);
+
+    auto timed = [](const char* what, auto&& move) {
+        double start = seconds();
+        move();
+        std::printf("  %-22s %8.2f ms\n", what, (seconds() - start) * 1000);
+    };
+    std::printf("moves:\n");
+    Cursor* c = nullptr;
+    timed("open to first row", [&] { c = db.openCursor(kOrderedSelect); });
+    timed("goBottom", [&] { c->goBottom(); });
+    timed("goTo(rows/2)", [&] { c->goTo(rows / 2); });
+    std::string atMiddle = c->field("BT_17");
+    timed("skip(-1)", [&] { c->skip(-1); });
+    timed("skip(-20)", [&] { c->skip(-20); });
+    timed("goTop", [&] { c->goTop(); });
+    std::printf("  (row at rows/2: %s)\n", atMiddle.c_str());
+
+    t = seconds();
+    long cursorRows = 0, cursorBytes = 0;
+    c->goTop();
+    do {
+        for (int i = 1; i <= c->columnCount(); ++i) cursorBytes += static_cast<long>(c->field(i).size());
+        ++cursorRows;
+    } while (c->skip(1) == 0);
+    double cursorTime = seconds() - t;
+    double cursorPeak = peakMegabytes();
+    db.closeCursor(c);
+
+    t = seconds();
+    long plainBytes = 0;
+    long plainRows = plainScan(db, plainBytes);
+    double plainTime = seconds() - t;
+
+    std::printf("scan through Cursor: %ld rows in %.2f s, %.0f rows/s (%ld bytes)\n", cursorRows,
+                cursorTime, cursorRows / cursorTime, cursorBytes);
+    std::printf("plain forward loop:  %ld rows in %.2f s, %.0f rows/s (%ld bytes)\n", plainRows,
+                plainTime, plainRows / plainTime, plainBytes);
+    std::printf("ratio Cursor/plain: %.2f\n", (cursorRows / cursorTime) / (plainRows / plainTime));
+    std::printf("peak memory: %.0f MB after the Cursor work, %.0f MB after the plain loop\n",
+                cursorPeak, peakMegabytes());
+    return 0;
+}

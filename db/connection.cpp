@@ -1,0 +1,404 @@
+#include "db/connection.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+
+#include "db/cursor.h"
+#include "db/odbc_error.h"
+#include "platform/executable.h"
+#include "platform/log_sink.h"
+
+namespace kerto {
+namespace {
+
+long tempCounter = 0;
+long scratchCounter = 0;
+
+// How long an SQLite connection waits for another workstation's write lock.
+constexpr int kSqliteBusyMs = 3000;
+
+bool contains(const std::string& haystack, const char* needle) {
+    return haystack.find(needle) != std::string::npos;
+}
+
+bool endsWith(const std::string& s, const char* suffix) {
+    std::string_view v(suffix);
+    return s.size() >= v.size() && s.compare(s.size() - v.size(), v.size(), v) == 0;
+}
+
+SQLCHAR* sqlChars(const std::string& s) {
+    return reinterpret_cast<SQLCHAR*>(const_cast<char*>(s.c_str()));
+}
+
+std::string infoText(SQLHDBC dbc, SQLUSMALLINT type, SQLSMALLINT size) {
+    std::string buffer(static_cast<size_t>(size) + 1, '\0');
+    SQLSMALLINT length = 0;
+    if (!odbcOk(odbc.SQLGetInfo(dbc, type, buffer.data(), size, &length))) return {};
+    buffer.resize(std::min<size_t>(static_cast<size_t>(std::max<SQLSMALLINT>(length, 0)), size));
+    return std::string(buffer.c_str());
+}
+
+}  // namespace
+
+std::string asciiLower(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+std::string asciiUpper(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return out;
+}
+
+Connection::Connection(std::string dataSource, std::string user, std::string password,
+                       int manualCommit)
+    : dataSource_(std::move(dataSource)),
+      password_(std::move(password)),
+      user_(std::move(user)),
+      manualCommit_(manualCommit) {}
+
+Connection::~Connection() {
+    cursors_.clear();
+    disconnect();
+    if (env_ && odbc.SQLFreeEnv) odbc.SQLFreeEnv(env_);
+    env_ = nullptr;
+}
+
+std::string Connection::sqliteExtensionPath() {
+    if (const char* env = std::getenv("KERTO_SQLITE_EXT")) return env;
+    return executableDirectory() + "libkerto_sqlite.so";
+}
+
+std::string Connection::connectionStringFor(const std::string& dataSource) {
+    std::string lower = asciiLower(dataSource);
+    if (endsWith(lower, ".db") || endsWith(lower, ".sqlite")) {
+        std::string s = "Driver=SQLite3;Database=" + dataSource +
+                        ";JournalMode=WAL;SyncPragma=FULL;StepAPI=1;NoTXN=0;Timeout=" +
+                        std::to_string(kSqliteBusyMs) + ";";
+        std::string ext = sqliteExtensionPath();
+        if (std::filesystem::exists(ext)) s += "LoadExt=" + ext + ";";
+        return s;
+    }
+    if (contains(lower, ".mdb")) return "Driver={Microsoft Access Driver (*.mdb)};DBQ=" + dataSource;
+    if (contains(lower, ".xls"))
+        return "Driver={Microsoft Excel Driver (*.xls)};READONLY=FALSE;DBQ=" + dataSource +
+               ";DriverID=790";
+    if (contains(lower, "*.dbf"))
+        return "Driver={Microsoft dBASE Driver (*.dbf)};DBQ=" +
+               dataSource.substr(0, dataSource.size() >= 5 ? dataSource.size() - 5 : 0) +
+               ";DriverID=277";
+    return {};
+}
+
+int Connection::connect(const std::string& user, const std::string& password) {
+    if (!user.empty()) user_ = user;
+    if (!password.empty()) password_ = password;
+    if (!odbcBound()) {
+        reportOdbcError(nullptr, nullptr, nullptr);
+        return SQL_ERROR;
+    }
+    if (!env_) {
+        SQLRETURN rc = odbc.SQLAllocEnv(&env_);
+        if (!odbcOk(rc)) {
+            reportOdbcError(env_, nullptr, nullptr);
+            env_ = nullptr;
+            return rc;
+        }
+        // Both drivers of this platform are ODBC 3 drivers; ask for its behaviour.
+        odbc.SQLSetEnvAttr(env_, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3),
+                           0);
+    }
+    return connectHandle();
+}
+
+int Connection::connectHandle() {
+    SQLRETURN rc = odbc.SQLAllocHandle(SQL_HANDLE_DBC, env_, &dbc_);
+    if (!odbcOk(rc)) {
+        reportOdbcError(env_, nullptr, nullptr);
+        dbc_ = nullptr;
+        return rc;
+    }
+    std::string connectionString = connectionStringFor(dataSource_);
+    if (connectionString.empty()) {
+        rc = odbc.SQLConnect(dbc_, sqlChars(dataSource_), static_cast<SQLSMALLINT>(dataSource_.size()),
+                             sqlChars(user_), static_cast<SQLSMALLINT>(user_.size()),
+                             sqlChars(password_), static_cast<SQLSMALLINT>(password_.size()));
+    } else {
+        std::string out(2048, '\0');
+        SQLSMALLINT outLength = 0;
+        rc = odbc.SQLDriverConnect(dbc_, nullptr, sqlChars(connectionString), SQL_NTS,
+                                   reinterpret_cast<SQLCHAR*>(out.data()), 2047, &outLength,
+                                   SQL_DRIVER_NOPROMPT);
+        outConnectionString_ = out.c_str();
+    }
+    if (!odbcOk(rc)) {
+        reportOdbcError(env_, dbc_, nullptr);
+        odbc.SQLFreeHandle(SQL_HANDLE_DBC, dbc_);
+        dbc_ = nullptr;
+        odbc.SQLFreeEnv(env_);
+        env_ = nullptr;
+        return rc;
+    }
+    identifyDriver();
+    prepareSession();
+    loadTableNames();
+    return rc;
+}
+
+void Connection::identifyDriver() {
+    dbmsName_ = infoText(dbc_, SQL_DBMS_NAME, 255);
+    quoteChar_ = infoText(dbc_, SQL_IDENTIFIER_QUOTE_CHAR, 4);
+    if (quoteChar_ == " ") quoteChar_.clear();
+    odbc.SQLSetConnectAttr(dbc_, SQL_ATTR_AUTOCOMMIT,
+                           reinterpret_cast<SQLPOINTER>(manualCommit_ == 1 ? SQL_AUTOCOMMIT_OFF
+                                                                            : SQL_AUTOCOMMIT_ON),
+                           0);
+    std::string lower = asciiLower(dbmsName_);
+    firstFetchOffset_ = 1;
+    if (contains(lower, "excel"))
+        odbc.SQLSetConnectAttr(dbc_, SQL_ATTR_ACCESS_MODE,
+                               reinterpret_cast<SQLPOINTER>(SQL_MODE_READ_WRITE), 0);
+    if (contains(lower, "sql server")) {
+        dialect_ = kDialectSqlServer;
+    } else if (contains(lower, "interbase")) {
+        dialect_ = kDialectInterbase;
+    } else if (contains(lower, "sap")) {
+        dialect_ = kDialectSap;
+        firstFetchOffset_ = 0;
+    } else if (contains(lower, "mysql") || contains(lower, "mariadb")) {
+        dialect_ = kDialectMysql;
+        firstFetchOffset_ = 0;
+        isolation_ = SQL_TXN_READ_COMMITTED;
+        odbc.SQLSetConnectAttr(dbc_, SQL_ATTR_TXN_ISOLATION,
+                               reinterpret_cast<SQLPOINTER>(static_cast<SQLLEN>(isolation_)), 0);
+    } else if (contains(lower, "access")) {
+        dialect_ = kDialectAccess;
+    } else if (contains(lower, "excel")) {
+        dialect_ = kDialectExcel;
+    } else if (contains(lower, "text")) {
+        dialect_ = kDialectText;
+    } else if (contains(lower, "dbf") || contains(lower, "dbase")) {
+        dialect_ = kDialectDbase;
+    } else if (contains(lower, "sqlite")) {
+        dialect_ = kDialectSqlite;
+    }
+}
+
+// Session settings the program's SQL texts rely on.
+void Connection::prepareSession() {
+    if (dialect_ != kDialectMysql) return;
+    // A backslash inside a literal is an ordinary character, so that the quoting helper's
+    // doubled delimiter is the only escape there is. (The Unicode driver talks utf8mb4 with
+    // the server by itself and refuses SET NAMES.)
+    execute("SET SESSION sql_mode = CONCAT(@@SESSION.sql_mode, ',NO_BACKSLASH_ESCAPES')", 0);
+    if (manualCommit_ == 1) odbc.SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_COMMIT);
+}
+
+int Connection::disconnect() {
+    if (dbc_) {
+        for (auto& c : cursors_) c->close();
+        // A driver refuses to disconnect in the middle of a transaction.
+        if (manualCommit_ == 1) odbc.SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_ROLLBACK);
+        odbc.SQLDisconnect(dbc_);
+        odbc.SQLFreeHandle(SQL_HANDLE_DBC, dbc_);
+        dbc_ = nullptr;
+    }
+    return 1;
+}
+
+int Connection::reconnect() {
+    std::vector<bool> wasOpen;
+    for (auto& c : cursors_) wasOpen.push_back(c->isOpen());
+    disconnect();
+    if (!env_) return connect();
+    int rc = connectHandle();
+    if (!odbcOk(rc)) return rc;
+    for (size_t i = 0; i < cursors_.size(); ++i)
+        if (wasOpen[i]) cursors_[i]->open(firstFetchOffset_);
+    return rc;
+}
+
+Cursor* Connection::addCursor(const std::string& sqlText, const std::string& name) {
+    cursors_.push_back(std::make_unique<Cursor>(*this, sqlText, name));
+    Cursor* cursor = cursors_.back().get();
+    int rc = cursor->open(firstFetchOffset_);
+    if (rc != SQL_SUCCESS && rc != SQL_SUCCESS_WITH_INFO && rc != SQL_NO_DATA) reconnect();
+    return cursor;
+}
+
+Cursor* Connection::openCursor(const std::string& sqlText, const std::string& name) {
+    return addCursor(sqlText, name.empty() ? "temp" + std::to_string(tempCounter++) : name);
+}
+
+Cursor* Connection::openScratchCursor(const std::string& sqlText) {
+    return addCursor(sqlText, "tem2" + std::to_string(scratchCounter++));
+}
+
+int Connection::closeCursor(Cursor* cursor) {
+    auto it = std::find_if(cursors_.begin(), cursors_.end(),
+                           [cursor](const auto& c) { return c.get() == cursor; });
+    if (it == cursors_.end()) return 0;
+    cursors_.erase(it);
+    return 1;
+}
+
+int Connection::closeCursor(const std::string& name) { return closeCursor(findCursor(name)); }
+
+Cursor* Connection::findCursor(const std::string& name) const {
+    for (const auto& c : cursors_)
+        if (c->name() == name) return c.get();
+    return nullptr;
+}
+
+SQLHSTMT Connection::allocStatement() {
+    if (!dbc_) return nullptr;
+    SQLHSTMT stmt = nullptr;
+    if (!odbcOk(odbc.SQLAllocHandle(SQL_HANDLE_STMT, dbc_, &stmt))) return nullptr;
+    return stmt;
+}
+
+void Connection::freeStatement(SQLHSTMT stmt) {
+    if (stmt) odbc.SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+}
+
+std::string Connection::reportError(SQLHSTMT stmt) const { return reportOdbcError(env_, dbc_, stmt); }
+
+int Connection::execute(const std::string& sql, int commitAfter) {
+    SQLHSTMT stmt = allocStatement();
+    if (!stmt) {
+        logText(sql);
+        reportError(nullptr);
+        return SQL_ERROR;
+    }
+    SQLRETURN rc = odbc.SQLExecDirect(stmt, sqlChars(sql), SQL_NTS);
+    // A statement that changes no row answers "no data"; that is not a failure.
+    if (rc == SQL_NO_DATA) rc = SQL_SUCCESS;
+    if (odbcOk(rc)) {
+        freeStatement(stmt);
+        if (commitAfter) commit();
+        return rc;
+    }
+    logText(sql);
+    reportError(stmt);
+    freeStatement(stmt);
+    return rc;
+}
+
+long Connection::count(const std::string& table, const std::string& condition) {
+    std::string sql = "select count(*) from " + quoteChar_ + table + quoteChar_;
+    if (!condition.empty()) sql += " where " + condition;
+    SQLHSTMT stmt = allocStatement();
+    if (!stmt) return SQL_ERROR;
+    SQLRETURN rc = odbc.SQLExecDirect(stmt, sqlChars(sql), SQL_NTS);
+    long result = rc;
+    if (odbcOk(rc)) rc = odbc.SQLFetch(stmt);
+    if (odbcOk(rc)) {
+        char buffer[32] = {0};
+        SQLLEN indicator = 0;
+        rc = odbc.SQLGetData(stmt, 1, SQL_C_CHAR, buffer, sizeof buffer, &indicator);
+        if (odbcOk(rc)) result = std::atol(buffer);
+    }
+    if (!odbcOk(rc)) {
+        logText(sql);
+        reportError(stmt);
+        result = rc == SQL_NO_DATA ? -SQL_NO_DATA : (rc < 0 ? rc : -rc);
+    }
+    freeStatement(stmt);
+    return result;
+}
+
+void Connection::reopenCursors() {
+    for (auto& c : cursors_)
+        if (c->isOpen()) c->reopen();
+}
+
+int Connection::commit() {
+    int rc = SQL_SUCCESS;
+    if (manualCommit_ == 1) {
+        for (auto& c : cursors_) c->releaseStatement();
+        rc = odbc.SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_COMMIT);
+        if (!odbcOk(rc)) reportError(nullptr);
+    }
+    if (rc == SQL_SUCCESS) reopenCursors();
+    return rc;
+}
+
+int Connection::rollback() {
+    int rc = SQL_SUCCESS;
+    if (manualCommit_ == 1) {
+        for (auto& c : cursors_) c->releaseStatement();
+        rc = odbc.SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_ROLLBACK);
+        if (!odbcOk(rc)) reportError(nullptr);
+    }
+    if (rc == SQL_SUCCESS) reopenCursors();
+    return rc;
+}
+
+int Connection::tableExists(const std::string& name) const {
+    std::string upper = asciiUpper(name);
+    for (const auto& t : tableNames_)
+        if (asciiUpper(t) == upper) return 1;
+    return 0;
+}
+
+int Connection::indexExists(const std::string& table, const std::string& index) {
+    SQLHSTMT stmt = allocStatement();
+    if (!stmt) return 0;
+    int found = 0;
+    std::string upper = asciiUpper(index);
+    SQLRETURN rc = odbc.SQLStatistics(stmt, nullptr, 0, nullptr, 0, sqlChars(table), SQL_NTS,
+                                      SQL_INDEX_ALL, SQL_QUICK);
+    if (!odbcOk(rc)) reportError(stmt);
+    while (odbcOk(rc) && odbcOk(odbc.SQLFetch(stmt))) {
+        char name[256] = {0};
+        SQLLEN indicator = 0;
+        if (odbcOk(odbc.SQLGetData(stmt, 6, SQL_C_CHAR, name, sizeof name, &indicator)) &&
+            indicator != SQL_NULL_DATA && asciiUpper(name) == upper)
+            found = 1;
+    }
+    freeStatement(stmt);
+    return found;
+}
+
+int Connection::loadTableNames() {
+    tableNames_.clear();
+    tableNameIndex_ = 0;
+    SQLHSTMT stmt = allocStatement();
+    if (!stmt) return 0;
+    // Without a catalog some drivers list the tables of every database on the server.
+    std::string catalog = infoText(dbc_, SQL_DATABASE_NAME, 255);
+    SQLCHAR* catalogArg = catalog.empty() || dialect_ != kDialectMysql ? nullptr : sqlChars(catalog);
+    SQLRETURN rc = odbc.SQLTables(stmt, catalogArg, catalogArg ? SQL_NTS : 0, nullptr, 0, nullptr,
+                                  0, nullptr, 0);
+    if (!odbcOk(rc)) reportError(stmt);
+    while (odbcOk(rc) && odbcOk(odbc.SQLFetch(stmt))) {
+        char name[256] = {0};
+        char type[64] = {0};
+        SQLLEN indicator = 0;
+        odbc.SQLGetData(stmt, 3, SQL_C_CHAR, name, sizeof name, &indicator);
+        odbc.SQLGetData(stmt, 4, SQL_C_CHAR, type, sizeof type, &indicator);
+        if (std::string(type) == "SYSTEM TABLE") continue;
+        if (dialect_ == kDialectSqlite && asciiLower(name).rfind("sqlite_", 0) == 0) continue;
+        tableNames_.emplace_back(name);
+    }
+    odbc.SQLFreeStmt(stmt, SQL_CLOSE);
+    freeStatement(stmt);
+    return static_cast<int>(tableNames_.size());
+}
+
+const char* Connection::firstTableName() {
+    tableNameIndex_ = 0;
+    return nextTableName();
+}
+
+const char* Connection::nextTableName() {
+    if (tableNameIndex_ >= tableNames_.size()) return nullptr;
+    return tableNames_[tableNameIndex_++].c_str();
+}
+
+}  // namespace kerto

@@ -1,0 +1,118 @@
+// The program's connection to its database: one ODBC environment and connection, the
+// driver's identity and the cursors opened through it.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "db/odbc_api.h"
+
+namespace kerto {
+
+class Cursor;
+
+// Kinds of database, from the driver's product name.
+enum Dialect : int {
+    kDialectUnknown = 0,
+    kDialectExcel = 1,
+    kDialectAccess = 2,
+    kDialectDbase = 3,
+    kDialectMysql = 4,  // MySQL and MariaDB
+    kDialectSqlServer = 5,
+    kDialectInterbase = 6,
+    kDialectSap = 7,
+    kDialectText = 8,
+    kDialectSqlite = 9,
+};
+
+class Connection {
+public:
+    Connection(std::string dataSource, std::string user, std::string password, int manualCommit);
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // Connects; a non-empty user or password replaces the stored one. ODBC return code.
+    int connect(const std::string& user = {}, const std::string& password = {});
+    int disconnect();
+    // Closes every cursor's statement, connects again and reopens the cursors.
+    int reconnect();
+
+    // Opens a cursor owned by the connection; an empty name gets "temp%d". The cursor is
+    // returned whatever happened: its status tells.
+    Cursor* openCursor(const std::string& sqlText, const std::string& name = {});
+    Cursor* openScratchCursor(const std::string& sqlText);
+    int closeCursor(Cursor* cursor);
+    int closeCursor(const std::string& name);
+    Cursor* findCursor(const std::string& name) const;
+
+    // A statement without a result set; commits afterwards when asked and it succeeded.
+    int execute(const std::string& sql, int commitAfter);
+    // Rows of a table matching a condition, or the negative return code of a failed query.
+    long count(const std::string& table, const std::string& condition);
+
+    int commit();
+    int rollback();
+
+    int tableExists(const std::string& name) const;
+    int indexExists(const std::string& table, const std::string& index);
+    // Reloads the list of the database's own tables; returns how many there are.
+    int loadTableNames();
+    const std::vector<std::string>& tableNames() const { return tableNames_; }
+    const char* firstTableName();
+    const char* nextTableName();
+
+    // A new statement handle on this connection, or null (no message).
+    SQLHSTMT allocStatement();
+    static void freeStatement(SQLHSTMT stmt);
+    // Shows the diagnostic of a statement (or of the connection when stmt is null).
+    std::string reportError(SQLHSTMT stmt) const;
+
+    bool isConnected() const { return dbc_ != nullptr; }
+    const std::string& quoteChar() const { return quoteChar_; }
+    int dialect() const { return dialect_; }
+    const std::string& dbmsName() const { return dbmsName_; }
+    const std::string& dataSource() const { return dataSource_; }
+    int firstFetchOffset() const { return firstFetchOffset_; }
+    int manualCommit() const { return manualCommit_; }
+    const std::string& outConnectionString() const { return outConnectionString_; }
+    SQLHENV environment() const { return env_; }
+    SQLHDBC handle() const { return dbc_; }
+    const std::vector<std::unique_ptr<Cursor>>& cursors() const { return cursors_; }
+
+    // The connection string used for an alias that names a file, or empty for a data source
+    // name that goes to SQLConnect.
+    static std::string connectionStringFor(const std::string& dataSource);
+    // Where the SQLite extension with the program's SQL functions lives.
+    static std::string sqliteExtensionPath();
+
+private:
+    int connectHandle();
+    void identifyDriver();
+    void prepareSession();
+    Cursor* addCursor(const std::string& sqlText, const std::string& name);
+    void reopenCursors();
+
+    SQLHENV env_ = nullptr;
+    SQLHDBC dbc_ = nullptr;
+    std::string quoteChar_ = "`";
+    std::string dataSource_;
+    std::string password_;
+    std::string user_;
+    int dialect_ = kDialectUnknown;
+    std::string dbmsName_;
+    std::vector<std::string> tableNames_;
+    size_t tableNameIndex_ = 0;
+    std::vector<std::unique_ptr<Cursor>> cursors_;
+    std::string outConnectionString_;
+    int isolation_ = 0;
+    int firstFetchOffset_ = 1;
+    int manualCommit_ = 1;
+};
+
+// Lower-cased copy, ASCII only (names and aliases).
+std::string asciiLower(std::string_view s);
+std::string asciiUpper(std::string_view s);
+
+}  // namespace kerto

@@ -1,0 +1,554 @@
+#include "db/cursor.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "db/connection.h"
+#include "db/sql_text.h"
+#include "platform/log_sink.h"
+#include "rtl/utf8.h"
+#include "platform/user_io.h"
+
+namespace kerto {
+namespace {
+
+// Rows kept around the current one.
+constexpr size_t kWindowRows = 1024;
+// Rows read before a row that is reached by a jump, so that moving back stays in memory.
+constexpr long kBackMargin = 128;
+// How far ahead the open statement is read on instead of starting a new slice.
+constexpr long kReadAhead = 512;
+// Slice lengths where the driver holds a whole slice in memory: they double while reading
+// goes on in one direction, up to the cap.
+constexpr long kFirstSlice = 256;
+constexpr long kMaxSlice = 131072;
+
+SQLCHAR* sqlChars(const std::string& s) {
+    return reinterpret_cast<SQLCHAR*>(const_cast<char*>(s.c_str()));
+}
+
+// Cuts a UTF-8 text to at most n characters.
+void cutToCharacters(std::string& s, size_t n) {
+    if (s.size() > n) s.resize(cutChars(s, n).size());
+}
+
+SQLULEN adjustedSize(SQLSMALLINT type, SQLULEN size) {
+    if (type == SQL_BIT) return size == 0 ? 1 : size;
+    if (size == 0) return 255;
+    if (size < 32) return 32;
+    if (size > 256) return 65535;
+    return size;
+}
+
+// Bit columns read as "0" or "1", whatever form the driver gives them in.
+void convertBit(std::string& v) {
+    if (v.empty()) return;
+    if (v[0] == 'F' || v[0] == 'f' || v[0] == '\0' || v == "0") {
+        v = "0";
+    } else if (v[0] == 'T' || v[0] == 't' || v[0] == '\x01' || v == "-1" || v == "1") {
+        v = "1";
+    }
+}
+
+}  // namespace
+
+Cursor::Cursor(Connection& connection, std::string sqlText, std::string name)
+    : connection_(connection),
+      dialect_(connection.dialect()),
+      quoteChar_(connection.quoteChar()),
+      name_(std::move(name)),
+      sqlText_(std::move(sqlText)) {}
+
+Cursor::~Cursor() { close(); }
+
+void Cursor::close() {
+    releaseStatement();
+    resetWindow();
+    opened_ = false;
+}
+
+void Cursor::releaseStatement() {
+    Connection::freeStatement(stream_);
+    stream_ = nullptr;
+    streamError_ = false;
+}
+
+void Cursor::resetWindow() {
+    window_.clear();
+    windowFirst_ = 0;
+    windowFrame_ = kForward;
+}
+
+std::string Cursor::sliceSql(Frame frame, long start, long length) const {
+    std::string base = frame == kReverse ? reverseSql_ : sqlText_;
+    if (!sliced_) return base;
+    if (wrapped_) base = "SELECT * FROM (" + base + ") kerto_slice";
+    if (length < 0) {
+        if (start == 0) return base;
+        return base + " LIMIT -1 OFFSET " + std::to_string(start);
+    }
+    return base + " LIMIT " + std::to_string(length) + " OFFSET " + std::to_string(start);
+}
+
+bool Cursor::openStream(Frame frame, long start) {
+    releaseStatement();
+    stream_ = connection_.allocStatement();
+    if (!stream_) {
+        streamError_ = true;
+        return false;
+    }
+    // SQLite reads straight from the file, so one open-ended slice is enough; other drivers
+    // hold a slice in memory, so it is kept bounded.
+    bool openEnded = dialect_ == kDialectSqlite;
+    long length = -1;
+    if (!openEnded) {
+        bool continuing = streamFrame_ == frame && sliceLength_ > 0 && start == streamNext_;
+        length = continuing ? std::min(sliceLength_ * 2, kMaxSlice) : kFirstSlice;
+    }
+    std::string sql = sliceSql(frame, start, length);
+    SQLRETURN rc = odbc.SQLExecDirect(stream_, sqlChars(sql), SQL_NTS);
+    if (!odbcOk(rc) && rc != SQL_NO_DATA) {  // no data: a statement that touched no row
+        streamError_ = true;
+        return false;
+    }
+    streamFrame_ = frame;
+    streamNext_ = start;
+    sliceLength_ = sliced_ ? length : -1;
+    streamEnd_ = sliced_ && length >= 0 ? start + length : -1;
+    if (!sliced_) {
+        // A statement that cannot be sliced is read from its beginning.
+        streamNext_ = 0;
+        Row skipped;
+        while (streamNext_ < start && readStreamRow(skipped)) ++streamNext_;
+    }
+    return true;
+}
+
+void Cursor::readValue(SQLHSTMT stmt, int column, std::string& out) {
+    out.clear();
+    if (scratch_.size() < 8192) scratch_.resize(8192);
+    for (;;) {
+        SQLLEN indicator = 0;
+        SQLRETURN rc = odbc.SQLGetData(stmt, static_cast<SQLUSMALLINT>(column), SQL_C_CHAR,
+                                       scratch_.data(), static_cast<SQLLEN>(scratch_.size()),
+                                       &indicator);
+        if (!odbcOk(rc) || indicator == SQL_NULL_DATA) break;
+        size_t room = scratch_.size() - 1;
+        if (indicator == SQL_NO_TOTAL || static_cast<size_t>(indicator) > room) {
+            out.append(scratch_.data(), room);
+            if (rc == SQL_SUCCESS) break;
+            continue;
+        }
+        out.append(scratch_.data(), static_cast<size_t>(indicator));
+        break;
+    }
+    const CursorColumn& c = columns_[static_cast<size_t>(column - 1)];
+    if (c.sqlType == SQL_BIT) convertBit(out);
+    cutToCharacters(out, c.size);
+}
+
+bool Cursor::readStreamRow(Row& row) {
+    SQLRETURN rc = odbc.SQLFetch(stream_);
+    if (rc == SQL_NO_DATA) return false;
+    if (!odbcOk(rc)) {
+        streamError_ = true;
+        return false;
+    }
+    row.resize(columns_.size());
+    for (size_t i = 0; i < columns_.size(); ++i) readValue(stream_, static_cast<int>(i + 1), row[i]);
+    return true;
+}
+
+const Cursor::Row* Cursor::rowFromStream(Frame frame, long index) {
+    while (streamNext_ <= index) {
+        if (streamEnd_ >= 0 && streamNext_ == streamEnd_ && !openStream(frame, streamNext_))
+            return nullptr;
+        Row row;
+        if (window_.size() >= kWindowRows) {
+            row = std::move(window_.front());  // keeps the strings' storage
+            window_.pop_front();
+            ++windowFirst_;
+        }
+        if (!readStreamRow(row)) {
+            if (!streamError_) count_ = streamNext_;
+            releaseStatement();
+            return nullptr;
+        }
+        window_.push_back(std::move(row));
+        ++streamNext_;
+    }
+    return &window_[static_cast<size_t>(index - windowFirst_)];
+}
+
+const Cursor::Row* Cursor::rowAt(Frame frame, long index) {
+    if (index < 0 || columns_.empty()) return nullptr;
+    if (frame == kReverse && reverseSql_.empty()) {
+        // Without an order to turn round, rows from the end are counted from the top.
+        long n = knownCount();
+        if (n < 0 || index >= n) return nullptr;
+        return rowAt(kForward, n - 1 - index);
+    }
+    if (count_ >= 0 && index >= count_) return nullptr;
+    long windowEnd = windowFirst_ + static_cast<long>(window_.size());
+    if (windowFrame_ == frame && index >= windowFirst_ && index < windowEnd) return &window_[static_cast<size_t>(index - windowFirst_)];
+    if (stream_ && !streamError_ && streamFrame_ == frame && windowFrame_ == frame &&
+        windowEnd == streamNext_ && index >= streamNext_ && index < streamNext_ + kReadAhead)
+        return rowFromStream(frame, index);
+    long start = std::max(0L, index - kBackMargin);
+    resetWindow();
+    windowFrame_ = frame;
+    windowFirst_ = start;
+    sliceLength_ = 0;
+    if (!openStream(frame, start)) return nullptr;
+    return rowFromStream(frame, index);
+}
+
+long Cursor::knownCount() {
+    if (count_ >= 0) return count_;
+    SQLHSTMT stmt = connection_.allocStatement();
+    if (!stmt) return -1;
+    long n = -1;
+    if (sliced_) {
+        std::string sql = "SELECT count(*) FROM (" + sqlText_ + ") kerto_count";
+        if (odbcOk(odbc.SQLExecDirect(stmt, sqlChars(sql), SQL_NTS)) && odbcOk(odbc.SQLFetch(stmt))) {
+            char buffer[32] = {0};
+            SQLLEN indicator = 0;
+            if (odbcOk(odbc.SQLGetData(stmt, 1, SQL_C_CHAR, buffer, sizeof buffer, &indicator)))
+                n = std::atol(buffer);
+        }
+    } else if (odbcOk(odbc.SQLExecDirect(stmt, sqlChars(sqlText_), SQL_NTS))) {
+        n = 0;
+        while (odbcOk(odbc.SQLFetch(stmt))) ++n;
+    }
+    Connection::freeStatement(stmt);
+    count_ = n;
+    return n;
+}
+
+long Cursor::countRows() {
+    if (!opened_ || columns_.empty()) return rowCount_ = -1;
+    rowCount_ = knownCount();
+    return rowCount_;
+}
+
+int Cursor::describe(SQLHSTMT stmt) {
+    columns_.clear();
+    SQLSMALLINT count = 0;
+    if (!odbcOk(odbc.SQLNumResultCols(stmt, &count)) || count <= 0) {
+        status_ = SQL_SUCCESS_WITH_INFO;
+        values_.clear();
+        return status_;
+    }
+    columns_.resize(static_cast<size_t>(count));
+    for (SQLSMALLINT i = 1; i <= count; ++i) {
+        CursorColumn& c = columns_[static_cast<size_t>(i - 1)];
+        SQLCHAR name[256] = {0};
+        SQLSMALLINT nameLength = 0, type = 0, decimals = 0, nullable = 0;
+        SQLULEN size = 0;
+        odbc.SQLDescribeCol(stmt, static_cast<SQLUSMALLINT>(i), name, sizeof name, &nameLength,
+                            &type, &size, &decimals, &nullable);
+        c.name = reinterpret_cast<const char*>(name);
+        c.sqlType = type;
+        c.size = adjustedSize(type, size);
+        c.decimals = decimals;
+        c.nullFlag = false;
+    }
+    values_.assign(columns_.size(), std::string());
+    return SQL_SUCCESS;
+}
+
+int Cursor::execute() {
+    releaseStatement();
+    resetWindow();
+    columns_.clear();
+    values_.clear();
+    count_ = -1;
+    rowCount_ = -1;
+    sliceLength_ = 0;
+    SelectShape shape = selectShape(sqlText_);
+    sliced_ = shape.isSelect;
+    wrapped_ = shape.isSelect && shape.hasLimit;
+    reverseSql_.clear();
+    if (sliced_ && !wrapped_ && !shape.orderList.empty()) {
+        std::string reversed = reverseOrderList(shape.orderList);
+        if (!reversed.empty()) reverseSql_ = sqlText_.substr(0, shape.orderBy) + "ORDER BY " + reversed;
+    }
+    bool ok = openStream(kForward, 0);
+    if (!ok && sliced_) {
+        // Should the slicing not suit the statement, it is read as it stands.
+        sliced_ = wrapped_ = false;
+        reverseSql_.clear();
+        ok = openStream(kForward, 0);
+    }
+    if (!ok) {
+        status_ = SQL_ERROR;
+        logText(sqlText_);
+        userIo().waitCursor(false);
+        connection_.reportError(stream_);
+        releaseStatement();
+        return status_;
+    }
+    windowFrame_ = kForward;
+    windowFirst_ = 0;
+    status_ = SQL_SUCCESS;
+    return describe(stream_);
+}
+
+int Cursor::open(int fetchOffset) {
+    quoteChar_ = connection_.quoteChar();
+    dialect_ = connection_.dialect();
+    opened_ = false;
+    if (execute() == SQL_ERROR) return status_;
+    position_ = 0;
+    fromEnd_ = 0;
+    frame_ = kForward;
+    index_ = -1;
+    openOffset_ = fetchOffset;
+    if (columns_.empty()) {
+        // Nothing to fetch: a statement without a result set belongs in execute().
+        releaseStatement();
+        status_ = SQL_ERROR;
+        return status_;
+    }
+    opened_ = true;
+    if (fetchOffset == 0) {
+        // Drivers that start on the first row.
+        const Row* row = rowAt(kForward, 0);
+        index_ = 0;
+        status_ = row ? SQL_SUCCESS : (streamError_ ? SQL_ERROR : SQL_NO_DATA);
+        load(row);
+        return status_;
+    }
+    return skip(fetchOffset);
+}
+
+int Cursor::reopen(const std::string& sqlText) {
+    if (!sqlText.empty()) sqlText_ = sqlText;
+    return open(openOffset_);
+}
+
+void Cursor::load(const Row* row) {
+    if (!row) {
+        for (auto& v : values_) v.clear();
+        return;
+    }
+    for (size_t i = 0; i < values_.size() && i < row->size(); ++i) values_[i].assign((*row)[i]);
+}
+
+int Cursor::goTop() {
+    const Row* row = rowAt(kForward, 0);
+    frame_ = kForward;
+    index_ = 0;
+    fromEnd_ = 0;
+    position_ = 0;
+    if (row) {
+        status_ = SQL_SUCCESS;
+    } else if (streamError_) {
+        status_ = SQL_ERROR;
+        userIo().waitCursor(false);
+        connection_.reportError(stream_);
+    } else {
+        status_ = SQL_NO_DATA;
+    }
+    load(row);
+    return status_;
+}
+
+int Cursor::goBottom() {
+    const Row* row = rowAt(kReverse, 0);
+    frame_ = kReverse;
+    index_ = 0;
+    fromEnd_ = 1;
+    position_ = 0;
+    status_ = row ? SQL_SUCCESS : (streamError_ ? SQL_ERROR : SQL_NO_DATA);
+    load(row);
+    return status_;
+}
+
+int Cursor::goTo(long n) {
+    // Absolute row numbers count from 1; negative ones from the last row.
+    const Row* row = nullptr;
+    if (n > 0) {
+        row = rowAt(kForward, n - 1);
+        frame_ = kForward;
+        index_ = n - 1;
+    } else if (n < 0) {
+        row = rowAt(kReverse, -n - 1);
+        frame_ = kReverse;
+        index_ = -n - 1;
+    } else {
+        frame_ = kForward;
+        index_ = -1;
+    }
+    status_ = row ? SQL_SUCCESS : (streamError_ ? SQL_ERROR : SQL_NO_DATA);
+    fromEnd_ = 0;
+    position_ = n;
+    load(row);
+    return status_;
+}
+
+int Cursor::skip(long n) {
+    status_ = SQL_SUCCESS;
+    clearFields();
+    if (columns_.empty()) return status_ = SQL_ERROR;
+    const Row* row = nullptr;
+    if (n == 0) {
+        // A refresh reads the row again from the database.
+        Frame frame = frame_;
+        long index = index_;
+        resetWindow();
+        releaseStatement();
+        row = rowAt(frame, index);
+        status_ = row ? SQL_SUCCESS : (streamError_ ? SQL_ERROR : SQL_NO_DATA);
+    } else if (n > 0) {
+        // Towards the end: forward rows count up, rows from the end count down.
+        long target = frame_ == kForward ? index_ + n : index_ - n;
+        row = target >= 0 ? rowAt(frame_, target) : nullptr;
+        if (row) {
+            index_ = target;
+            position_ += n;
+        } else {
+            status_ = streamError_ ? SQL_ERROR : SQL_NO_DATA;
+            // Past the last row: from there one step back is the last row again.
+            position_ = 1;
+            fromEnd_ = 1;
+            frame_ = kReverse;
+            index_ = -1;
+        }
+    } else {
+        long target = frame_ == kForward ? index_ + n : index_ - n;
+        row = target >= 0 ? rowAt(frame_, target) : nullptr;
+        if (row) {
+            index_ = target;
+            position_ += n;
+        } else {
+            bool failed = streamError_;
+            position_ = 0;
+            fromEnd_ = 0;
+            if (failed) {
+                status_ = SQL_ERROR;
+            } else {
+                // Passing the beginning leaves the cursor on the first row; the caller
+                // still learns from the status that it got there.
+                row = rowAt(kForward, 0);
+                frame_ = kForward;
+                index_ = 0;
+                status_ = SQL_NO_DATA;
+            }
+        }
+    }
+    load(row);
+    return status_;
+}
+
+void Cursor::getPosition(int& fromEnd, long& position) const {
+    fromEnd = fromEnd_;
+    position = position_;
+}
+
+int Cursor::setPosition(int fromEnd, long position) {
+    if (fromEnd) {
+        goBottom();
+        return skip(position);
+    }
+    if (position < 1) return goTop();
+    return goTo(position);
+}
+
+void Cursor::savePosition(long adjust) {
+    savedPosition_ = position_ - adjust;
+    savedFromEnd_ = fromEnd_;
+}
+
+int Cursor::restorePosition() { return setPosition(savedFromEnd_, savedPosition_); }
+
+const CursorColumn* Cursor::column(int number) const {
+    if (number < 1 || number > columnCount()) return nullptr;
+    return &columns_[static_cast<size_t>(number - 1)];
+}
+
+const std::string& Cursor::field(int number) const {
+    if (number < 1 || number > static_cast<int>(values_.size())) return emptyText_;
+    return values_[static_cast<size_t>(number - 1)];
+}
+
+// A back-quoted name finds the column written inside the quotes; other names must match
+// exactly.
+int Cursor::columnByName(std::string_view name) const {
+    for (size_t i = 0; i < columns_.size(); ++i) {
+        const std::string& column = columns_[i].name;
+        if (!name.empty() && name[0] == '`') {
+            std::string_view inner = name.substr(1);
+            if (inner.compare(0, column.size(), column) == 0 &&
+                (inner.size() == column.size() || inner[column.size()] == '`'))
+                return static_cast<int>(i + 1);
+        } else if (name == column) {
+            return static_cast<int>(i + 1);
+        }
+    }
+    return 0;
+}
+
+const std::string& Cursor::field(std::string_view name) const { return field(columnByName(name)); }
+
+int Cursor::fieldType(int number) const {
+    const CursorColumn* c = column(number);
+    return c ? c->sqlType : 0;
+}
+
+int Cursor::fieldType(std::string_view name) const { return fieldType(columnByName(name)); }
+
+long Cursor::fieldSize(int number) const {
+    const CursorColumn* c = column(number);
+    return c ? static_cast<long>(c->size) : 0;
+}
+
+long Cursor::fieldSize(std::string_view name) const { return fieldSize(columnByName(name)); }
+
+int Cursor::fieldIndex(std::string_view name) const {
+    if (!name.empty() && (name[0] == '`' || (!quoteChar_.empty() && name[0] == quoteChar_[0]))) {
+        name = name.substr(1);
+        if (!name.empty()) name.remove_suffix(1);
+    }
+    for (size_t i = 0; i < columns_.size(); ++i)
+        if (columns_[i].name == name) return static_cast<int>(i + 1);
+    return -1;
+}
+
+int Cursor::setField(int number, std::string_view text) {
+    const CursorColumn* c = column(number);
+    if (!c || text.data() == nullptr) return 0;
+    std::string& v = values_[static_cast<size_t>(number - 1)];
+    v.assign(text);
+    cutToCharacters(v, c->size);
+    if (c->sqlType == SQL_BIT && !v.empty()) {
+        if (v[0] == 'F') v[0] = '0';
+        if (v[0] == 'T') v[0] = '1';
+    }
+    return 1;
+}
+
+int Cursor::setField(std::string_view name, std::string_view text) {
+    int index = fieldIndex(name);
+    if (index < 1 || name.empty() || name[0] == '`' || name[0] == quoteChar_[0]) return 0;
+    return setField(index, text);
+}
+
+int Cursor::setNull(int number, int flag) {
+    if (number < 1 || number > columnCount()) return 0;
+    columns_[static_cast<size_t>(number - 1)].nullFlag = flag != 0;
+    return 1;
+}
+
+int Cursor::setNull(std::string_view name, int flag) {
+    for (size_t i = 0; i < columns_.size(); ++i)
+        if (columns_[i].name == name) return setNull(static_cast<int>(i + 1), flag);
+    return 0;
+}
+
+void Cursor::clearFields() {
+    for (auto& v : values_) v.clear();
+    for (auto& c : columns_) c.nullFlag = false;
+}
+
+}  // namespace kerto

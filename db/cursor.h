@@ -1,0 +1,143 @@
+// One SELECT over the connection, positioned on one row at a time, with every column of
+// the current row held as text.
+//
+// The drivers' own scrollable cursors keep the whole result in memory, so the cursor does
+// its own scrolling: it reads the result in slices through forward-only statements
+// (LIMIT/OFFSET, or the ORDER BY turned round for rows counted from the end) and keeps a
+// bounded window of rows around the current one. Positions and return codes follow the
+// classic scrollable-cursor rules the callers were written for.
+#pragma once
+
+#include <deque>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "db/odbc_api.h"
+
+namespace kerto {
+
+class Connection;
+
+struct CursorColumn {
+    std::string name;
+    SQLSMALLINT sqlType = 0;
+    SQLULEN size = 0;  // after the size adjustment
+    SQLSMALLINT decimals = 0;
+    bool nullFlag = false;  // write NULL on the next update
+};
+
+class Cursor {
+public:
+    Cursor(Connection& connection, std::string sqlText, std::string name);
+    ~Cursor();
+    Cursor(const Cursor&) = delete;
+    Cursor& operator=(const Cursor&) = delete;
+
+    int open(int fetchOffset);
+    // Runs the statement again (a new text when given) with the last open's fetch offset.
+    int reopen(const std::string& sqlText = {});
+    void close();
+
+    int goTop();
+    int goBottom();
+    int skip(long n);
+    int goTo(long n);
+    void getPosition(int& fromEnd, long& position) const;
+    int setPosition(int fromEnd, long position);
+    void savePosition(long adjust);
+    int restorePosition();
+
+    const std::string& field(int number) const;
+    const std::string& field(std::string_view name) const;
+    int fieldType(int number) const;
+    int fieldType(std::string_view name) const;
+    long fieldSize(int number) const;
+    long fieldSize(std::string_view name) const;
+    int fieldIndex(std::string_view name) const;
+    int setField(int number, std::string_view text);
+    int setField(std::string_view name, std::string_view text);
+    int setNull(int number, int flag);
+    int setNull(std::string_view name, int flag);
+    void clearFields();
+
+    void setWhere(std::string text) { where_ = std::move(text); }
+    const std::string& where() const { return where_; }
+
+    const std::string& name() const { return name_; }
+    const std::string& sqlText() const { return sqlText_; }
+    int status() const { return status_; }
+    // -1 until countRows() has counted the result.
+    long rowCount() const { return rowCount_; }
+    // Counts the rows of the result with a count query and keeps the number in rowCount.
+    long countRows();
+    int columnCount() const { return static_cast<int>(columns_.size()); }
+    const CursorColumn* column(int number) const;
+    const std::string& quoteChar() const { return quoteChar_; }
+    int dialect() const { return dialect_; }
+    bool isOpen() const { return opened_; }
+
+    // Ends the forward read in progress (the connection asks before commit and rollback).
+    void releaseStatement();
+
+private:
+    enum Frame { kForward = 0, kReverse = 1 };
+    using Row = std::vector<std::string>;
+
+    int execute();
+    int describe(SQLHSTMT stmt);
+    bool openStream(Frame frame, long start);
+    bool readStreamRow(Row& row);
+    const Row* rowAt(Frame frame, long index);
+    const Row* rowFromStream(Frame frame, long index);
+    long knownCount();
+    std::string sliceSql(Frame frame, long start, long length) const;
+    void resetWindow();
+    void load(const Row* row);
+    int columnByName(std::string_view name) const;
+    void readValue(SQLHSTMT stmt, int column, std::string& out);
+
+    Connection& connection_;
+    int status_ = 0;
+    int dialect_ = 0;
+    long rowCount_ = -1;
+    std::string quoteChar_;
+    int fromEnd_ = 0;
+    long position_ = 0;
+    std::string name_;
+    std::string where_;
+    std::string sqlText_;
+    std::vector<CursorColumn> columns_;
+    Row values_;
+    std::string emptyText_;
+    long savedPosition_ = 0;
+    int savedFromEnd_ = 0;
+    int openOffset_ = 1;
+    bool opened_ = false;
+
+    // How the statement can be read in slices.
+    bool sliced_ = false;        // LIMIT/OFFSET may be put after it
+    bool wrapped_ = false;       // it has a LIMIT of its own, so slices wrap it
+    std::string reverseSql_;     // the statement with its order turned round, if any
+    long count_ = -1;            // rows in the result, once known
+
+    // The current row: its frame and index there (-1: before the first row of the frame).
+    Frame frame_ = kForward;
+    long index_ = -1;
+
+    // Window of rows read most recently, all from one frame.
+    std::deque<Row> window_;
+    Frame windowFrame_ = kForward;
+    long windowFirst_ = 0;
+
+    // The forward-only statement being read.
+    SQLHSTMT stream_ = nullptr;
+    Frame streamFrame_ = kForward;
+    long streamNext_ = 0;  // index of the row the next fetch returns
+    long streamEnd_ = -1;  // index where this slice ends (-1: open-ended)
+    long sliceLength_ = 0;
+    bool streamError_ = false;
+    std::string scratch_;
+};
+
+}  // namespace kerto

@@ -1,0 +1,118 @@
+#include "db/odbc_api.h"
+
+#include <dlfcn.h>
+
+#include <vector>
+
+namespace kerto {
+
+OdbcApi odbc;
+
+namespace {
+
+void* installerHandle = nullptr;
+void* managerHandle = nullptr;
+bool bound = false;
+
+template <class F>
+bool lookUp(void* lib, const char* name, F& slot) {
+    slot = reinterpret_cast<F>(dlsym(lib, name));
+    return slot != nullptr;
+}
+
+// The required names in the order they are looked up; the first missing one ends binding.
+bool bindRequired(void* lib) {
+#define KERTO_BIND(name) \
+    if (!lookUp(lib, #name, odbc.name)) return false;
+    KERTO_BIND(SQLAllocConnect)
+    KERTO_BIND(SQLAllocEnv)
+    KERTO_BIND(SQLAllocStmt)
+    KERTO_BIND(SQLAllocHandle)
+    KERTO_BIND(SQLBindCol)
+    KERTO_BIND(SQLCancel)
+    KERTO_BIND(SQLColAttributes)
+    KERTO_BIND(SQLColumns)
+    KERTO_BIND(SQLConnect)
+    KERTO_BIND(SQLDescribeCol)
+    KERTO_BIND(SQLDisconnect)
+    KERTO_BIND(SQLError)
+    KERTO_BIND(SQLExecDirect)
+    KERTO_BIND(SQLExecute)
+    KERTO_BIND(SQLFetch)
+    KERTO_BIND(SQLFreeConnect)
+    KERTO_BIND(SQLFreeEnv)
+    KERTO_BIND(SQLFreeStmt)
+    KERTO_BIND(SQLFreeHandle)
+    KERTO_BIND(SQLGetCursorName)
+    KERTO_BIND(SQLNumResultCols)
+    KERTO_BIND(SQLPrepare)
+    KERTO_BIND(SQLRowCount)
+    KERTO_BIND(SQLSetCursorName)
+    KERTO_BIND(SQLTransact)
+    KERTO_BIND(SQLDataSourcesW)
+    KERTO_BIND(SQLGetInfo)
+    KERTO_BIND(SQLGetConnectOption)
+    KERTO_BIND(SQLGetData)
+    KERTO_BIND(SQLTables)
+    KERTO_BIND(SQLFetchScroll)
+    KERTO_BIND(SQLSetPos)
+    KERTO_BIND(SQLSetStmtAttr)
+    KERTO_BIND(SQLBindParameter)
+    KERTO_BIND(SQLEndTran)
+    KERTO_BIND(SQLSetConnectAttr)
+    KERTO_BIND(SQLBulkOperations)
+    KERTO_BIND(SQLStatistics)
+    KERTO_BIND(SQLSetEnvAttr)
+    KERTO_BIND(SQLCloseCursor)
+#undef KERTO_BIND
+    return true;
+}
+
+void bindOptional(void* lib) {
+    lookUp(lib, "SQLPrimaryKeys", odbc.SQLPrimaryKeys);
+    lookUp(lib, "SQLForeignKeys", odbc.SQLForeignKeys);
+    lookUp(lib, "SQLProcedures", odbc.SQLProcedures);
+    lookUp(lib, "SQLProcedureColumns", odbc.SQLProcedureColumns);
+    lookUp(lib, "SQLGetFunctions", odbc.SQLGetFunctions);
+    lookUp(lib, "SQLDriverConnect", odbc.SQLDriverConnect);
+}
+
+}  // namespace
+
+int bindOdbc(const char* installerLibrary, const char* driverManagerLibrary) {
+    unbindOdbc();
+    installerHandle = dlopen(installerLibrary, RTLD_NOW | RTLD_LOCAL);
+    if (!installerHandle) return 0;
+    managerHandle = dlopen(driverManagerLibrary, RTLD_NOW | RTLD_LOCAL);
+    if (!managerHandle) {
+        dlclose(installerHandle);
+        installerHandle = nullptr;
+        return 0;
+    }
+    lookUp(installerHandle, "SQLConfigDataSource", odbc.SQLConfigDataSource);
+    lookUp(installerHandle, "SQLGetInstalledDrivers", odbc.SQLGetInstalledDrivers);
+    lookUp(installerHandle, "SQLRemoveDSNFromIni", odbc.SQLRemoveDSNFromIni);
+    // The configuration function is never called, but an installer without it is not one
+    // the program can work with.
+    if (!odbc.SQLGetInstalledDrivers || !odbc.SQLConfigDataSource) return 0;
+    std::vector<char> drivers(8192);
+    WORD used = 0;
+    if (!odbc.SQLGetInstalledDrivers(drivers.data(), static_cast<WORD>(drivers.size()), &used))
+        return 0;
+    if (!bindRequired(managerHandle)) return 0;
+    bindOptional(managerHandle);
+    bound = true;
+    return 1;
+}
+
+void unbindOdbc() {
+    bound = false;
+    if (managerHandle) dlclose(managerHandle);
+    if (installerHandle) dlclose(installerHandle);
+    managerHandle = installerHandle = nullptr;
+    odbc = OdbcApi{};
+}
+
+bool odbcBound() { return bound; }
+
+}  // namespace kerto

@@ -1,0 +1,34 @@
+// Small helpers for composing SQL texts.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kerto {
+
+// A value as a string literal: between the string delimiter of the settings, with every
+// delimiter inside doubled. This is the one way a value enters SQL text.
+std::string quoteValue(std::string_view value);
+
+// Turns the back-quotes around identifiers into the driver's quote character; quotes inside
+// string literals are left alone.
+std::string rewriteQuotes(std::string_view sql, std::string_view quoteChar);
+
+// A top-level view of a SELECT text, used to read it in slices.
+struct SelectShape {
+    bool isSelect = false;      // begins with SELECT or WITH
+    bool hasLimit = false;      // has LIMIT, FOR UPDATE, INTO or similar at the top level
+    size_t orderBy = std::string::npos;  // where the top-level ORDER BY begins
+    std::string orderList;      // the text after ORDER BY
+};
+SelectShape selectShape(std::string_view sql);
+
+// The ORDER BY list with each key's direction turned round; empty when it cannot be done
+// safely (NULLS FIRST/LAST, for instance).
+std::string reverseOrderList(std::string_view orderList);
+
+// Splits at top-level commas (outside parentheses and literals).
+std::vector<std::string> splitTopLevel(std::string_view text, char separator = ',');
+
+}  // namespace kerto

@@ -1,0 +1,61 @@
+// Number texts and pictures: the conversions every form, browser and report uses between
+// stored values and what the user sees.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "rtl/dates.h"
+#include "rtl/hun_text.h"
+
+namespace kerto {
+
+// printf's "%<width>.<decimals>Lf", always with "." as the decimal sign whatever the locale.
+// Decimals 0 or -1 give a whole number. With decimals, a text longer than the width is replaced
+// by "0." and `decimals` zeros: an overflowing value reads as zero. A negative width
+// left-aligns, as in printf.
+std::string numberText(long double value, int width, int decimals);
+// printf's "%<width>ld".
+std::string numberText(long value, int width);
+// "%<SET_NUMLEN>.<SET_DECIMAL>Lf": 19 wide with 4 decimals by default.
+std::string numberTextDefault(long double value);
+
+// Applies a picture to `source`. To display (toStorage 0): "@D" lays the digits of a compact
+// date into the SET_DATEFORMAT pattern, "@N <template>" shows a number through its template,
+// "@L" turns "T" into "I" and anything else into "N", "@S<width>[functions][ <template>]" fits a
+// text; any other picture copies the source. To storage (toStorage 1): "@N" keeps a leading
+// "-", the digits and the decimal sign, "@D" the first eight digits, "@S" the source as it is.
+// Returns 1 when the destination was written; 0 when a to-storage picture has no storage form,
+// and the destination is left as it was.
+//
+// "@N" reads the decimal sign from SET_TIZEDESJEL, in the template and in the source alike, and
+// copies the thousands separators as the template has them. Decimals fill the template's
+// places: more are first rounded through a 14-wide number text (so a value too wide for it
+// reads as zero), fewer are completed with zeros. A value with more whole digits than the
+// template has positions loses the digits that do not fit (the highest ones), and a sign that
+// finds no position left of them; nothing marks the overflow.
+int transform(std::string& destination, std::string_view source, std::string_view picture,
+              int toStorage);
+// With a std::string source, argument-dependent lookup also finds std::transform, which would
+// win over the conversions to std::string_view; these exact overloads keep the call here.
+inline int transform(std::string& destination, const std::string& source, std::string_view picture,
+                     int toStorage) {
+    return transform(destination, std::string_view(source), picture, toStorage);
+}
+inline int transform(std::string& destination, const std::string& source, const char* picture,
+                     int toStorage) {
+    return transform(destination, std::string_view(source), std::string_view(picture), toStorage);
+}
+inline int transform(std::string& destination, const std::string& source,
+                     const std::string& picture, int toStorage) {
+    return transform(destination, std::string_view(source), std::string_view(picture), toStorage);
+}
+// The same, returning the result; to storage, a picture without a storage form gives the source.
+std::string transform(std::string_view source, std::string_view picture, int toStorage = 0);
+
+// Blanks only, not other white space.
+std::string trimLeft(std::string_view text);
+std::string trimRight(std::string_view text);
+std::string trim(std::string_view text);
+
+}  // namespace kerto

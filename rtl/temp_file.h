@@ -1,0 +1,13 @@
+// Names of scratch files in the user's temporary directory.
+#pragma once
+
+#include <string>
+
+namespace kerto {
+
+// "%sTEMP%d.TMP" with the text of the named value "TMP_DIR" and the first n from 0 for which
+// no such file exists. The file is not created, so two calls without a write in between give
+// the same name.
+std::string tempFileName();
+
+}  // namespace kerto

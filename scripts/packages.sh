@@ -1,0 +1,20 @@
+# Installs the Debian packages that are missing; sourced by run.sh and test.sh.
+# Packages for building and running the program:
+RUN_PACKAGES=(g++ cmake ninja-build pkg-config unixodbc unixodbc-dev libsqliteodbc libsqlite3-dev)
+# and for the tests:
+TEST_PACKAGES=(libgtest-dev mariadb-server mariadb-client odbc-mariadb)
+
+ensure_packages() {
+    local missing=()
+    local p
+    for p in "$@"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    echo "Installing: ${missing[*]}"
+    local sudo=()
+    [ "$(id -u)" = 0 ] || sudo=(sudo)
+    export DEBIAN_FRONTEND=noninteractive
+    "${sudo[@]}" apt-get update -qq
+    "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+}

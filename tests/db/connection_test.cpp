@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include "db/alias.h"
+#include "db/connection.h"
+#include "db/cursor.h"
+#include "db/odbc_error.h"
+#include "tests/support/db_fixture.h"
+
+namespace kerto::test {
+namespace {
+
+class ConnectionTest : public DbTest {};
+KERTO_DB_TEST_SUITE(ConnectionTest);
+
+TEST_P(ConnectionTest, KnowsItsDriver) {
+    if (isMaria()) {
+        EXPECT_EQ(db->dbmsName(), "MariaDB");
+        EXPECT_EQ(db->quoteChar(), "`");
+        EXPECT_EQ(db->dialect(), kDialectMysql);
+        EXPECT_EQ(db->firstFetchOffset(), 0);
+    } else {
+        EXPECT_EQ(db->dbmsName(), "SQLite");
+        EXPECT_EQ(db->quoteChar(), "\"");
+        EXPECT_EQ(db->dialect(), kDialectSqlite);
+        EXPECT_EQ(db->firstFetchOffset(), 1);
+    }
+}
+
+TEST_P(ConnectionTest, TablesCountsAndIndexes) {
+    dropTable("kt_count");
+    run({"CREATE TABLE kt_count (k CHAR(4), n INTEGER)", "CREATE INDEX KT_COUNT_N ON kt_count (n)",
+         "INSERT INTO kt_count VALUES ('a', 1)", "INSERT INTO kt_count VALUES ('b', 2)",
+         "INSERT INTO kt_count VALUES ('c', 2)", "INSERT INTO kt_count VALUES ('d', 2)"});
+    db->loadTableNames();
+    EXPECT_TRUE(db->tableExists("KT_COUNT"));
+    EXPECT_FALSE(db->tableExists("kt_nothing"));
+    EXPECT_TRUE(db->indexExists("kt_count", "kt_count_n"));
+    EXPECT_FALSE(db->indexExists("kt_count", "no_such_index"));
+    EXPECT_EQ(db->count("kt_count", "n = 2"), 3);
+    EXPECT_EQ(db->count("kt_count", ""), 4);
+    EXPECT_TRUE(user.messages.empty());
+
+    long missing = db->count("kt_no_such_table", "n = 2");
+    EXPECT_LT(missing, 0);
+    ASSERT_EQ(user.textsTitled(kOdbcErrorTitle).size(), 1u);
+    ASSERT_FALSE(logged.empty());
+    EXPECT_NE(logged.back().find("kt_no_such_table"), std::string::npos);
+}
+
+TEST_P(ConnectionTest, FailedStatementIsLoggedAndShown) {
+    std::string bad = "UPDATE kt_missing_table SET x = 1";
+    int rc = db->execute(bad, 0);
+    EXPECT_FALSE(odbcOk(rc));
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_EQ(logged[0], bad);
+    ASSERT_EQ(user.messages.size(), 1u);
+    EXPECT_EQ(user.messages[0].title, "ODBC error");
+    EXPECT_FALSE(user.messages[0].text.empty());
+}
+
+TEST_P(ConnectionTest, CommitAndRollback) {
+    dropTable("kt_tx");
+    run({"CREATE TABLE kt_tx (n INTEGER)"});
+    ASSERT_TRUE(odbcOk(db->execute("INSERT INTO kt_tx VALUES (1)", 0)));
+    EXPECT_EQ(db->rollback(), 0);
+    EXPECT_EQ(db->count("kt_tx", ""), 0);
+    ASSERT_TRUE(odbcOk(db->execute("INSERT INTO kt_tx VALUES (2)", 1)));
+    auto other = connectAgain();
+    EXPECT_EQ(other->count("kt_tx", ""), 1);
+}
+
+TEST_P(ConnectionTest, CommitReopensCursorsOnTheirFirstRow) {
+    dropTable("kt_reopen");
+    run({"CREATE TABLE kt_reopen (n INTEGER)", "INSERT INTO kt_reopen VALUES (1)",
+         "INSERT INTO kt_reopen VALUES (2)", "INSERT INTO kt_reopen VALUES (3)"});
+    for (int manual : {1, 0}) {
+        auto c = connectAgain(manual);
+        Cursor* cursor = c->openCursor("select n from kt_reopen order by n");
+        cursor->goTo(3);
+        ASSERT_EQ(cursor->field(1), "3");
+        // Without manual commit nothing is sent, yet the cursors are read again.
+        EXPECT_EQ(c->commit(), 0);
+        EXPECT_EQ(cursor->field(1), "1") << "manual commit " << manual;
+    }
+}
+
+TEST_P(ConnectionTest, CursorsAreNamedAndOwned) {
+    Cursor* a = db->openCursor("select 1");
+    Cursor* b = db->openScratchCursor("select 2");
+    Cursor* c = db->openCursor("select 3", "Mine");
+    EXPECT_EQ(a->name().rfind("temp", 0), 0u);
+    EXPECT_EQ(b->name().rfind("tem2", 0), 0u);
+    EXPECT_EQ(c->name(), "Mine");
+    EXPECT_EQ(db->findCursor("Mine"), c);
+    EXPECT_EQ(db->closeCursor("Mine"), 1);
+    EXPECT_EQ(db->closeCursor("Mine"), 0);
+    EXPECT_EQ(db->closeCursor(a), 1);
+    EXPECT_EQ(db->cursors().size(), 1u);
+}
+
+TEST_P(ConnectionTest, BackslashesAndAccentsAreOrdinaryText) {
+    Cursor* c = db->openCursor("select 'a\\b' as t, 'árvíztűrő' as u");
+    EXPECT_EQ(c->field("t"), "a\\b");
+    EXPECT_EQ(c->field("u"), "árvíztűrő");
+}
+
+TEST(ConnectionBadInput, UnknownDataSourceAndUnwritableDirectory) {
+    ensureOdbcBound();
+    ScriptedUserIo user;
+    Connection c("kerto_no_such_source", "", "", 1);
+    EXPECT_FALSE(odbcOk(c.connect()));
+    EXPECT_FALSE(c.isConnected());
+    ASSERT_EQ(user.textsTitled(kOdbcErrorTitle).size(), 1u);
+
+    std::string reason;
+    EXPECT_FALSE(checkAlias("/etc/passwd/sub/Kerto.db", reason));
+    EXPECT_NE(reason.find("nem írható"), std::string::npos);
+    EXPECT_FALSE(checkAlias(std::string(64, 'a') + ".db", reason));
+    EXPECT_NE(reason.find("túl hosszú"), std::string::npos);
+    EXPECT_TRUE(checkAlias(std::string(60, 'a') + ".db", reason));
+}
+
+TEST(ConnectionBadInput, WrongPasswordIsRefused) {
+    const char* dsn = std::getenv("KERTO_TEST_MYSQL");
+    if (!dsn || !*dsn) GTEST_SKIP() << "no MariaDB data source";
+    ensureOdbcBound();
+    ScriptedUserIo user;
+    Connection c(dsn, "kerto", "surely-not-the-password", 1);
+    EXPECT_FALSE(odbcOk(c.connect()));
+    EXPECT_EQ(user.textsTitled(kOdbcErrorTitle).size(), 1u);
+}
+
+TEST(ConnectionStrings, ByAlias) {
+    struct Case {
+        std::string alias, expectedStart;
+    } cases[] = {
+        {"Kerto.mdb", "Driver={Microsoft Access Driver (*.mdb)};DBQ=Kerto.mdb"},
+        {"c:\\adat\\*.dbf", "Driver={Microsoft dBASE Driver (*.dbf)};DBQ=c:\\adat\\;DriverID=277"},
+        {"rendeles.xls",
+         "Driver={Microsoft Excel Driver (*.xls)};READONLY=FALSE;DBQ=rendeles.xls;DriverID=790"},
+        {"/tmp/Kerto.db", "Driver=SQLite3;Database=/tmp/Kerto.db;JournalMode=WAL;SyncPragma=FULL"},
+        {"kerto_dsn", ""},
+    };
+    for (const Case& c : cases) {
+        std::string s = Connection::connectionStringFor(c.alias);
+        EXPECT_EQ(s.substr(0, c.expectedStart.size()), c.expectedStart) << c.alias;
+        if (c.expectedStart.empty()) {
+            EXPECT_EQ(s, "") << c.alias;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace kerto::test

@@ -1,0 +1,270 @@
+#include <gtest/gtest.h>
+
+#include "db/connection.h"
+#include "db/cursor.h"
+#include "tests/support/db_fixture.h"
+
+namespace kerto::test {
+namespace {
+
+class CursorTest : public DbTest {
+protected:
+    // kt_nav holds n = 1..10; kt_big n = 1..bigRows, both with a text column.
+    void makeRows() {
+        dropTable("kt_nav");
+        dropTable("kt_big");
+        dropTable("kt_digit");
+        std::vector<std::string> sql = {
+            "CREATE TABLE kt_nav (n INTEGER, t VARCHAR(20))",
+            "CREATE TABLE kt_big (n INTEGER, t VARCHAR(20))",
+            "CREATE TABLE kt_digit (d INTEGER)",
+        };
+        for (int i = 0; i < 10; ++i) {
+            sql.push_back("INSERT INTO kt_digit VALUES (" + std::to_string(i) + ")");
+            sql.push_back("INSERT INTO kt_nav VALUES (" + std::to_string(i + 1) + ", 'sor " +
+                          std::to_string(i + 1) + "')");
+        }
+        sql.push_back(
+            "INSERT INTO kt_big SELECT a.d*1000 + b.d*100 + c.d*10 + e.d + 1, 'x' FROM kt_digit a, "
+            "kt_digit b, kt_digit c, kt_digit e WHERE a.d*1000 + b.d*100 + c.d*10 + e.d < " +
+            std::to_string(bigRows));
+        run(sql);
+    }
+    long n(Cursor* c) { return std::atol(c->field("n").c_str()); }
+    static constexpr long bigRows = 3000;
+};
+KERTO_DB_TEST_SUITE(CursorTest);
+
+TEST_P(CursorTest, OpensOnTheFirstRow) {
+    makeRows();
+    Cursor* c = db->openCursor("select n, t from kt_nav order by n");
+    EXPECT_EQ(c->status(), 0);
+    EXPECT_EQ(c->columnCount(), 2);
+    EXPECT_EQ(n(c), 1);
+    EXPECT_EQ(c->field("t"), "sor 1");
+    EXPECT_EQ(c->rowCount(), -1);
+    EXPECT_EQ(c->countRows(), 10);
+    int fromEnd;
+    long position;
+    c->getPosition(fromEnd, position);
+    EXPECT_EQ(fromEnd, 0);
+    // Drivers that start on the first row count it as 0; the others reach it by one step.
+    EXPECT_EQ(position, db->firstFetchOffset());
+}
+
+TEST_P(CursorTest, NavigationAndPositions) {
+    makeRows();
+    Cursor* c = db->openCursor("select n, t from kt_nav order by n");
+    struct Step {
+        const char* what;
+        std::function<int()> move;
+        int status;
+        long row;  // 0: fields empty
+        int fromEnd;
+        long position;
+    } steps[] = {
+        {"goTop", [&] { return c->goTop(); }, 0, 1, 0, 0},
+        {"skip 3", [&] { return c->skip(3); }, 0, 4, 0, 3},
+        {"goTo 9", [&] { return c->goTo(9); }, 0, 9, 0, 9},
+        // From the last-but-one row a skip of 5 moves one row, then runs past the end.
+        {"skip 5 near the end", [&] { return c->skip(5); }, 100, 0, 1, 1},
+        {"back to the last", [&] { return c->skip(-1); }, 0, 10, 1, 0},
+        {"goBottom", [&] { return c->goBottom(); }, 0, 10, 1, 0},
+        {"up 3 from the end", [&] { return c->skip(-3); }, 0, 7, 1, -3},
+        {"down 1 from the end", [&] { return c->skip(1); }, 0, 8, 1, -2},
+        {"past the beginning", [&] { return c->skip(-20); }, 100, 1, 0, 0},
+        {"goTo 0", [&] { return c->goTo(0); }, 100, 0, 0, 0},
+        {"goTo past the end", [&] { return c->goTo(11); }, 100, 0, 0, 11},
+        {"skip 0 refreshes", [&] { c->goTo(4); return c->skip(0); }, 0, 4, 0, 4},
+        {"setPosition from the end", [&] { return c->setPosition(1, -2); }, 0, 8, 1, -2},
+        {"setPosition from the top", [&] { return c->setPosition(0, 6); }, 0, 6, 0, 6},
+        {"setPosition 0", [&] { return c->setPosition(0, 0); }, 0, 1, 0, 0},
+    };
+    for (const Step& s : steps) {
+        EXPECT_EQ(s.move(), s.status) << s.what;
+        EXPECT_EQ(c->status(), s.status) << s.what;
+        if (s.row) {
+            EXPECT_EQ(n(c), s.row) << s.what;
+        } else {
+            EXPECT_EQ(c->field("n"), "") << s.what;
+        }
+        int fromEnd;
+        long position;
+        c->getPosition(fromEnd, position);
+        EXPECT_EQ(fromEnd, s.fromEnd) << s.what;
+        EXPECT_EQ(position, s.position) << s.what;
+    }
+}
+
+TEST_P(CursorTest, SavedPositions) {
+    makeRows();
+    Cursor* c = db->openCursor("select n from kt_nav order by n");
+    // Steps from the top count from 0 while goTo takes absolute row numbers, so the
+    // saved place of goTop + skip(k) is absolute row k.
+    c->goTop();
+    c->skip(4);
+    ASSERT_EQ(n(c), 5);
+    c->savePosition(0);
+    c->goBottom();
+    c->restorePosition();
+    EXPECT_EQ(n(c), 4);
+    c->goBottom();
+    c->skip(-2);
+    c->savePosition(1);
+    c->goTop();
+    c->restorePosition();
+    EXPECT_EQ(n(c), 7);
+}
+
+TEST_P(CursorTest, LongResultsInSlices) {
+    makeRows();
+    for (const char* sql : {"select n, t from kt_big order by n", "select n, t from kt_big"}) {
+        Cursor* c = db->openCursor(sql);
+        c->goTop();
+        long expected = 1, rows = 0;
+        bool ordered = std::string(sql).find("order") != std::string::npos;
+        do {
+            if (ordered) {
+                ASSERT_EQ(n(c), expected) << sql;
+            }
+            ++expected;
+            ++rows;
+        } while (c->skip(1) == 0);
+        EXPECT_EQ(rows, bigRows) << sql;
+        EXPECT_EQ(c->status(), 100);
+        if (!ordered) continue;
+        struct Jump {
+            std::function<int()> move;
+            long row;
+        } jumps[] = {
+            {[&] { return c->goTo(2500); }, 2500},
+            {[&] { return c->skip(-1); }, 2499},
+            {[&] { return c->skip(-300); }, 2199},  // beyond the rows kept around
+            {[&] { return c->skip(700); }, 2899},
+            {[&] { return c->goBottom(); }, bigRows},
+            {[&] { return c->skip(-1500); }, bigRows - 1500},
+            {[&] { return c->goTop(); }, 1},
+            {[&] { return c->skip(2999); }, 3000},
+        };
+        for (const Jump& j : jumps) {
+            EXPECT_EQ(j.move(), 0);
+            EXPECT_EQ(n(c), j.row);
+        }
+    }
+}
+
+TEST_P(CursorTest, FromTheEndWithoutAnOrder) {
+    makeRows();
+    // Without ORDER BY the rows from the end are found through the count.
+    Cursor* c = db->openCursor("select n from kt_nav where n > 3");
+    c->goTop();
+    long first = n(c);
+    c->goBottom();
+    long last = n(c);
+    EXPECT_NE(first, last);
+    c->skip(-6);
+    EXPECT_EQ(n(c), first);
+    EXPECT_EQ(c->skip(-1), 100);
+    EXPECT_EQ(n(c), first);
+}
+
+TEST_P(CursorTest, StatementsOfOtherShapes) {
+    makeRows();
+    Cursor* limited = db->openCursor("select n from kt_nav order by n desc limit 3");
+    limited->goBottom();
+    EXPECT_EQ(n(limited), 8);
+    EXPECT_EQ(limited->countRows(), 3);
+    Cursor* grouped =
+        db->openCursor("select count(*) as n from kt_nav union all select 5 as n order by n");
+    grouped->goBottom();
+    EXPECT_EQ(n(grouped), 10);
+
+    // A statement without a result set has no columns and fails its first fetch.
+    user.clear();
+    Cursor* none = db->openCursor("update kt_nav set n = n where 1 = 0");
+    EXPECT_EQ(none->columnCount(), 0);
+    EXPECT_EQ(none->status(), -1);
+    EXPECT_EQ(none->field(1), "");
+    EXPECT_TRUE(db->isConnected());
+
+    // A failing query shows the driver's message, logs its text and leaves the fields empty.
+    Cursor* bad = db->openCursor("select n from kt_no_such_table");
+    EXPECT_EQ(bad->status(), -1);
+    EXPECT_EQ(user.textsTitled("ODBC error").size(), 1u);
+    ASSERT_FALSE(logged.empty());
+    EXPECT_EQ(logged.back(), "select n from kt_no_such_table");
+    EXPECT_TRUE(db->isConnected());
+}
+
+TEST_P(CursorTest, FieldsByNameAndNumber) {
+    dropTable("kt_fields");
+    run({"CREATE TABLE kt_fields (BT_05 CHAR(10), WIDE VARCHAR(300), NAME VARCHAR(40))",
+         "INSERT INTO kt_fields VALUES ('árvíztűrő!', 'w', 'Kovács')"});
+    Cursor* c = db->openCursor("select * from kt_fields");
+    // Accented texts fill a column by characters, not bytes.
+    EXPECT_EQ(c->field("BT_05"), "árvíztűrő!");
+    EXPECT_EQ(&c->field("`BT_05`"), &c->field("BT_05"));
+    EXPECT_EQ(c->field("`BT_05"), "árvíztűrő!");
+    EXPECT_EQ(c->field("bt_05"), "");
+    EXPECT_EQ(c->field("NOPE"), "");
+    EXPECT_EQ(c->field(0), "");
+    EXPECT_EQ(c->field(4), "");
+    EXPECT_EQ(c->fieldIndex("`NAME`"), 3);
+    EXPECT_EQ(c->fieldIndex("NOPE"), -1);
+    // Column sizes: short ones are widened to 32, long ones to 65535.
+    EXPECT_EQ(c->fieldSize("BT_05"), 32);
+    EXPECT_EQ(c->fieldSize("WIDE"), 65535);
+    EXPECT_EQ(c->fieldSize("NAME"), 40);
+    EXPECT_EQ(c->fieldSize("NOPE"), 0);
+
+    EXPECT_EQ(c->setField("`BT_05`", "x"), 0);
+    EXPECT_EQ(c->setField("NOPE", "x"), 0);
+    EXPECT_EQ(c->setField("BT_05", std::string(40, 'a')), 1);
+    EXPECT_EQ(c->field("BT_05"), std::string(32, 'a'));
+    auto repeated = [](const char* ch, int times) {
+        std::string s;
+        for (int i = 0; i < times; ++i) s += ch;
+        return s;
+    };
+    EXPECT_EQ(c->setField("NAME", repeated("ő", 45)), 1);
+    EXPECT_EQ(c->field("NAME"), repeated("ő", 40));
+    EXPECT_EQ(c->setNull("NAME", 1), 1);
+    EXPECT_TRUE(c->column(3)->nullFlag);
+    EXPECT_EQ(c->setNull("`NAME`", 1), 0);
+    c->clearFields();
+    EXPECT_EQ(c->field("NAME"), "");
+    EXPECT_FALSE(c->column(3)->nullFlag);
+}
+
+TEST_P(CursorTest, BitColumnsReadAsZeroOrOne) {
+    dropTable("kt_bits");
+    if (isMaria()) {
+        run({"CREATE TABLE kt_bits (k INTEGER, b BIT(1))", "INSERT INTO kt_bits VALUES (1, b'1')",
+             "INSERT INTO kt_bits VALUES (2, b'0')", "INSERT INTO kt_bits VALUES (3, b'1')"});
+    } else {
+        run({"CREATE TABLE kt_bits (k INTEGER, b BIT)", "INSERT INTO kt_bits VALUES (1, 'T')",
+             "INSERT INTO kt_bits VALUES (2, 'F')", "INSERT INTO kt_bits VALUES (3, '-1')"});
+    }
+    Cursor* c = db->openCursor("select k, b from kt_bits order by k");
+    ASSERT_EQ(c->fieldType("b"), SQL_BIT);
+    EXPECT_EQ(c->fieldSize("b"), 1);
+    std::vector<std::string> seen;
+    c->goTop();
+    do seen.push_back(c->field("b"));
+    while (c->skip(1) == 0);
+    EXPECT_EQ(seen, (std::vector<std::string>{"1", "0", "1"}));
+    EXPECT_EQ(c->setField("b", "T"), 1);
+    EXPECT_EQ(c->field("b"), "1");
+}
+
+TEST_P(CursorTest, ReopenWithAnotherStatement) {
+    makeRows();
+    Cursor* c = db->openCursor("select n from kt_nav order by n");
+    c->goTo(5);
+    EXPECT_EQ(c->reopen("select n from kt_nav order by n desc"), 0);
+    EXPECT_EQ(n(c), 10);
+    EXPECT_EQ(c->sqlText(), "select n from kt_nav order by n desc");
+}
+
+}  // namespace
+}  // namespace kerto::test

@@ -1,0 +1,64 @@
+#include "rtl/temp_file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include "rtl/named_values.h"
+
+namespace kerto {
+namespace {
+
+namespace fs = std::filesystem;
+
+class TempFileName : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("kerto_rtl_" + std::to_string(std::random_device{}()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir_);
+        previous_ = setValue("TMP_DIR", NamedValue::ofText(prefix()));
+    }
+    void TearDown() override {
+        if (previous_.isNull()) {
+            removeValue("TMP_DIR", 'P');
+        } else {
+            setValue("TMP_DIR", previous_);
+        }
+        std::error_code ignored;
+        fs::remove_all(dir_, ignored);
+    }
+
+    std::string prefix() const { return dir_.string() + "/"; }
+    void touch(const char* name) const { std::ofstream(dir_ / name) << "x"; }
+
+    fs::path dir_;
+    NamedValue previous_;
+};
+
+TEST_F(TempFileName, TakesTheFirstFreeNumber) {
+    struct Case {
+        std::vector<const char*> present;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {{}, "TEMP0.TMP"},
+        {{"TEMP0.TMP", "TEMP1.TMP"}, "TEMP2.TMP"},
+        {{"TEMP0.TMP", "TEMP2.TMP"}, "TEMP1.TMP"},
+        {{"TEMP1.TMP", "temp0.tmp"}, "TEMP0.TMP"},  // names are exact
+    };
+    for (const auto& c : cases) {
+        for (const auto& entry : fs::directory_iterator(dir_)) fs::remove(entry.path());
+        for (const char* name : c.present) touch(name);
+        const std::string name = tempFileName();
+        EXPECT_EQ(name, prefix() + c.expected);
+        EXPECT_FALSE(fs::exists(name)) << "the file is not created";
+        EXPECT_EQ(tempFileName(), name);
+    }
+}
+
+}  // namespace
+}  // namespace kerto

@@ -1,0 +1,61 @@
+// Databases for the tests: a fresh SQLite file in a temporary directory, and the MariaDB
+// data source named by KERTO_TEST_MYSQL when it is set.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "db/connection.h"
+#include "tests/support/scripted_user_io.h"
+
+namespace kerto::test {
+
+struct Backend {
+    std::string name;  // "sqlite" or "mariadb"
+    std::string alias;  // empty for SQLite: the fixture makes a file
+};
+
+// SQLite always, MariaDB when its data source is configured.
+std::vector<Backend> availableBackends();
+std::string backendName(const testing::TestParamInfo<Backend>& info);
+
+// A temporary directory removed at the end of the test.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    const std::string& path() const { return path_; }  // with a trailing '/'
+private:
+    std::string path_;
+};
+
+// Binds ODBC once for the test program.
+void ensureOdbcBound();
+
+class DbTest : public testing::TestWithParam<Backend> {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // Opens another connection to the same database.
+    std::unique_ptr<Connection> connectAgain(int manualCommit = 1);
+    // Drops the table when it exists, ignoring errors.
+    void dropTable(const std::string& table);
+    // Runs statements and commits; fails the test on an error.
+    void run(const std::vector<std::string>& statements);
+    bool isMaria() const { return GetParam().name == "mariadb"; }
+
+    std::unique_ptr<TempDir> dir;
+    std::string alias;
+    ScriptedUserIo user;
+    std::unique_ptr<Connection> db;
+    std::vector<std::string> logged;  // lines sent to the activity log
+};
+
+#define KERTO_DB_TEST_SUITE(Suite) \
+    INSTANTIATE_TEST_SUITE_P(Db, Suite, testing::ValuesIn(kerto::test::availableBackends()), \
+                             kerto::test::backendName)
+
+}  // namespace kerto::test
