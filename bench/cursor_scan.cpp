@@ -95,7 +95,7 @@ long plainScan(Connection& db, long& bytes) {
     odbc.SQLExecDirect(stmt, reinterpret_cast<SQLCHAR*>(sql.data()), SQL_NTS);
     SQLSMALLINT columns = 0;
     odbc.SQLNumResultCols(stmt, &columns);
-    std::vector<char> buffer(65537);
+    std::vector<char> buffer(256);
     long rows = 0;
     while (odbcOk(odbc.SQLFetch(stmt))) {
         for (SQLUSMALLINT c = 1; c <= columns; ++c) {
@@ -123,7 +123,10 @@ int main(int argc, char** argv) {
     if (!odbcOk(db.connect())) return 1;
     std::printf("database: %s (%s), rows: %ld\n", alias.c_str(), db.dbmsName().c_str(), rows);
     double t = seconds();
-    if (!fill(db, rows)) return 1;
+    // KERTO_BENCH_REUSE=1 keeps a table filled by an earlier run of the same size.
+    bool reuse = std::getenv("KERTO_BENCH_REUSE") && db.tableExists("t011") &&
+                 db.count("t011", "") == rows;
+    if (!reuse && !fill(db, rows)) return 1;
     std::printf("fill: %.1f s\n", seconds() - t);
 
     auto timed = [](const char* what, auto&& move) {
@@ -153,9 +156,13 @@ int main(int argc, char** argv) {
     double cursorPeak = peakMegabytes();
     db.closeCursor(c);
 
+    // The baseline reads on a connection of its own with auto-commit on, where the SQLite
+    // driver streams rows instead of loading the whole result.
+    Connection plainDb(alias, "", "", 0);
+    if (!odbcOk(plainDb.connect())) return 1;
     t = seconds();
     long plainBytes = 0;
-    long plainRows = plainScan(db, plainBytes);
+    long plainRows = plainScan(plainDb, plainBytes);
     double plainTime = seconds() - t;
 
     std::printf("scan through Cursor: %ld rows in %.2f s, %.0f rows/s (%ld bytes)\n", cursorRows,

@@ -18,10 +18,11 @@ constexpr size_t kWindowRows = 1024;
 constexpr long kBackMargin = 128;
 // How far ahead the open statement is read on instead of starting a new slice.
 constexpr long kReadAhead = 512;
-// Slice lengths where the driver holds a whole slice in memory: they double while reading
-// goes on in one direction, up to the cap.
+// Slice lengths: they double while reading goes on in one direction, up to a cap that keeps
+// the driver's copy of a slice to a few tens of megabytes (SQLite's rows take more room).
 constexpr long kFirstSlice = 256;
 constexpr long kMaxSlice = 131072;
+constexpr long kMaxSqliteSlice = 32768;
 
 SQLCHAR* sqlChars(const std::string& s) {
     return reinterpret_cast<SQLCHAR*>(const_cast<char*>(s.c_str()));
@@ -83,10 +84,6 @@ std::string Cursor::sliceSql(Frame frame, long start, long length) const {
     std::string base = frame == kReverse ? reverseSql_ : sqlText_;
     if (!sliced_) return base;
     if (wrapped_) base = "SELECT * FROM (" + base + ") kerto_slice";
-    if (length < 0) {
-        if (start == 0) return base;
-        return base + " LIMIT -1 OFFSET " + std::to_string(start);
-    }
     return base + " LIMIT " + std::to_string(length) + " OFFSET " + std::to_string(start);
 }
 
@@ -97,14 +94,11 @@ bool Cursor::openStream(Frame frame, long start) {
         streamError_ = true;
         return false;
     }
-    // SQLite reads straight from the file, so one open-ended slice is enough; other drivers
-    // hold a slice in memory, so it is kept bounded.
-    bool openEnded = dialect_ == kDialectSqlite;
-    long length = -1;
-    if (!openEnded) {
-        bool continuing = streamFrame_ == frame && sliceLength_ > 0 && start == streamNext_;
-        length = continuing ? std::min(sliceLength_ * 2, kMaxSlice) : kFirstSlice;
-    }
+    // Both drivers hold a whole result in memory (SQLite too, once auto-commit is off), so
+    // slices stay bounded; they grow while reading goes on in one direction.
+    bool continuing = streamFrame_ == frame && sliceLength_ > 0 && start == streamNext_;
+    long cap = dialect_ == kDialectSqlite ? kMaxSqliteSlice : kMaxSlice;
+    long length = continuing ? std::min(sliceLength_ * 2, cap) : kFirstSlice;
     std::string sql = sliceSql(frame, start, length);
     SQLRETURN rc = odbc.SQLExecDirect(stream_, sqlChars(sql), SQL_NTS);
     if (!odbcOk(rc) && rc != SQL_NO_DATA) {  // no data: a statement that touched no row
@@ -126,14 +120,18 @@ bool Cursor::openStream(Frame frame, long start) {
 
 void Cursor::readValue(SQLHSTMT stmt, int column, std::string& out) {
     out.clear();
-    if (scratch_.size() < 8192) scratch_.resize(8192);
+    const CursorColumn& c = columns_[static_cast<size_t>(column - 1)];
+    // Room for the column's characters in UTF-8; some drivers fill the whole buffer they are
+    // given, so it is not made larger than needed. Longer values are read in pieces.
+    size_t bufferSize = std::min<size_t>(c.size * 4 + 2, 16384);
+    if (scratch_.size() < bufferSize) scratch_.resize(bufferSize);
     for (;;) {
         SQLLEN indicator = 0;
         SQLRETURN rc = odbc.SQLGetData(stmt, static_cast<SQLUSMALLINT>(column), SQL_C_CHAR,
-                                       scratch_.data(), static_cast<SQLLEN>(scratch_.size()),
+                                       scratch_.data(), static_cast<SQLLEN>(bufferSize),
                                        &indicator);
         if (!odbcOk(rc) || indicator == SQL_NULL_DATA) break;
-        size_t room = scratch_.size() - 1;
+        size_t room = bufferSize - 1;
         if (indicator == SQL_NO_TOTAL || static_cast<size_t>(indicator) > room) {
             out.append(scratch_.data(), room);
             if (rc == SQL_SUCCESS) break;
@@ -142,7 +140,6 @@ void Cursor::readValue(SQLHSTMT stmt, int column, std::string& out) {
         out.append(scratch_.data(), static_cast<size_t>(indicator));
         break;
     }
-    const CursorColumn& c = columns_[static_cast<size_t>(column - 1)];
     if (c.sqlType == SQL_BIT) convertBit(out);
     cutToCharacters(out, c.size);
 }
