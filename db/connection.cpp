@@ -6,6 +6,7 @@
 
 #include "db/cursor.h"
 #include "db/odbc_error.h"
+#include "db/sql_text.h"
 #include "platform/executable.h"
 #include "platform/log_sink.h"
 
@@ -275,7 +276,8 @@ int Connection::execute(const std::string& sql, int commitAfter) {
         reportError(nullptr);
         return SQL_ERROR;
     }
-    SQLRETURN rc = odbc.SQLExecDirect(stmt, sqlChars(sql), SQL_NTS);
+    std::string text = adaptSql(sql, dialect_);
+    SQLRETURN rc = odbc.SQLExecDirect(stmt, sqlChars(text), SQL_NTS);
     // A statement that changes no row answers "no data"; that is not a failure.
     if (rc == SQL_NO_DATA) rc = SQL_SUCCESS;
     if (odbcOk(rc)) {
@@ -294,7 +296,8 @@ long Connection::count(const std::string& table, const std::string& condition) {
     if (!condition.empty()) sql += " where " + condition;
     SQLHSTMT stmt = allocStatement();
     if (!stmt) return SQL_ERROR;
-    SQLRETURN rc = odbc.SQLExecDirect(stmt, sqlChars(sql), SQL_NTS);
+    std::string text = adaptSql(sql, dialect_);
+    SQLRETURN rc = odbc.SQLExecDirect(stmt, sqlChars(text), SQL_NTS);
     long result = rc;
     if (odbcOk(rc)) rc = odbc.SQLFetch(stmt);
     if (odbcOk(rc)) {

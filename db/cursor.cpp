@@ -81,7 +81,7 @@ void Cursor::resetWindow() {
 }
 
 std::string Cursor::sliceSql(Frame frame, long start, long length) const {
-    std::string base = frame == kReverse ? reverseSql_ : sqlText_;
+    std::string base = adaptSql(frame == kReverse ? reverseSql_ : sqlText_, dialect_);
     if (!sliced_) return base;
     if (wrapped_) base = "SELECT * FROM (" + base + ") kerto_slice";
     return base + " LIMIT " + std::to_string(length) + " OFFSET " + std::to_string(start);
@@ -206,14 +206,14 @@ long Cursor::knownCount() {
     if (!stmt) return -1;
     long n = -1;
     if (sliced_) {
-        std::string sql = "SELECT count(*) FROM (" + sqlText_ + ") kerto_count";
+        std::string sql = "SELECT count(*) FROM (" + adaptSql(sqlText_, dialect_) + ") kerto_count";
         if (odbcOk(odbc.SQLExecDirect(stmt, sqlChars(sql), SQL_NTS)) && odbcOk(odbc.SQLFetch(stmt))) {
             char buffer[32] = {0};
             SQLLEN indicator = 0;
             if (odbcOk(odbc.SQLGetData(stmt, 1, SQL_C_CHAR, buffer, sizeof buffer, &indicator)))
                 n = std::atol(buffer);
         }
-    } else if (odbcOk(odbc.SQLExecDirect(stmt, sqlChars(sqlText_), SQL_NTS))) {
+    } else if (odbcOk(odbc.SQLExecDirect(stmt, sqlChars(adaptSql(sqlText_, dialect_)), SQL_NTS))) {
         n = 0;
         while (odbcOk(odbc.SQLFetch(stmt))) ++n;
     }

@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "db/connection.h"
 #include "rtl/settings.h"
 
 namespace kerto {
@@ -100,6 +101,38 @@ std::string rewriteQuotes(std::string_view sql, std::string_view quoteChar) {
             out += c;
             ++i;
         }
+    }
+    return out;
+}
+
+std::string adaptSql(std::string_view sql, int dialect) {
+    if (dialect != kDialectSqlite) return std::string(sql);
+    std::string out;
+    out.reserve(sql.size() + 8);
+    for (size_t i = 0; i < sql.size();) {
+        char c = sql[i];
+        if (c == '\'' || c == '"' || c == '`') {
+            size_t end = skipQuoted(sql, i);
+            out.append(sql.substr(i, end - i));
+            i = end;
+            continue;
+        }
+        if (!isWordChar(c)) {
+            out += c;
+            ++i;
+            continue;
+        }
+        size_t start = i;
+        while (i < sql.size() && isWordChar(sql[i])) ++i;
+        std::string word(sql.substr(start, i - start));
+        size_t next = i;
+        while (next < sql.size() && std::isspace(static_cast<unsigned char>(sql[next]))) ++next;
+        bool call = next < sql.size() && sql[next] == '(' && (start == 0 || sql[start - 1] != '.');
+        std::string upper = asciiUpper(word);
+        if (call && (upper == "LEFT" || upper == "RIGHT"))
+            out += "\"" + asciiLower(word) + "\"";
+        else
+            out += word;
     }
     return out;
 }

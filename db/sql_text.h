@@ -15,6 +15,11 @@ std::string quoteValue(std::string_view value);
 // string literals are left alone.
 std::string rewriteQuotes(std::string_view sql, std::string_view quoteChar);
 
+// The statement in the form the driver of the dialect understands. For SQLite the MySQL
+// functions LEFT() and RIGHT(), whose names are keywords there, are called by their quoted
+// names (the program's SQLite extension defines them). Other dialects get the text as it is.
+std::string adaptSql(std::string_view sql, int dialect);
+
 // A top-level view of a SELECT text, used to read it in slices.
 struct SelectShape {
     bool isSelect = false;      // begins with SELECT or WITH

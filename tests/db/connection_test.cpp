@@ -104,6 +104,20 @@ TEST_P(ConnectionTest, BackslashesAndAccentsAreOrdinaryText) {
     EXPECT_EQ(c->field("u"), "árvíztűrő");
 }
 
+TEST_P(ConnectionTest, SameFunctionsOnBothDatabases) {
+    Cursor* c = db->openCursor(
+        "select year({d'2024-05-01'}) as y, month({d'2024-05-01'}) as m, "
+        "left('árvíztűrő', 3) as l, right('árvíztűrő', 4) as r, concat('a', 'b', 'c') as cc, "
+        "if(1 > 2, 'I', 'N') as i");
+    ASSERT_EQ(c->status(), 0);
+    EXPECT_EQ(c->field("y"), "2024");
+    EXPECT_EQ(c->field("m"), "5");
+    EXPECT_EQ(c->field("l"), "árv");
+    EXPECT_EQ(c->field("r"), "tűrő");
+    EXPECT_EQ(c->field("cc"), "abc");
+    EXPECT_EQ(c->field("i"), "N");
+}
+
 TEST(ConnectionBadInput, UnknownDataSourceAndUnwritableDirectory) {
     ensureOdbcBound();
     ScriptedUserIo user;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "db/connection.h"
 #include "db/sql_text.h"
 #include "rtl/settings.h"
 
@@ -29,6 +30,16 @@ TEST(SqlText, RewriteQuotesLeavesLiteralsAlone) {
     EXPECT_EQ(rewriteQuotes("select `a` from `t` where `b` = 'x`y'", "\""),
               "select \"a\" from \"t\" where \"b\" = 'x`y'");
     EXPECT_EQ(rewriteQuotes("`a` = 'it''s `q`'", "`"), "`a` = 'it''s `q`'");
+}
+
+TEST(SqlText, AdaptsMysqlFunctionsForSqlite) {
+    std::string sql =
+        "select left(`a`, 3), RIGHT (b,2) from t left join u on t.x = u.left(1) "
+        "where c = 'left(x)'";
+    EXPECT_EQ(adaptSql(sql, kDialectSqlite),
+              "select \"left\"(`a`, 3), \"right\" (b,2) from t left join u on t.x = u.left(1) "
+              "where c = 'left(x)'");
+    EXPECT_EQ(adaptSql(sql, kDialectMysql), sql);
 }
 
 TEST(SqlText, SelectShapes) {
