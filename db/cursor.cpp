@@ -13,7 +13,7 @@ namespace kerto {
 namespace {
 
 // Rows kept around the current one.
-constexpr size_t kWindowRows = 1024;
+constexpr size_t kWindowRows = 4096;
 // Rows read before a row that is reached by a jump, so that moving back stays in memory.
 constexpr long kBackMargin = 128;
 // How far ahead the open statement is read on instead of starting a new slice.
@@ -88,27 +88,57 @@ std::string Cursor::sliceSql(Frame frame, long start, long length) const {
 }
 
 bool Cursor::openStream(Frame frame, long start) {
-    releaseStatement();
-    stream_ = connection_.allocStatement();
-    if (!stream_) {
-        streamError_ = true;
-        return false;
-    }
     // Both drivers hold a whole result in memory (SQLite too, once auto-commit is off), so
     // slices stay bounded; they grow while reading goes on in one direction.
     bool continuing = streamFrame_ == frame && sliceLength_ > 0 && start == streamNext_;
     long cap = dialect_ == kDialectSqlite ? kMaxSqliteSlice : kMaxSlice;
     long length = continuing ? std::min(sliceLength_ * 2, cap) : kFirstSlice;
-    std::string sql = sliceSql(frame, start, length);
-    SQLRETURN rc = odbc.SQLExecDirect(stream_, sqlChars(sql), SQL_NTS);
-    if (!odbcOk(rc) && rc != SQL_NO_DATA) {  // no data: a statement that touched no row
-        streamError_ = true;
-        return false;
+    long windowEnd = windowFirst_ + static_cast<long>(window_.size());
+    readingRun_ = false;
+    runSeen_.clear();
+    // Where the server can seek, a slice starts from a known key instead of an offset. After
+    // the last row read, the rest of its run of equal keys is read first (the rows already
+    // read are passed over, since equal keys may come in another order each time), then the
+    // rows after that key. A jump starts from the key found at the start through the index.
+    std::string sql;
+    if (seek_ && start > 0) {
+        std::vector<std::string> before, at;
+        bool runInWindow = windowFrame_ == frame && windowEnd == start &&
+                           tieRun_ <= static_cast<long>(window_.size());
+        if (continuing && lastKeyKnown_ && tieExact_ && runInWindow) {
+            sql = "SELECT * FROM (" + adaptSql(unorderedSql_, dialect_) + ") kerto_seek WHERE " +
+                  keyEquals(keys_, lastKey_, keyNumeric_, quoteChar_);
+            runSeen_.assign(window_.end() - tieRun_, window_.end());
+            readingRun_ = true;
+            runNextLength_ = length;
+        } else if (!continuing && jumpKey(frame, start, before, at)) {
+            sql = seekSql(frame, at, true, length);
+            lastKey_ = before;
+            lastKeyKnown_ = false;  // row start - 1 is not read; its key only ends a run
+            tieRun_ = 0;
+            tieExact_ = true;
+        }
+    }
+    bool seeking = !sql.empty();
+    if (!seeking) {
+        sql = sliceSql(frame, start, length);
+        if (!continuing) {
+            lastKeyKnown_ = false;
+            tieRun_ = 0;
+            tieExact_ = start == 0;
+        }
+    }
+    if (!executeStream(sql)) {
+        if (!seeking) return false;
+        // Should the seek not suit the statement, slices go by offset from now on.
+        seek_ = false;
+        readingRun_ = false;
+        return openStream(frame, start);
     }
     streamFrame_ = frame;
     streamNext_ = start;
     sliceLength_ = sliced_ ? length : -1;
-    streamEnd_ = sliced_ && length >= 0 ? start + length : -1;
+    streamEnd_ = sliced_ && !readingRun_ ? start + length : -1;
     if (!sliced_) {
         // A statement that cannot be sliced is read from its beginning.
         streamNext_ = 0;
@@ -118,8 +148,9 @@ bool Cursor::openStream(Frame frame, long start) {
     return true;
 }
 
-void Cursor::readValue(SQLHSTMT stmt, int column, std::string& out) {
+bool Cursor::readValue(SQLHSTMT stmt, int column, std::string& out) {
     out.clear();
+    bool null = false;
     const CursorColumn& c = columns_[static_cast<size_t>(column - 1)];
     // Room for the column's characters in UTF-8; some drivers fill the whole buffer they are
     // given, so it is not made larger than needed. Longer values are read in pieces.
@@ -130,6 +161,7 @@ void Cursor::readValue(SQLHSTMT stmt, int column, std::string& out) {
         SQLRETURN rc = odbc.SQLGetData(stmt, static_cast<SQLUSMALLINT>(column), SQL_C_CHAR,
                                        scratch_.data(), static_cast<SQLLEN>(bufferSize),
                                        &indicator);
+        if (indicator == SQL_NULL_DATA) null = true;
         if (!odbcOk(rc) || indicator == SQL_NULL_DATA) break;
         size_t room = bufferSize - 1;
         if (indicator == SQL_NO_TOTAL || static_cast<size_t>(indicator) > room) {
@@ -142,18 +174,146 @@ void Cursor::readValue(SQLHSTMT stmt, int column, std::string& out) {
     }
     if (c.sqlType == SQL_BIT) convertBit(out);
     cutToCharacters(out, c.size);
+    return null;
 }
 
 bool Cursor::readStreamRow(Row& row) {
-    SQLRETURN rc = odbc.SQLFetch(stream_);
-    if (rc == SQL_NO_DATA) return false;
-    if (!odbcOk(rc)) {
+    for (;;) {
+        SQLRETURN rc = odbc.SQLFetch(stream_);
+        if (rc == SQL_NO_DATA && readingRun_) {
+            if (!finishRun()) return false;
+            continue;
+        }
+        if (rc == SQL_NO_DATA) return false;
+        if (!odbcOk(rc)) {
+            streamError_ = true;
+            return false;
+        }
+        row.resize(columns_.size());
+        nulls_.resize(columns_.size());
+        for (size_t i = 0; i < columns_.size(); ++i)
+            nulls_[i] = readValue(stream_, static_cast<int>(i + 1), row[i]);
+        if (readingRun_) {
+            auto seen = std::find(runSeen_.begin(), runSeen_.end(), row);
+            if (seen != runSeen_.end()) {
+                runSeen_.erase(seen);
+                continue;
+            }
+        }
+        if (seek_) noteKey(row, nulls_);
+        return true;
+    }
+}
+
+// The run of equal keys is complete; the next slice starts after its key.
+bool Cursor::finishRun() {
+    readingRun_ = false;
+    runSeen_.clear();
+    std::string sql = seekSql(streamFrame_, lastKey_, false, runNextLength_);
+    if (!executeStream(sql)) {
+        seek_ = false;
+        if (!executeStream(sliceSql(streamFrame_, streamNext_, runNextLength_))) return false;
+    }
+    sliceLength_ = runNextLength_;
+    streamEnd_ = streamNext_ + runNextLength_;
+    return true;
+}
+
+// Runs a statement on a fresh stream statement; false (the error kept) when it fails.
+bool Cursor::executeStream(const std::string& sql) {
+    Connection::freeStatement(stream_);
+    streamError_ = false;
+    stream_ = connection_.allocStatement();
+    if (!stream_) {
         streamError_ = true;
         return false;
     }
-    row.resize(columns_.size());
-    for (size_t i = 0; i < columns_.size(); ++i) readValue(stream_, static_cast<int>(i + 1), row[i]);
+    SQLRETURN rc = odbc.SQLExecDirect(stream_, sqlChars(sql), SQL_NTS);
+    if (!odbcOk(rc) && rc != SQL_NO_DATA) {  // no data: a statement that touched no row
+        streamError_ = true;
+        return false;
+    }
     return true;
+}
+
+void Cursor::noteKey(const Row& row, const std::vector<bool>& nulls) {
+    bool same = lastKeyKnown_;
+    bool known = true;
+    for (size_t k = 0; k < keyColumns_.size(); ++k) {
+        size_t c = static_cast<size_t>(keyColumns_[k]);
+        if (nulls[c]) known = false;
+        if (same && lastKey_[k] != row[c]) same = false;
+    }
+    if (same) {
+        ++tieRun_;
+        return;
+    }
+    if (lastKeyKnown_ || tieRun_ > 0) tieExact_ = true;  // a new run starts here
+    lastKey_.resize(keyColumns_.size());
+    for (size_t k = 0; k < keyColumns_.size(); ++k) lastKey_[k] = row[static_cast<size_t>(keyColumns_[k])];
+    lastKeyKnown_ = known;
+    tieRun_ = 1;
+}
+
+void Cursor::setUpSeek(const std::string& orderList, size_t orderBy) {
+    seek_ = false;
+    keys_.clear();
+    keyColumns_.clear();
+    keyNumeric_.clear();
+    if (dialect_ != kDialectMysql || !sliced_ || wrapped_ || reverseSql_.empty()) return;
+    keys_ = parseOrderKeys(orderList);
+    if (keys_.empty()) return;
+    for (const OrderKey& k : keys_) {
+        int found = -1;
+        for (size_t i = 0; i < columns_.size(); ++i)
+            if (asciiUpper(columns_[i].name) == asciiUpper(k.column)) found = static_cast<int>(i);
+        if (found < 0) return;
+        SQLSMALLINT t = columns_[static_cast<size_t>(found)].sqlType;
+        keyColumns_.push_back(found);
+        keyNumeric_.push_back(t == SQL_NUMERIC || t == SQL_DECIMAL || t == SQL_INTEGER ||
+                              t == SQL_SMALLINT || t == SQL_FLOAT || t == SQL_REAL ||
+                              t == SQL_DOUBLE || t == SQL_BIGINT || t == SQL_TINYINT);
+    }
+    unorderedSql_ = sqlText_.substr(0, orderBy);
+    seek_ = true;
+}
+
+std::string Cursor::seekSql(Frame frame, const std::vector<std::string>& key, bool inclusive,
+                            long length) const {
+    bool reverse = frame == kReverse;
+    return "SELECT * FROM (" + adaptSql(unorderedSql_, dialect_) + ") kerto_seek WHERE " +
+           seekCondition(keys_, key, keyNumeric_, reverse, inclusive, quoteChar_) + " ORDER BY " +
+           orderByColumns(keys_, reverse, quoteChar_) + " LIMIT " + std::to_string(length);
+}
+
+// The keys of rows start - 1 and start, read from the index alone where the server has one.
+// False when they cannot be had or are equal (a run of equal keys crosses the start).
+bool Cursor::jumpKey(Frame frame, long start, std::vector<std::string>& before,
+                     std::vector<std::string>& at) {
+    bool reverse = frame == kReverse;
+    std::string list;
+    for (const OrderKey& k : keys_) list += (list.empty() ? "" : ", ") + quoteChar_ + k.column + quoteChar_;
+    std::string sql = "SELECT " + list + " FROM (" + adaptSql(unorderedSql_, dialect_) +
+                      ") kerto_seek ORDER BY " + orderByColumns(keys_, reverse, quoteChar_) +
+                      " LIMIT 2 OFFSET " + std::to_string(start - 1);
+    SQLHSTMT stmt = connection_.allocStatement();
+    if (!stmt) return false;
+    bool ok = odbcOk(odbc.SQLExecDirect(stmt, sqlChars(sql), SQL_NTS));
+    std::vector<std::string>* rows[2] = {&before, &at};
+    for (auto* row : rows) {
+        ok = ok && odbcOk(odbc.SQLFetch(stmt));
+        row->assign(keys_.size(), std::string());
+        for (size_t k = 0; ok && k < keys_.size(); ++k) {
+            char buffer[1024];
+            SQLLEN indicator = 0;
+            ok = odbcOk(odbc.SQLGetData(stmt, static_cast<SQLUSMALLINT>(k + 1), SQL_C_CHAR, buffer,
+                                        sizeof buffer, &indicator)) &&
+                 indicator != SQL_NULL_DATA && indicator < static_cast<SQLLEN>(sizeof buffer);
+            if (ok) (*row)[k].assign(buffer, static_cast<size_t>(indicator));
+        }
+    }
+    Connection::freeStatement(stmt);
+    return ok && before != at;
 }
 
 const Cursor::Row* Cursor::rowFromStream(Frame frame, long index) {
@@ -262,6 +422,10 @@ int Cursor::execute() {
     count_ = -1;
     rowCount_ = -1;
     sliceLength_ = 0;
+    seek_ = false;
+    lastKeyKnown_ = false;
+    tieRun_ = 0;
+    tieExact_ = true;
     SelectShape shape = selectShape(sqlText_);
     sliced_ = shape.isSelect;
     wrapped_ = shape.isSelect && shape.hasLimit;
@@ -288,7 +452,9 @@ int Cursor::execute() {
     windowFrame_ = kForward;
     windowFirst_ = 0;
     status_ = SQL_SUCCESS;
-    return describe(stream_);
+    int rc = describe(stream_);
+    if (sliced_) setUpSeek(shape.orderList, shape.orderBy);
+    return rc;
 }
 
 int Cursor::open(int fetchOffset) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "db/odbc_api.h"
+#include "db/seek.h"
 
 namespace kerto {
 
@@ -95,7 +96,15 @@ private:
     void resetWindow();
     void load(const Row* row);
     int columnByName(std::string_view name) const;
-    void readValue(SQLHSTMT stmt, int column, std::string& out);
+    bool readValue(SQLHSTMT stmt, int column, std::string& out);
+    void setUpSeek(const std::string& orderList, size_t orderBy);
+    void noteKey(const Row& row, const std::vector<bool>& nulls);
+    std::string seekSql(Frame frame, const std::vector<std::string>& key, bool inclusive,
+                        long length) const;
+    bool finishRun();
+    bool executeStream(const std::string& sql);
+    bool jumpKey(Frame frame, long start, std::vector<std::string>& before,
+                 std::vector<std::string>& at);
 
     Connection& connection_;
     int status_ = 0;
@@ -138,6 +147,24 @@ private:
     long sliceLength_ = 0;
     bool streamError_ = false;
     std::string scratch_;
+    std::vector<bool> nulls_;
+
+    // Seeking from the last row read instead of counting rows with OFFSET, where the order is
+    // by plain columns of the result (used on servers whose OFFSET walks whole rows).
+    bool seek_ = false;
+    std::vector<OrderKey> keys_;
+    std::vector<int> keyColumns_;  // 0-based result columns of the keys
+    std::vector<bool> keyNumeric_;
+    std::string unorderedSql_;     // the statement without its ORDER BY
+    std::vector<std::string> lastKey_;  // key of the last row read from the stream
+    bool lastKeyKnown_ = false;    // false also when a key value was NULL
+    long tieRun_ = 0;              // rows read so far that share lastKey_
+    bool tieExact_ = false;        // tieRun_ counts the whole run, not just this slice's part
+    // While the rest of a run of equal keys is read, the rows of it already read (they come
+    // again and are passed over) and the length of the slice that follows.
+    bool readingRun_ = false;
+    std::vector<Row> runSeen_;
+    long runNextLength_ = 0;
 };
 
 }  // namespace kerto

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "db/connection.h"
@@ -150,6 +151,41 @@ TEST_P(CursorTest, LongResultsInSlices) {
             EXPECT_EQ(j.move(), 0);
             EXPECT_EQ(n(c), j.row);
         }
+    }
+}
+
+TEST_P(CursorTest, EqualKeysAndNullsAcrossSlices) {
+    makeRows();
+    // Runs of 500 equal keys and some NULL keys cross the slice boundaries; every row must be
+    // read exactly once in both directions and after jumps.
+    run({"UPDATE kt_big SET t = NULL WHERE n <= 40",
+         "UPDATE kt_big SET t = concat('g', floor((n - 1) / 500)) WHERE n > 40"});
+    for (const char* sql : {"select n, t from kt_big order by t", "select n, t from kt_big order by t desc"}) {
+        Cursor* c = db->openCursor(sql);
+        std::vector<int> seen(bigRows + 1, 0);
+        std::string previous;
+        c->goTop();
+        long rows = 0;
+        do {
+            ++seen[static_cast<size_t>(n(c))];
+            ++rows;
+        } while (c->skip(1) == 0);
+        EXPECT_EQ(rows, bigRows) << sql;
+        EXPECT_EQ(std::count(seen.begin() + 1, seen.end(), 1), bigRows) << sql;
+        // From the end upwards as well.
+        std::fill(seen.begin(), seen.end(), 0);
+        c->goBottom();
+        rows = 0;
+        do {
+            ++seen[static_cast<size_t>(n(c))];
+            ++rows;
+        } while (c->skip(-1) == 0 && rows < bigRows + 5);
+        EXPECT_EQ(rows, bigRows) << sql;
+        EXPECT_EQ(std::count(seen.begin() + 1, seen.end(), 1), bigRows) << sql;
+        // A jump into a run of equal keys lands on a row of that run.
+        c->goTo(1700);
+        std::string key = c->field("t");
+        EXPECT_EQ(key, std::string(sql).find("desc") == std::string::npos ? "g3" : "g2") << sql;
     }
 }
 

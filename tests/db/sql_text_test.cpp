@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "db/connection.h"
+#include "db/seek.h"
 #include "db/sql_text.h"
 #include "rtl/settings.h"
 
@@ -72,6 +73,48 @@ TEST(SqlText, SelectShapes) {
         EXPECT_EQ(s.orderList, c.orderList) << c.sql;
         EXPECT_EQ(reverseOrderList(s.orderList), c.reversed) << c.sql;
     }
+}
+
+TEST(SqlText, OrderKeysForSeeking) {
+    struct Case {
+        std::string list;
+        std::vector<std::string> columns;
+        std::vector<bool> descending;
+    } cases[] = {
+        {"BT_01, `BT_02` desc, t.BT_17 ASC", {"BT_01", "BT_02", "BT_17"}, {false, true, false}},
+        {"`t011`.`BT_01`", {"BT_01"}, {false}},
+        {"\"T110_02\" DESC", {"T110_02"}, {true}},
+        {"left(a, 2)", {}, {}},
+        {"a + b", {}, {}},
+        {"1", {}, {}},
+        {"a nulls first", {}, {}},
+        {"", {}, {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<OrderKey> keys = parseOrderKeys(c.list);
+        ASSERT_EQ(keys.size(), c.columns.size()) << c.list;
+        for (size_t i = 0; i < keys.size(); ++i) {
+            EXPECT_EQ(keys[i].column, c.columns[i]) << c.list;
+            EXPECT_EQ(keys[i].descending, c.descending[i]) << c.list;
+        }
+    }
+}
+
+TEST(SqlText, SeekConditions) {
+    std::vector<OrderKey> keys = {{"a", false}, {"b", true}};
+    std::vector<std::string> values = {"O'Neil", "12.50"};
+    std::vector<bool> numeric = {false, true};
+    EXPECT_EQ(seekCondition(keys, values, numeric, false, true, "`"),
+              "(`a` > 'O''Neil' OR (`a` = 'O''Neil' AND (`b` <= 12.50 OR `b` IS NULL)))");
+    EXPECT_EQ(seekCondition(keys, values, numeric, true, false, "`"),
+              "(`a` < 'O''Neil' OR `a` IS NULL OR (`a` = 'O''Neil' AND (`b` > 12.50)))");
+    EXPECT_EQ(keyEquals(keys, values, numeric, "`"), "`a` = 'O''Neil' AND `b` = 12.50");
+    EXPECT_EQ(orderByColumns(keys, true, "`"), "`a` DESC, `b` ASC");
+    // A numeric column whose text is not a plain number is still quoted.
+    EXPECT_EQ(seekCondition({{"n", false}}, {"1; drop table x"}, {true}, false, true, "`"),
+              "(`n` >= '1; drop table x')");
+    for (std::string_view ok : {"0", "-12.5", "+3", "10."}) EXPECT_TRUE(isPlainNumber(ok)) << ok;
+    for (std::string_view bad : {"", "-", "1e5", "1.2.3", "1 "}) EXPECT_FALSE(isPlainNumber(bad)) << bad;
 }
 
 }  // namespace

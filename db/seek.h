@@ -1,0 +1,36 @@
+// Reading an ordered result from a known row on ("seek"), instead of counting rows from the
+// start with OFFSET: the server then walks its index from that row.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kerto {
+
+struct OrderKey {
+    std::string column;  // bare column name
+    bool descending = false;
+};
+
+// The keys of an ORDER BY list when every key is a plain column (optionally qualified or
+// quoted) with an optional direction; empty otherwise.
+std::vector<OrderKey> parseOrderKeys(std::string_view orderList);
+
+// "k1 DESC, k2 ..." with the quote character, turned round when reverse is set.
+std::string orderByColumns(const std::vector<OrderKey>& keys, bool reverse, std::string_view quote);
+
+// The condition that holds for every row after the given key values in the order (turned
+// round when reverse is set), and for the rows with those values too when inclusive is set.
+// Values are not NULL; numeric ones are written as numbers, the others as quoted literals.
+std::string seekCondition(const std::vector<OrderKey>& keys, const std::vector<std::string>& values,
+                          const std::vector<bool>& numeric, bool reverse, bool inclusive,
+                          std::string_view quote);
+// The condition that holds for the rows with exactly the given key values.
+std::string keyEquals(const std::vector<OrderKey>& keys, const std::vector<std::string>& values,
+                      const std::vector<bool>& numeric, std::string_view quote);
+
+// True when the text is a plain decimal number, safe to write into SQL as it stands.
+bool isPlainNumber(std::string_view text);
+
+}  // namespace kerto
