@@ -28,16 +28,26 @@ void usage() {
 
 const char* dialectName(int dialect) {
     switch (dialect) {
-        case kDialectExcel: return "Excel";
-        case kDialectAccess: return "Access";
-        case kDialectDbase: return "dBase";
-        case kDialectMysql: return "MySQL";
-        case kDialectSqlServer: return "SQL Server";
-        case kDialectInterbase: return "InterBase";
-        case kDialectSap: return "SAP";
-        case kDialectText: return "text";
-        case kDialectSqlite: return "SQLite";
-        default: return "ismeretlen";
+        case kDialectExcel:
+            return "Excel";
+        case kDialectAccess:
+            return "Access";
+        case kDialectDbase:
+            return "dBase";
+        case kDialectMysql:
+            return "MySQL";
+        case kDialectSqlServer:
+            return "SQL Server";
+        case kDialectInterbase:
+            return "InterBase";
+        case kDialectSap:
+            return "SAP";
+        case kDialectText:
+            return "text";
+        case kDialectSqlite:
+            return "SQLite";
+        default:
+            return "ismeretlen";
     }
 }
 

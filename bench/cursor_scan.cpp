@@ -27,9 +27,12 @@ std::string columnType(const FieldDef& f) {
         case 'N':
             return "DECIMAL(" + std::to_string(fieldLength(f)) + "," +
                    std::to_string(fieldDecimals(f)) + ")";
-        case 'D': return "DATE";
-        case 'M': return "TEXT";
-        default: return "VARCHAR(" + std::to_string(f.width) + ")";
+        case 'D':
+            return "DATE";
+        case 'M':
+            return "TEXT";
+        default:
+            return "VARCHAR(" + std::to_string(f.width) + ")";
     }
 }
 
@@ -54,7 +57,8 @@ std::string value(const FieldDef& f, long n) {
         case 'N':
             std::snprintf(buffer, sizeof buffer, "%ld.%02ld", n % 997, n % 100);
             return buffer;
-        case 'D': return "{d'2024-05-01'}";
+        case 'D':
+            return "{d'2024-05-01'}";
         default: {
             std::string text = "T" + std::to_string(n % 10000);
             if (text.size() > f.width) text.resize(f.width);
@@ -69,7 +73,8 @@ bool fill(Connection& db, long rows) {
     db.execute("DROP TABLE IF EXISTS t011", 1);
     std::string create = "CREATE TABLE t011 (";
     for (int i = 0; i < fieldCount(table); ++i)
-        create += std::string(i ? ", " : "") + def->fields[i].name + " " + columnType(def->fields[i]);
+        create +=
+            std::string(i ? ", " : "") + def->fields[i].name + " " + columnType(def->fields[i]);
     create += ")";
     if (!odbcOk(db.execute(create, 1))) return false;
     const long perStatement = 500;
@@ -124,8 +129,8 @@ int main(int argc, char** argv) {
     std::printf("database: %s (%s), rows: %ld\n", alias.c_str(), db.dbmsName().c_str(), rows);
     double t = seconds();
     // KERTO_BENCH_REUSE=1 keeps a table filled by an earlier run of the same size.
-    bool reuse = std::getenv("KERTO_BENCH_REUSE") && db.tableExists("t011") &&
-                 db.count("t011", "") == rows;
+    bool reuse =
+        std::getenv("KERTO_BENCH_REUSE") && db.tableExists("t011") && db.count("t011", "") == rows;
     if (!reuse && !fill(db, rows)) return 1;
     std::printf("fill: %.1f s\n", seconds() - t);
 
@@ -149,7 +154,8 @@ int main(int argc, char** argv) {
     long cursorRows = 0, cursorBytes = 0;
     c->goTop();
     do {
-        for (int i = 1; i <= c->columnCount(); ++i) cursorBytes += static_cast<long>(c->field(i).size());
+        for (int i = 1; i <= c->columnCount(); ++i)
+            cursorBytes += static_cast<long>(c->field(i).size());
         ++cursorRows;
     } while (c->skip(1) == 0);
     double cursorTime = seconds() - t;

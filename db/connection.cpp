@@ -85,7 +85,8 @@ std::string Connection::connectionStringFor(const std::string& dataSource) {
         if (std::filesystem::exists(ext)) s += "LoadExt=" + ext + ";";
         return s;
     }
-    if (contains(lower, ".mdb")) return "Driver={Microsoft Access Driver (*.mdb)};DBQ=" + dataSource;
+    if (contains(lower, ".mdb"))
+        return "Driver={Microsoft Access Driver (*.mdb)};DBQ=" + dataSource;
     if (contains(lower, ".xls"))
         return "Driver={Microsoft Excel Driver (*.xls)};READONLY=FALSE;DBQ=" + dataSource +
                ";DriverID=790";
@@ -126,9 +127,10 @@ int Connection::connectHandle() {
     }
     std::string connectionString = connectionStringFor(dataSource_);
     if (connectionString.empty()) {
-        rc = odbc.SQLConnect(dbc_, sqlChars(dataSource_), static_cast<SQLSMALLINT>(dataSource_.size()),
-                             sqlChars(user_), static_cast<SQLSMALLINT>(user_.size()),
-                             sqlChars(password_), static_cast<SQLSMALLINT>(password_.size()));
+        rc = odbc.SQLConnect(dbc_, sqlChars(dataSource_),
+                             static_cast<SQLSMALLINT>(dataSource_.size()), sqlChars(user_),
+                             static_cast<SQLSMALLINT>(user_.size()), sqlChars(password_),
+                             static_cast<SQLSMALLINT>(password_.size()));
     } else {
         std::string out(2048, '\0');
         SQLSMALLINT outLength = 0;
@@ -155,10 +157,10 @@ void Connection::identifyDriver() {
     dbmsName_ = infoText(dbc_, SQL_DBMS_NAME, 255);
     quoteChar_ = infoText(dbc_, SQL_IDENTIFIER_QUOTE_CHAR, 4);
     if (quoteChar_ == " ") quoteChar_.clear();
-    odbc.SQLSetConnectAttr(dbc_, SQL_ATTR_AUTOCOMMIT,
-                           reinterpret_cast<SQLPOINTER>(manualCommit_ == 1 ? SQL_AUTOCOMMIT_OFF
-                                                                            : SQL_AUTOCOMMIT_ON),
-                           0);
+    odbc.SQLSetConnectAttr(
+        dbc_, SQL_ATTR_AUTOCOMMIT,
+        reinterpret_cast<SQLPOINTER>(manualCommit_ == 1 ? SQL_AUTOCOMMIT_OFF : SQL_AUTOCOMMIT_ON),
+        0);
     std::string lower = asciiLower(dbmsName_);
     firstFetchOffset_ = 1;
     if (contains(lower, "excel"))
@@ -248,7 +250,9 @@ int Connection::closeCursor(Cursor* cursor) {
     return 1;
 }
 
-int Connection::closeCursor(const std::string& name) { return closeCursor(findCursor(name)); }
+int Connection::closeCursor(const std::string& name) {
+    return closeCursor(findCursor(name));
+}
 
 Cursor* Connection::findCursor(const std::string& name) const {
     for (const auto& c : cursors_)
@@ -267,7 +271,9 @@ void Connection::freeStatement(SQLHSTMT stmt) {
     if (stmt) odbc.SQLFreeHandle(SQL_HANDLE_STMT, stmt);
 }
 
-std::string Connection::reportError(SQLHSTMT stmt) const { return reportOdbcError(env_, dbc_, stmt); }
+std::string Connection::reportError(SQLHSTMT stmt) const {
+    return reportOdbcError(env_, dbc_, stmt);
+}
 
 int Connection::execute(const std::string& sql, int commitAfter) {
     SQLHSTMT stmt = allocStatement();
@@ -375,7 +381,8 @@ int Connection::loadTableNames() {
     if (!stmt) return 0;
     // Without a catalog some drivers list the tables of every database on the server.
     std::string catalog = infoText(dbc_, SQL_DATABASE_NAME, 255);
-    SQLCHAR* catalogArg = catalog.empty() || dialect_ != kDialectMysql ? nullptr : sqlChars(catalog);
+    SQLCHAR* catalogArg =
+        catalog.empty() || dialect_ != kDialectMysql ? nullptr : sqlChars(catalog);
     SQLRETURN rc = odbc.SQLTables(stmt, catalogArg, catalogArg ? SQL_NTS : 0, nullptr, 0, nullptr,
                                   0, nullptr, 0);
     if (!odbcOk(rc)) reportError(stmt);

@@ -27,7 +27,7 @@ enum Dialect : int {
 };
 
 class Connection {
-public:
+  public:
     Connection(std::string dataSource, std::string user, std::string password, int manualCommit);
     ~Connection();
     Connection(const Connection&) = delete;
@@ -87,7 +87,7 @@ public:
     // Where the SQLite extension with the program's SQL functions lives.
     static std::string sqliteExtensionPath();
 
-private:
+  private:
     int connectHandle();
     void identifyDriver();
     void prepareSession();

@@ -6,8 +6,8 @@
 #include "db/connection.h"
 #include "db/sql_text.h"
 #include "platform/log_sink.h"
-#include "rtl/utf8.h"
 #include "platform/user_io.h"
+#include "rtl/utf8.h"
 
 namespace kerto {
 namespace {
@@ -60,7 +60,9 @@ Cursor::Cursor(Connection& connection, std::string sqlText, std::string name)
       name_(std::move(name)),
       sqlText_(std::move(sqlText)) {}
 
-Cursor::~Cursor() { close(); }
+Cursor::~Cursor() {
+    close();
+}
 
 void Cursor::close() {
     releaseStatement();
@@ -158,9 +160,9 @@ bool Cursor::readValue(SQLHSTMT stmt, int column, std::string& out) {
     if (scratch_.size() < bufferSize) scratch_.resize(bufferSize);
     for (;;) {
         SQLLEN indicator = 0;
-        SQLRETURN rc = odbc.SQLGetData(stmt, static_cast<SQLUSMALLINT>(column), SQL_C_CHAR,
-                                       scratch_.data(), static_cast<SQLLEN>(bufferSize),
-                                       &indicator);
+        SQLRETURN rc =
+            odbc.SQLGetData(stmt, static_cast<SQLUSMALLINT>(column), SQL_C_CHAR, scratch_.data(),
+                            static_cast<SQLLEN>(bufferSize), &indicator);
         if (indicator == SQL_NULL_DATA) null = true;
         if (!odbcOk(rc) || indicator == SQL_NULL_DATA) break;
         size_t room = bufferSize - 1;
@@ -250,7 +252,8 @@ void Cursor::noteKey(const Row& row, const std::vector<bool>& nulls) {
     }
     if (lastKeyKnown_ || tieRun_ > 0) tieExact_ = true;  // a new run starts here
     lastKey_.resize(keyColumns_.size());
-    for (size_t k = 0; k < keyColumns_.size(); ++k) lastKey_[k] = row[static_cast<size_t>(keyColumns_[k])];
+    for (size_t k = 0; k < keyColumns_.size(); ++k)
+        lastKey_[k] = row[static_cast<size_t>(keyColumns_[k])];
     lastKeyKnown_ = known;
     tieRun_ = 1;
 }
@@ -292,7 +295,8 @@ bool Cursor::jumpKey(Frame frame, long start, std::vector<std::string>& before,
                      std::vector<std::string>& at) {
     bool reverse = frame == kReverse;
     std::string list;
-    for (const OrderKey& k : keys_) list += (list.empty() ? "" : ", ") + quoteChar_ + k.column + quoteChar_;
+    for (const OrderKey& k : keys_)
+        list += (list.empty() ? "" : ", ") + quoteChar_ + k.column + quoteChar_;
     std::string sql = "SELECT " + list + " FROM (" + adaptSql(unorderedSql_, dialect_) +
                       ") kerto_seek ORDER BY " + orderByColumns(keys_, reverse, quoteChar_) +
                       " LIMIT 2 OFFSET " + std::to_string(start - 1);
@@ -347,7 +351,8 @@ const Cursor::Row* Cursor::rowAt(Frame frame, long index) {
     }
     if (count_ >= 0 && index >= count_) return nullptr;
     long windowEnd = windowFirst_ + static_cast<long>(window_.size());
-    if (windowFrame_ == frame && index >= windowFirst_ && index < windowEnd) return &window_[static_cast<size_t>(index - windowFirst_)];
+    if (windowFrame_ == frame && index >= windowFirst_ && index < windowEnd)
+        return &window_[static_cast<size_t>(index - windowFirst_)];
     if (stream_ && !streamError_ && streamFrame_ == frame && windowFrame_ == frame &&
         windowEnd == streamNext_ && index >= streamNext_ && index < streamNext_ + kReadAhead)
         return rowFromStream(frame, index);
@@ -367,7 +372,8 @@ long Cursor::knownCount() {
     long n = -1;
     if (sliced_) {
         std::string sql = "SELECT count(*) FROM (" + adaptSql(sqlText_, dialect_) + ") kerto_count";
-        if (odbcOk(odbc.SQLExecDirect(stmt, sqlChars(sql), SQL_NTS)) && odbcOk(odbc.SQLFetch(stmt))) {
+        if (odbcOk(odbc.SQLExecDirect(stmt, sqlChars(sql), SQL_NTS)) &&
+            odbcOk(odbc.SQLFetch(stmt))) {
             char buffer[32] = {0};
             SQLLEN indicator = 0;
             if (odbcOk(odbc.SQLGetData(stmt, 1, SQL_C_CHAR, buffer, sizeof buffer, &indicator)))
@@ -432,7 +438,8 @@ int Cursor::execute() {
     reverseSql_.clear();
     if (sliced_ && !wrapped_ && !shape.orderList.empty()) {
         std::string reversed = reverseOrderList(shape.orderList);
-        if (!reversed.empty()) reverseSql_ = sqlText_.substr(0, shape.orderBy) + "ORDER BY " + reversed;
+        if (!reversed.empty())
+            reverseSql_ = sqlText_.substr(0, shape.orderBy) + "ORDER BY " + reversed;
     }
     bool ok = openStream(kForward, 0);
     if (!ok && sliced_) {
@@ -478,7 +485,7 @@ int Cursor::open(int fetchOffset) {
         // Drivers that start on the first row.
         const Row* row = rowAt(kForward, 0);
         index_ = 0;
-        status_ = row ? SQL_SUCCESS : (streamError_ ? SQL_ERROR : SQL_NO_DATA);
+        status_ = statusFor(row);
         load(row);
         return status_;
     }
@@ -488,6 +495,11 @@ int Cursor::open(int fetchOffset) {
 int Cursor::reopen(const std::string& sqlText) {
     if (!sqlText.empty()) sqlText_ = sqlText;
     return open(openOffset_);
+}
+
+// The return code of a move that found the row, or did not.
+int Cursor::statusFor(const Row* row) const {
+    return row ? SQL_SUCCESS : (streamError_ ? SQL_ERROR : SQL_NO_DATA);
 }
 
 void Cursor::load(const Row* row) {
@@ -504,14 +516,10 @@ int Cursor::goTop() {
     index_ = 0;
     fromEnd_ = 0;
     position_ = 0;
-    if (row) {
-        status_ = SQL_SUCCESS;
-    } else if (streamError_) {
-        status_ = SQL_ERROR;
+    status_ = statusFor(row);
+    if (status_ == SQL_ERROR) {
         userIo().waitCursor(false);
         connection_.reportError(stream_);
-    } else {
-        status_ = SQL_NO_DATA;
     }
     load(row);
     return status_;
@@ -523,7 +531,7 @@ int Cursor::goBottom() {
     index_ = 0;
     fromEnd_ = 1;
     position_ = 0;
-    status_ = row ? SQL_SUCCESS : (streamError_ ? SQL_ERROR : SQL_NO_DATA);
+    status_ = statusFor(row);
     load(row);
     return status_;
 }
@@ -543,7 +551,7 @@ int Cursor::goTo(long n) {
         frame_ = kForward;
         index_ = -1;
     }
-    status_ = row ? SQL_SUCCESS : (streamError_ ? SQL_ERROR : SQL_NO_DATA);
+    status_ = statusFor(row);
     fromEnd_ = 0;
     position_ = n;
     load(row);
@@ -562,7 +570,7 @@ int Cursor::skip(long n) {
         resetWindow();
         releaseStatement();
         row = rowAt(frame, index);
-        status_ = row ? SQL_SUCCESS : (streamError_ ? SQL_ERROR : SQL_NO_DATA);
+        status_ = statusFor(row);
     } else if (n > 0) {
         // Towards the end: forward rows count up, rows from the end count down.
         long target = frame_ == kForward ? index_ + n : index_ - n;
@@ -623,7 +631,9 @@ void Cursor::savePosition(long adjust) {
     savedFromEnd_ = fromEnd_;
 }
 
-int Cursor::restorePosition() { return setPosition(savedFromEnd_, savedPosition_); }
+int Cursor::restorePosition() {
+    return setPosition(savedFromEnd_, savedPosition_);
+}
 
 const CursorColumn* Cursor::column(int number) const {
     if (number < 1 || number > columnCount()) return nullptr;
@@ -652,21 +662,27 @@ int Cursor::columnByName(std::string_view name) const {
     return 0;
 }
 
-const std::string& Cursor::field(std::string_view name) const { return field(columnByName(name)); }
+const std::string& Cursor::field(std::string_view name) const {
+    return field(columnByName(name));
+}
 
 int Cursor::fieldType(int number) const {
     const CursorColumn* c = column(number);
     return c ? c->sqlType : 0;
 }
 
-int Cursor::fieldType(std::string_view name) const { return fieldType(columnByName(name)); }
+int Cursor::fieldType(std::string_view name) const {
+    return fieldType(columnByName(name));
+}
 
 long Cursor::fieldSize(int number) const {
     const CursorColumn* c = column(number);
     return c ? static_cast<long>(c->size) : 0;
 }
 
-long Cursor::fieldSize(std::string_view name) const { return fieldSize(columnByName(name)); }
+long Cursor::fieldSize(std::string_view name) const {
+    return fieldSize(columnByName(name));
+}
 
 int Cursor::fieldIndex(std::string_view name) const {
     if (!name.empty() && (name[0] == '`' || (!quoteChar_.empty() && name[0] == quoteChar_[0]))) {

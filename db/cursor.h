@@ -29,7 +29,7 @@ struct CursorColumn {
 };
 
 class Cursor {
-public:
+  public:
     Cursor(Connection& connection, std::string sqlText, std::string name);
     ~Cursor();
     Cursor(const Cursor&) = delete;
@@ -81,7 +81,7 @@ public:
     // Ends the forward read in progress (the connection asks before commit and rollback).
     void releaseStatement();
 
-private:
+  private:
     enum Frame { kForward = 0, kReverse = 1 };
     using Row = std::vector<std::string>;
 
@@ -95,6 +95,7 @@ private:
     std::string sliceSql(Frame frame, long start, long length) const;
     void resetWindow();
     void load(const Row* row);
+    int statusFor(const Row* row) const;
     int columnByName(std::string_view name) const;
     bool readValue(SQLHSTMT stmt, int column, std::string& out);
     void setUpSeek(const std::string& orderList, size_t orderBy);
@@ -125,10 +126,10 @@ private:
     bool opened_ = false;
 
     // How the statement can be read in slices.
-    bool sliced_ = false;        // LIMIT/OFFSET may be put after it
-    bool wrapped_ = false;       // it has a LIMIT of its own, so slices wrap it
-    std::string reverseSql_;     // the statement with its order turned round, if any
-    long count_ = -1;            // rows in the result, once known
+    bool sliced_ = false;     // LIMIT/OFFSET may be put after it
+    bool wrapped_ = false;    // it has a LIMIT of its own, so slices wrap it
+    std::string reverseSql_;  // the statement with its order turned round, if any
+    long count_ = -1;         // rows in the result, once known
 
     // The current row: its frame and index there (-1: before the first row of the frame).
     Frame frame_ = kForward;
@@ -155,11 +156,11 @@ private:
     std::vector<OrderKey> keys_;
     std::vector<int> keyColumns_;  // 0-based result columns of the keys
     std::vector<bool> keyNumeric_;
-    std::string unorderedSql_;     // the statement without its ORDER BY
+    std::string unorderedSql_;          // the statement without its ORDER BY
     std::vector<std::string> lastKey_;  // key of the last row read from the stream
-    bool lastKeyKnown_ = false;    // false also when a key value was NULL
-    long tieRun_ = 0;              // rows read so far that share lastKey_
-    bool tieExact_ = false;        // tieRun_ counts the whole run, not just this slice's part
+    bool lastKeyKnown_ = false;         // false also when a key value was NULL
+    long tieRun_ = 0;                   // rows read so far that share lastKey_
+    bool tieExact_ = false;             // tieRun_ counts the whole run, not just this slice's part
     // While the rest of a run of equal keys is read, the rows of it already read (they come
     // again and are passed over) and the length of the slice that follows.
     bool readingRun_ = false;

@@ -113,6 +113,8 @@ void unbindOdbc() {
     odbc = OdbcApi{};
 }
 
-bool odbcBound() { return bound; }
+bool odbcBound() {
+    return bound;
+}
 
 }  // namespace kerto

@@ -78,7 +78,8 @@ std::vector<OrderKey> parseOrderKeys(std::string_view orderList) {
             if (direction != "ASC" && direction != "DESC") return {};
             key.descending = direction == "DESC";
             expr = expr.substr(0, blank);
-            while (!expr.empty() && std::isspace(static_cast<unsigned char>(expr.back()))) expr.pop_back();
+            while (!expr.empty() && std::isspace(static_cast<unsigned char>(expr.back())))
+                expr.pop_back();
         }
         key.column = bareColumn(expr);
         if (key.column.empty()) return {};
@@ -87,7 +88,8 @@ std::vector<OrderKey> parseOrderKeys(std::string_view orderList) {
     return keys;
 }
 
-std::string orderByColumns(const std::vector<OrderKey>& keys, bool reverse, std::string_view quote) {
+std::string orderByColumns(const std::vector<OrderKey>& keys, bool reverse,
+                           std::string_view quote) {
     std::string out;
     for (const OrderKey& k : keys) {
         if (!out.empty()) out += ", ";
@@ -121,7 +123,8 @@ std::string seekCondition(const std::vector<OrderKey>& keys, const std::vector<s
         // NULLs sort first, so going down the order they come after every value.
         std::string nulls = descending ? " OR " + column + " IS NULL" : "";
         if (condition.empty()) {
-            const char* op = descending ? (inclusive ? " <= " : " < ") : (inclusive ? " >= " : " > ");
+            const char* op =
+                descending ? (inclusive ? " <= " : " < ") : (inclusive ? " >= " : " > ");
             condition = "(" + column + op + value + nulls + ")";
         } else {
             condition = "(" + column + (descending ? " < " : " > ") + value + nulls + " OR (" +

@@ -49,7 +49,8 @@ std::vector<Word> topLevelWords(std::string_view s) {
             while (i < s.size() && isWordChar(s[i])) ++i;
             if (depth == 0) {
                 std::string w(s.substr(start, i - start));
-                for (char& ch : w) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+                for (char& ch : w)
+                    ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
                 words.push_back({start, std::move(w)});
             }
         } else {
@@ -141,7 +142,8 @@ SelectShape selectShape(std::string_view sql) {
     SelectShape shape;
     std::vector<Word> words = topLevelWords(sql);
     size_t first = 0;
-    while (first < sql.size() && (std::isspace(static_cast<unsigned char>(sql[first])) || sql[first] == '('))
+    while (first < sql.size() &&
+           (std::isspace(static_cast<unsigned char>(sql[first])) || sql[first] == '('))
         ++first;
     size_t end = first;
     while (end < sql.size() && isWordChar(sql[end])) ++end;
@@ -206,7 +208,8 @@ std::string reverseOrderList(std::string_view orderList) {
         const Word& last = words.back();
         bool lastIsDirection = last.upper == "ASC" || last.upper == "DESC";
         bool descending = lastIsDirection && last.upper == "DESC";
-        std::string expr = lastIsDirection ? trimmed(std::string_view(key).substr(0, last.pos)) : key;
+        std::string expr =
+            lastIsDirection ? trimmed(std::string_view(key).substr(0, last.pos)) : key;
         if (expr.empty()) return {};
         if (!out.empty()) out += ", ";
         out += expr;

@@ -22,10 +22,10 @@ std::string adaptSql(std::string_view sql, int dialect);
 
 // A top-level view of a SELECT text, used to read it in slices.
 struct SelectShape {
-    bool isSelect = false;      // begins with SELECT or WITH
-    bool hasLimit = false;      // has LIMIT, FOR UPDATE, INTO or similar at the top level
+    bool isSelect = false;               // begins with SELECT or WITH
+    bool hasLimit = false;               // has LIMIT, FOR UPDATE, INTO or similar at the top level
     size_t orderBy = std::string::npos;  // where the top-level ORDER BY begins
-    std::string orderList;      // the text after ORDER BY
+    std::string orderList;               // the text after ORDER BY
 };
 SelectShape selectShape(std::string_view sql);
 

@@ -8,7 +8,9 @@ LogSink& sink() {
 }
 }  // namespace
 
-void setLogSink(LogSink s) { sink() = std::move(s); }
+void setLogSink(LogSink s) {
+    sink() = std::move(s);
+}
 
 void logText(const std::string& text) {
     if (sink()) sink()(text);

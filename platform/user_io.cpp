@@ -6,7 +6,7 @@ namespace kerto {
 namespace {
 
 class TerminalUserIo : public UserIo {
-public:
+  public:
     void message(const std::string& title, const std::string& text) override {
         std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
     }
@@ -25,8 +25,12 @@ UserIo* current = nullptr;
 
 }  // namespace
 
-UserIo& userIo() { return current ? *current : terminalIo; }
+UserIo& userIo() {
+    return current ? *current : terminalIo;
+}
 
-void setUserIo(UserIo* io) { current = io; }
+void setUserIo(UserIo* io) {
+    current = io;
+}
 
 }  // namespace kerto

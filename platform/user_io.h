@@ -7,7 +7,7 @@
 namespace kerto {
 
 class UserIo {
-public:
+  public:
     virtual ~UserIo() = default;
     // A message box with one OK button ("Üzenet", "ODBC error", ...).
     virtual void message(const std::string& title, const std::string& text) = 0;

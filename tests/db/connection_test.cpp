@@ -1,7 +1,8 @@
+#include "db/connection.h"
+
 #include <gtest/gtest.h>
 
 #include "db/alias.h"
-#include "db/connection.h"
 #include "db/cursor.h"
 #include "db/odbc_error.h"
 #include "tests/support/db_fixture.h"

@@ -1,15 +1,17 @@
-#include <algorithm>
+#include "db/cursor.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "db/connection.h"
-#include "db/cursor.h"
 #include "tests/support/db_fixture.h"
 
 namespace kerto::test {
 namespace {
 
 class CursorTest : public DbTest {
-protected:
+  protected:
     // kt_nav holds n = 1..10; kt_big n = 1..bigRows, both with a text column.
     void makeRows() {
         dropTable("kt_nav");
@@ -76,7 +78,12 @@ TEST_P(CursorTest, NavigationAndPositions) {
         {"past the beginning", [&] { return c->skip(-20); }, 100, 1, 0, 0},
         {"goTo 0", [&] { return c->goTo(0); }, 100, 0, 0, 0},
         {"goTo past the end", [&] { return c->goTo(11); }, 100, 0, 0, 11},
-        {"skip 0 refreshes", [&] { c->goTo(4); return c->skip(0); }, 0, 4, 0, 4},
+        {"skip 0 refreshes",
+         [&] {
+             c->goTo(4);
+             return c->skip(0);
+         },
+         0, 4, 0, 4},
         {"setPosition from the end", [&] { return c->setPosition(1, -2); }, 0, 8, 1, -2},
         {"setPosition from the top", [&] { return c->setPosition(0, 6); }, 0, 6, 0, 6},
         {"setPosition 0", [&] { return c->setPosition(0, 0); }, 0, 1, 0, 0},
@@ -160,7 +167,8 @@ TEST_P(CursorTest, EqualKeysAndNullsAcrossSlices) {
     // read exactly once in both directions and after jumps.
     run({"UPDATE kt_big SET t = NULL WHERE n <= 40",
          "UPDATE kt_big SET t = concat('g', floor((n - 1) / 500)) WHERE n > 40"});
-    for (const char* sql : {"select n, t from kt_big order by t", "select n, t from kt_big order by t desc"}) {
+    for (const char* sql :
+         {"select n, t from kt_big order by t", "select n, t from kt_big order by t desc"}) {
         Cursor* c = db->openCursor(sql);
         std::vector<int> seen(bigRows + 1, 0);
         std::string previous;

@@ -5,7 +5,9 @@
 namespace kerto {
 namespace {
 
-std::string fake(const char* name) { return std::string(FAKE_DIR) + "/" + name; }
+std::string fake(const char* name) {
+    return std::string(FAKE_DIR) + "/" + name;
+}
 
 TEST(OdbcBinding, BindsTheSystemLibraries) {
     ASSERT_EQ(bindOdbc(), 1);

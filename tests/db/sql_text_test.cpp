@@ -1,8 +1,9 @@
+#include "db/sql_text.h"
+
 #include <gtest/gtest.h>
 
 #include "db/connection.h"
 #include "db/seek.h"
-#include "db/sql_text.h"
 #include "rtl/settings.h"
 
 namespace kerto {
@@ -12,11 +13,8 @@ TEST(SqlText, QuoteValueDoublesTheDelimiterOnly) {
     struct Case {
         std::string in, out;
     } cases[] = {
-        {"", "''"},
-        {"Kovács", "'Kovács'"},
-        {"O'Brien", "'O''Brien'"},
-        {"''", "''''''"},
-        {"a\\b%_", "'a\\b%_'"},  // backslash and wildcards are plain characters
+        {"", "''"},       {"Kovács", "'Kovács'"}, {"O'Brien", "'O''Brien'"},
+        {"''", "''''''"}, {"a\\b%_", "'a\\b%_'"},  // backslash and wildcards are plain characters
     };
     for (const Case& c : cases) EXPECT_EQ(quoteValue(c.in), c.out) << c.in;
 }
@@ -114,7 +112,8 @@ TEST(SqlText, SeekConditions) {
     EXPECT_EQ(seekCondition({{"n", false}}, {"1; drop table x"}, {true}, false, true, "`"),
               "(`n` >= '1; drop table x')");
     for (std::string_view ok : {"0", "-12.5", "+3", "10."}) EXPECT_TRUE(isPlainNumber(ok)) << ok;
-    for (std::string_view bad : {"", "-", "1e5", "1.2.3", "1 "}) EXPECT_FALSE(isPlainNumber(bad)) << bad;
+    for (std::string_view bad : {"", "-", "1e5", "1.2.3", "1 "})
+        EXPECT_FALSE(isPlainNumber(bad)) << bad;
 }
 
 }  // namespace

@@ -15,7 +15,9 @@ std::vector<Backend> availableBackends() {
     return backends;
 }
 
-std::string backendName(const testing::TestParamInfo<Backend>& info) { return info.param.name; }
+std::string backendName(const testing::TestParamInfo<Backend>& info) {
+    return info.param.name;
+}
 
 TempDir::TempDir() {
     std::string pattern = (std::filesystem::temp_directory_path() / "kerto-test-XXXXXX").string();

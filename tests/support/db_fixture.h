@@ -14,7 +14,7 @@
 namespace kerto::test {
 
 struct Backend {
-    std::string name;  // "sqlite" or "mariadb"
+    std::string name;   // "sqlite" or "mariadb"
     std::string alias;  // empty for SQLite: the fixture makes a file
 };
 
@@ -24,11 +24,11 @@ std::string backendName(const testing::TestParamInfo<Backend>& info);
 
 // A temporary directory removed at the end of the test.
 class TempDir {
-public:
+  public:
     TempDir();
     ~TempDir();
     const std::string& path() const { return path_; }  // with a trailing '/'
-private:
+  private:
     std::string path_;
 };
 
@@ -36,7 +36,7 @@ private:
 void ensureOdbcBound();
 
 class DbTest : public testing::TestWithParam<Backend> {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
     // Opens another connection to the same database.
@@ -54,7 +54,7 @@ protected:
     std::vector<std::string> logged;  // lines sent to the activity log
 };
 
-#define KERTO_DB_TEST_SUITE(Suite) \
+#define KERTO_DB_TEST_SUITE(Suite)                                                           \
     INSTANTIATE_TEST_SUITE_P(Db, Suite, testing::ValuesIn(kerto::test::availableBackends()), \
                              kerto::test::backendName)
 

@@ -2,9 +2,13 @@
 
 namespace kerto::test {
 
-ScriptedUserIo::ScriptedUserIo() { setUserIo(this); }
+ScriptedUserIo::ScriptedUserIo() {
+    setUserIo(this);
+}
 
-ScriptedUserIo::~ScriptedUserIo() { setUserIo(nullptr); }
+ScriptedUserIo::~ScriptedUserIo() {
+    setUserIo(nullptr);
+}
 
 void ScriptedUserIo::message(const std::string& title, const std::string& text) {
     messages.push_back({title, text});

@@ -11,13 +11,13 @@
 namespace kerto::test {
 
 class ScriptedUserIo : public UserIo {
-public:
+  public:
     struct Message {
         std::string title;
         std::string text;
     };
 
-    ScriptedUserIo();   // installs itself
+    ScriptedUserIo();            // installs itself
     ~ScriptedUserIo() override;  // puts the terminal back
 
     void message(const std::string& title, const std::string& text) override;
@@ -26,8 +26,8 @@ public:
     void waitCursor(bool on) override { waiting = on; }
     void progress(long done, long total) override { lastProgress = {done, total}; }
 
-    std::vector<Message> messages;   // every message box and question, in order
-    std::deque<bool> answers;        // answers to questions; empty means No
+    std::vector<Message> messages;  // every message box and question, in order
+    std::deque<bool> answers;       // answers to questions; empty means No
     std::string statusLine;
     bool waiting = false;
     std::pair<long, long> lastProgress{0, 0};
