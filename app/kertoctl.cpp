@@ -1,13 +1,20 @@
 // kertoctl: the program's functions without a screen.
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "db/alias.h"
 #include "db/connection.h"
 #include "db/odbc_api.h"
+#include "frame/activity_log.h"
+#include "frame/database_setup.h"
+#include "platform/log_sink.h"
+#include "platform/paths.h"
 #include "platform/user_io.h"
+#include "rtl/named_values.h"
 
 namespace {
 
@@ -19,8 +26,11 @@ constexpr int kExitUsage = 2;
 
 void usage() {
     std::fprintf(stderr,
-                 "Használat: kertoctl <parancs> [adatbázis]\n"
-                 "  info [adatbázis]   a kapcsolat és a táblák adatai\n"
+                 "Használat: kertoctl <parancs> [adatbázis] ...\n"
+                 "  info  [adatbázis]              a kapcsolat és a táblák adatai\n"
+                 "  init  [adatbázis]              új adatbázis: táblák, paraméterek, alapadatok\n"
+                 "  check [adatbázis]              táblák és rendszerparaméterek ellenőrzése\n"
+                 "  sql   [adatbázis] \"utasítás\"   egy SQL utasítás futtatása (véglegesítéssel)\n"
                  "Az adatbázis egy ODBC adatforrás neve, vagy egy .db fájl\n"
                  "(alapértelmezés: %s a program adatkönyvtárában).\n",
                  kDefaultAlias);
@@ -28,27 +38,24 @@ void usage() {
 
 const char* dialectName(int dialect) {
     switch (dialect) {
-        case kDialectExcel:
-            return "Excel";
-        case kDialectAccess:
-            return "Access";
-        case kDialectDbase:
-            return "dBase";
-        case kDialectMysql:
-            return "MySQL";
-        case kDialectSqlServer:
-            return "SQL Server";
-        case kDialectInterbase:
-            return "InterBase";
-        case kDialectSap:
-            return "SAP";
-        case kDialectText:
-            return "text";
-        case kDialectSqlite:
-            return "SQLite";
-        default:
-            return "ismeretlen";
+        case kDialectExcel: return "Excel";
+        case kDialectAccess: return "Access";
+        case kDialectDbase: return "dBase";
+        case kDialectMysql: return "MySQL";
+        case kDialectSqlServer: return "SQL Server";
+        case kDialectInterbase: return "InterBase";
+        case kDialectSap: return "SAP";
+        case kDialectText: return "text";
+        case kDialectSqlite: return "SQLite";
+        default: return "ismeretlen";
     }
+}
+
+// The directory of the log and the lock file: beside an embedded database, else the
+// program's data directory (until a user's own directory is known).
+std::string databaseDirectory(const std::string& path) {
+    if (isEmbeddedAlias(path)) return path.substr(0, path.rfind('/') + 1);
+    return dataDirectory();
 }
 
 // Binds ODBC and connects to the alias; null (after a message) when that fails.
@@ -58,15 +65,22 @@ std::unique_ptr<Connection> openDatabase(const std::string& alias) {
         userIo().message(kMessageTitle, reason);
         return nullptr;
     }
+    std::string path = resolveAlias(alias);
+    setText("ALIAS", alias.empty() ? kDefaultAlias : alias);
+    setText("DBF", databaseDirectory(path));
+    makeDirectories(databaseDirectory(path));
+    installActivityLog();
     if (!bindOdbc()) {
         userIo().message(kMessageTitle, "A kapcsolodás sikertelen.");
         return nullptr;
     }
-    auto connection = std::make_unique<Connection>(resolveAlias(alias), "", "", 1);
+    bool newFile = isEmbeddedAlias(path) && !std::filesystem::exists(path);
+    auto connection = std::make_unique<Connection>(path, "", "", 1);
     if (!odbcOk(connection->connect())) {
         userIo().message(kMessageTitle, "A kapcsolodás sikertelen.");
         return nullptr;
     }
+    if (newFile) logLine("Database file create : " + path);
     return connection;
 }
 
@@ -79,9 +93,88 @@ int info(const std::string& alias) {
     std::printf("Dialektus: %d (%s)\n", connection->dialect(), dialectName(connection->dialect()));
     std::printf("Táblák (%zu):\n", connection->tableNames().size());
     for (const auto& name : connection->tableNames()) std::printf("  %s\n", name.c_str());
-    connection.reset();
-    unbindOdbc();
     return kExitOk;
+}
+
+void printList(const char* title, const std::vector<std::string>& items) {
+    if (items.empty()) return;
+    std::printf("%s (%zu):", title, items.size());
+    for (const auto& item : items) std::printf(" %s", item.c_str());
+    std::printf("\n");
+}
+
+int setUp(const std::string& alias, bool check) {
+    auto connection = openDatabase(alias);
+    if (!connection) return kExitFailed;
+    SetupReport report = setUpDatabase(*connection);
+    std::printf("Adatbázis: %s\n", connection->dataSource().c_str());
+    printList("Létrehozott táblák", report.schema.tables);
+    printList("Létrehozott indexek", report.schema.indexes);
+    if (report.parameters) std::printf("Felvett rendszerparaméterek: %d\n", report.parameters);
+    if (report.starterRows)
+        std::printf("Felvett bizonylatfajták és számlálók: %d\n", report.starterRows);
+    if (report.createdNothing() && report.ok())
+        std::printf("Az adatbázis teljes, nem kellett semmit létrehozni.\n");
+    if (!report.ok()) std::printf("Hiba történt, részletek a naplóban (Kerto.log).\n");
+    if (check) std::printf("%s\n", kCheckDoneMessage);
+    return report.ok() ? kExitOk : kExitFailed;
+}
+
+// Prints a result set as tab-separated lines, a header line first.
+void printResult(SQLHSTMT stmt, SQLSMALLINT columns) {
+    std::vector<char> buffer(65536);
+    for (SQLSMALLINT c = 1; c <= columns; ++c) {
+        SQLCHAR name[256] = {0};
+        SQLSMALLINT length = 0, type = 0, decimals = 0, nullable = 0;
+        SQLULEN size = 0;
+        odbc.SQLDescribeCol(stmt, static_cast<SQLUSMALLINT>(c), name, sizeof name, &length, &type,
+                            &size, &decimals, &nullable);
+        std::printf("%s%s", c > 1 ? "\t" : "", reinterpret_cast<char*>(name));
+    }
+    std::printf("\n");
+    while (odbcOk(odbc.SQLFetch(stmt))) {
+        for (SQLSMALLINT c = 1; c <= columns; ++c) {
+            std::string value;
+            for (;;) {
+                SQLLEN indicator = 0;
+                SQLRETURN rc = odbc.SQLGetData(stmt, static_cast<SQLUSMALLINT>(c), SQL_C_CHAR,
+                                               buffer.data(), static_cast<SQLLEN>(buffer.size()),
+                                               &indicator);
+                if (!odbcOk(rc) || indicator == SQL_NULL_DATA) break;
+                value += buffer.data();
+                if (rc == SQL_SUCCESS) break;
+            }
+            std::printf("%s%s", c > 1 ? "\t" : "", value.c_str());
+        }
+        std::printf("\n");
+    }
+}
+
+int runSql(const std::string& alias, const std::string& sql) {
+    auto connection = openDatabase(alias);
+    if (!connection) return kExitFailed;
+    SQLHSTMT stmt = connection->allocStatement();
+    if (!stmt) return kExitFailed;
+    SQLRETURN rc = odbc.SQLExecDirect(stmt, reinterpret_cast<SQLCHAR*>(const_cast<char*>(sql.c_str())),
+                                      SQL_NTS);
+    if (!odbcOk(rc) && rc != SQL_NO_DATA) {
+        logText(sql);
+        connection->reportError(stmt);
+        Connection::freeStatement(stmt);
+        connection->rollback();
+        return kExitFailed;
+    }
+    SQLSMALLINT columns = 0;
+    odbc.SQLNumResultCols(stmt, &columns);
+    if (columns > 0) {
+        printResult(stmt, columns);
+    } else {
+        SQLLEN rows = -1;
+        odbc.SQLRowCount(stmt, &rows);
+        if (rows >= 0) std::printf("Érintett sorok: %ld\n", static_cast<long>(rows));
+    }
+    Connection::freeStatement(stmt);
+    return odbcOk(connection->commit()) ? kExitOk : kExitFailed;
 }
 
 }  // namespace
@@ -92,9 +185,20 @@ int main(int argc, char** argv) {
         return argc < 2 ? kExitUsage : kExitOk;
     }
     std::string command = argv[1];
-    std::string alias = argc > 2 ? argv[2] : "";
-    if (command == "info") return info(alias);
-    std::fprintf(stderr, "Ismeretlen parancs: %s\n", command.c_str());
-    usage();
-    return kExitUsage;
+    std::vector<std::string> args(argv + 2, argv + argc);
+    int rc = kExitUsage;
+    if (command == "info" && args.size() <= 1) {
+        rc = info(args.empty() ? "" : args[0]);
+    } else if ((command == "init" || command == "check") && args.size() <= 1) {
+        rc = setUp(args.empty() ? "" : args[0], command == "check");
+    } else if (command == "sql" && (args.size() == 1 || args.size() == 2)) {
+        rc = args.size() == 2 ? runSql(args[0], args[1]) : runSql("", args[0]);
+    } else {
+        std::fprintf(stderr, "Ismeretlen parancs vagy hibás paraméterek: %s\n", command.c_str());
+        usage();
+        return kExitUsage;
+    }
+    removeValue("", 'C');
+    unbindOdbc();
+    return rc;
 }

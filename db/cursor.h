@@ -68,6 +68,7 @@ class Cursor {
     const std::string& name() const { return name_; }
     const std::string& sqlText() const { return sqlText_; }
     int status() const { return status_; }
+    void setStatus(int status) { status_ = status; }
     // -1 until countRows() has counted the result.
     long rowCount() const { return rowCount_; }
     // Counts the rows of the result with a count query and keeps the number in rowCount.
@@ -77,6 +78,7 @@ class Cursor {
     const std::string& quoteChar() const { return quoteChar_; }
     int dialect() const { return dialect_; }
     bool isOpen() const { return opened_; }
+    Connection& connection() const { return connection_; }
 
     // Ends the forward read in progress (the connection asks before commit and rollback).
     void releaseStatement();

@@ -1,1 +1,168 @@
-// placeholder
+#include "frame/parameters.h"
+
+#include "db/connection.h"
+#include "db/cursor.h"
+#include "db/sql_text.h"
+#include "db/writer.h"
+#include "dict/dictionary.h"
+#include "platform/paths.h"
+#include "rtl/format.h"
+#include "rtl/named_values.h"
+#include "rtl/utf8.h"
+
+namespace kerto {
+namespace {
+
+const char* kTable = "sys07";
+
+std::string keyCondition(const Connection& connection, const std::string& key) {
+    return rewriteQuotes("`SYS07_01` = ", connection.quoteChar()) + quoteValue(key);
+}
+
+// Closes the cursor when the caller is done with it.
+struct CursorGuard {
+    Connection& connection;
+    Cursor* cursor;
+    ~CursorGuard() { connection.closeCursor(cursor); }
+};
+
+size_t fieldWidth(const char* field) {
+    int table = tableNumber(kTable);
+    return tableDef(table)->fields[fieldIndex(table, field)].width;
+}
+
+}  // namespace
+
+const std::vector<ParameterDefault>& parameterDefaults() {
+    // Paths point below ~/Kerto/ on this platform; "~" is expanded where a path is used.
+    static const std::vector<ParameterDefault> defaults = {
+        {"TBLH_WRITE", "Color", "0", "Táblázat fejléc írásszín"},
+        {"TBLH_BACK", "Color", "12632256", "Táblázat fejléc háttérszín"},
+        {"TBLH_LIGHT", "Color", "16777215", "Táblázat fejléc fény színe"},
+        {"HELP_FONT", "Font", "Terminal", "Help táblázatok karaktere"},
+        {"TBL_FONT", "Font", "Terminal", "Törzs táblázatok karaktere"},
+        {"TBL_CURWR", "Color", "16777215", "Táblázatkurzor írás"},
+        {"TBL_CURB", "Color", "8421440", "Táblázatkurzor háttér"},
+        {"PRINT_FONT", "Font", "Courier New", "Nyomtatásnál használt betű"},
+        {"HUMOR", "Char", "1", "Induláskor humor 1-igen, 0-nem"},
+        {"SET_CEGNEV", "Char", "", "Program tulajdonos neve"},
+        {"SET_VAROS", "Char", "", "Város"},
+        {"SET_UTCA", "Char", "", "Utca"},
+        {"SET_IRSZ", "Char", "", "Irányítószám"},
+        {"SET_TELEFO", "Char", "", "Telefon"},
+        {"SET_TELEFA", "Char", "", "Telefax"},
+        {"SET_BANK", "Char", "", "Bankszám"},
+        {"SET_ADO", "Char", "", "Adószám"},
+        {"SET_SEARCH", "Char", "SUB", "FIRST|SUB keresési mód"},
+        {"OEMTOANSI", "Char", "0", "Konverzió 1-igen, 0-nem"},
+        {"SZLPLD", "Char", "2", "Szállítólevél példányszám"},
+        {"SZAMLAPLD", "Char", "2", "Számla példányszám"},
+        {"EGYRAKTAR", "Char", "0001", "Alapértelmezett raktárkód"},
+        {"KTGPLD", "Char", "2", "Költségvetés példányszám"},
+        {"LELTHIANY", "Char", "xxxxxxxx", "Leltár hiány ellenszámla"},
+        {"LELTTOBB", "Char", "yyyyyyyy", "Leltár többlet ellenszámla"},
+        {"FK_KONYVM", "Char", "5", "Könyvelési mód 5 vagy 6-7"},
+        {"FK_NAPLO", "Char", "", "Főkönyvi feladás naplója (c3)"},
+        {"FK_TETELES", "Char", "1", "Tételes főkönyvi feladás"},
+        {"EGYSZERU", "Char", "0", "Egyszerűsített nyilvántartás"},
+        {"AUTO", "Char", "0", "Autókereskedelem (bőv. sz.)"},
+        {"ZAVI", "Char", "0", "Egyszerüsített felvitelek"},
+        {"ZAVI_JJ_X", "Char", "10", "Jótállási jegy x-koor."},
+        {"ZAVI_JJ_Y", "Char", "2", "Jótállási jegy y-koor."},
+        {"ZAVI_JJ_OR", "Char", "LANDSCAPE", "Jótállási jegy orient."},
+        {"ZAVI_JJFON", "Font", "Courier", "Jótállási jegy karaktertípus"},
+        {"ZAVI_ANON", "Char", "00001", "Anonim kiadás vevő azonosító"},
+        {"ZAVI_AUTOB", "Char", "0", "Automatikus nyomógomb Szl."},
+        {"PENZTARBIZ", "Char", "0", "Sz-nál pénztárbizonylat pld."},
+        {"LOG", "Char", "0", "Logol-ja a programot."},
+        {"UNIX_IMP", "File", "~/Kerto/import/*.dbf", "UNIX rendelés file hely '*.dbf'"},
+        {"UNIX_RAKT", "Char", "0001", "UNIX aktuális raktár"},
+        {"UNIX_SZALL", "Char", "00000", "UNIX szállító"},
+        {"ONLINEAPP", "Char", "1", "Adatbevitel közben T-felv."},
+        {"PENZTARBE", "Char", "0", "Nyitó bevételi pénztár"},
+        {"PENZTARKI", "Char", "0", "Nyitó kiadási pénztár"},
+        {"CSOPORTOK", "Char", "0", "Terméktörzsben cs.kód haszn."},
+        {"ALAPMEGJ", "Char", "", "Számlánál alapmegjegyzés"},
+        {"ELSZAR", "Char", "BT_10", "Elszámoló ár (BT_06, BT_10)"},
+        {"SZELESSEG", "Char", "80", "Számla szélesség 80, 132"},
+        {"BEVETELLEN", "Char", "*454", "Bevét tételek ellenszámlája"},
+        {"DAVADUD", "Char", "0", "Módosított kivét, terméktözs"},
+        {"MEGREND", "Char", "0", "Megr. kezelése bevétnél"},
+        {"UJSZAMLA", "Char", "1", "Új számlaformátum"},
+        {"GETCOLOR", "Char", "1", "Színes adatbevitel"},
+        {"GETFONT", "Font", "Courier New", "Adatbev. használt betű"},
+        {"GETFONTT", "Font", "BOLD", "Betűtípus"},
+        {"KTG_EXPORT", "File", "~/Kerto/export/", "Költségvetés lista export dir-je."},
+        {"KARTON_EXP", "File", "~/Kerto/export/", "Összesített karton export dir-je."},
+        {"KID_START", "Dátum", "20050101", "Kezdő könyvelési időszak"},
+        {"KID_END", "Dátum", "20051231", "Záró könyvelési időszak"},
+        {"KI_IMP", "Dir", "~/Kerto/import/", "Kiadás bizonylat import"},
+        {"KI_XLS", "Char", "Munkalap7", "XLS-import táblanév"},
+        {"T110_REN", "File", "Termék.xls", "Termék átnevezés import fájl"},
+        {"PRG_VER", "Char", "1.62", "Adatbázis verzió"},
+        {"PRG_ID", "Char", "KERTOPRG", "Kezelő program"},
+        {"BIZ_DIR", "Dir", "~/Kerto/import/", "Bizonylat import könyvtár"},
+        {"BIZ_XLS", "Char", "Munkalap", "Bizonylat import táblanév"},
+        {"BIZ_FN", "File", "Bizonylat-import.xls", "Bizonylat import fájlnév"},
+        {"RA_PARTKI", "Char", "", "Raktárközi átadás kiadás partn"},
+        {"RA_PARTBE", "Char", "", "Raktárközi átadás bevétel part"},
+    };
+    return defaults;
+}
+
+std::string expandHome(const std::string& path) {
+    if (path == "~") return homeDirectory();
+    if (path.rfind("~/", 0) == 0) return homeDirectory() + path.substr(1);
+    return path;
+}
+
+std::string parameter(Connection& connection, const std::string& key, const std::string& newType,
+                      const std::string& newValue, const std::string& newDescription) {
+    std::string sql = std::string("select * from ") + kTable + " where " + keyCondition(connection, key);
+    CursorGuard guard{connection, connection.openScratchCursor(sql)};
+    Cursor& c = *guard.cursor;
+    bool found = c.status() == 0 && c.columnCount() > 0;
+    std::string value = found ? trim(c.field("SYS07_03")) : std::string();
+    if (!found) return value;
+    if (!newType.empty()) c.setField("SYS07_02", newType);
+    if (!newValue.empty()) c.setField("SYS07_03", newValue);
+    if (!newDescription.empty()) c.setField("SYS07_04", newDescription);
+    if (newValue.empty()) return value;
+    std::string condition = keyCondition(connection, key);
+    if (!odbcOk(write(c, kTable, kWriteUpdate, &condition))) {
+        connection.rollback();
+        return value;
+    }
+    connection.commit();
+    // Readers of the live buffer see the new value at once.
+    if (auto buffer = textBuffer(key)) *buffer = newValue;
+    return value;
+}
+
+std::string parameterValue(Connection& connection, const std::string& key) {
+    return parameter(connection, key);
+}
+
+int seedParameters(Connection& connection, int* failures) {
+    CursorGuard guard{connection, connection.openScratchCursor(std::string("select * from ") + kTable)};
+    Cursor& c = *guard.cursor;
+    if (c.status() != 0 && c.status() != SQL_NO_DATA) return -1;
+    int inserted = 0;
+    for (const ParameterDefault& d : parameterDefaults()) {
+        if (connection.count(kTable, keyCondition(connection, d.key)) != 0) continue;
+        c.clearFields();
+        c.setField("SYS07_01", d.key);
+        c.setField("SYS07_02", d.type);
+        c.setField("SYS07_03", d.value);
+        // A few descriptions are longer than their column; they are stored shortened.
+        c.setField("SYS07_04", std::string(cutChars(d.description, fieldWidth("SYS07_04"))));
+        if (odbcOk(write(c, kTable, kWriteInsert, nullptr)))
+            ++inserted;
+        else if (failures)
+            ++*failures;
+    }
+    connection.commit();
+    return inserted;
+}
+
+}  // namespace kerto

@@ -1,0 +1,45 @@
+// Making a database usable: its tables and indexes, the system parameters and the rows every
+// new database needs (document kinds and counters).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "db/schema.h"
+
+namespace kerto {
+
+class Connection;
+
+struct StarterKind {
+    const char* code;
+    const char* name;
+    const char* direction;  // "0" none, "1" into stock, "2" out of stock
+};
+
+// The document kinds and counters of a new database, in t107.
+const std::vector<StarterKind>& starterKinds();
+
+// Inserts the starter t107 rows that are missing; returns how many it inserted, -1 when the
+// table cannot be read. Rows the database refused are counted in failures.
+int seedStarterRows(Connection& connection, int* failures = nullptr);
+
+struct SetupReport {
+    SchemaReport schema;
+    int parameters = 0;  // parameter rows inserted
+    int starterRows = 0;  // t107 rows inserted
+    int failures = 0;     // statements the database refused
+    bool ok() const { return failures == 0; }
+    bool createdNothing() const {
+        return schema.tables.empty() && schema.indexes.empty() && parameters == 0 && starterRows == 0;
+    }
+};
+
+// The schema check, then the parameter and starter-row seeds.
+SetupReport setUpDatabase(Connection& connection);
+
+// The message of the check menu function.
+inline constexpr const char* kCheckDoneMessage =
+    "A rendszerparaméterek és táblák ellenőrzése lefutott.";
+
+}  // namespace kerto
