@@ -1,8 +1,8 @@
 #include "db/odbc_api.h"
 
-#include <dlfcn.h>
-
 #include <vector>
+
+#include "platform/dynamic_library.h"
 
 namespace kerto {
 
@@ -16,7 +16,7 @@ bool bound = false;
 
 template <class F>
 bool lookUp(void* lib, const char* name, F& slot) {
-    slot = reinterpret_cast<F>(dlsym(lib, name));
+    slot = reinterpret_cast<F>(librarySymbol(lib, name));
     return slot != nullptr;
 }
 
@@ -81,11 +81,11 @@ void bindOptional(void* lib) {
 
 int bindOdbc(const char* installerLibrary, const char* driverManagerLibrary) {
     unbindOdbc();
-    installerHandle = dlopen(installerLibrary, RTLD_NOW | RTLD_LOCAL);
+    installerHandle = openLibrary(installerLibrary);
     if (!installerHandle) return 0;
-    managerHandle = dlopen(driverManagerLibrary, RTLD_NOW | RTLD_LOCAL);
+    managerHandle = openLibrary(driverManagerLibrary);
     if (!managerHandle) {
-        dlclose(installerHandle);
+        closeLibrary(installerHandle);
         installerHandle = nullptr;
         return 0;
     }
@@ -107,8 +107,8 @@ int bindOdbc(const char* installerLibrary, const char* driverManagerLibrary) {
 
 void unbindOdbc() {
     bound = false;
-    if (managerHandle) dlclose(managerHandle);
-    if (installerHandle) dlclose(installerHandle);
+    closeLibrary(managerHandle);
+    closeLibrary(installerHandle);
     managerHandle = installerHandle = nullptr;
     odbc = OdbcApi{};
 }

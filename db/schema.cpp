@@ -7,7 +7,9 @@
 namespace kerto {
 namespace {
 
-bool contains(const std::string& s, const char* part) { return s.find(part) != std::string::npos; }
+bool contains(const std::string& s, const char* part) {
+    return s.find(part) != std::string::npos;
+}
 
 // The column definition for a field, by the product name as the driver writes it.
 std::string columnSql(const FieldDef& field, const std::string& dbms, const std::string& quote) {
@@ -18,9 +20,12 @@ std::string columnSql(const FieldDef& field, const std::string& dbms, const std:
     std::string name = quote + field.name + quote;
     std::string notNull = field.notNull == 1 && dbms != "DBASE" ? "NOT NULL" : "";
     switch (field.type) {
-        case 'C': return name + " VarChar(" + std::to_string(field.width) + ") " + notNull + ", ";
-        case 'N': return name + (sqlServer ? " Money, " : " Double, ");
-        case 'D': return name + (sqlServer ? " DateTime " : " Date ") + notNull + ", ";
+        case 'C':
+            return name + " VarChar(" + std::to_string(field.width) + ") " + notNull + ", ";
+        case 'N':
+            return name + (sqlServer ? " Money, " : " Double, ");
+        case 'D':
+            return name + (sqlServer ? " DateTime " : " Date ") + notNull + ", ";
         case 'M':
             if (sqlServer) return name + " Text, ";
             if (sqlAny) return name + " Long VarChar, ";
@@ -29,8 +34,10 @@ std::string columnSql(const FieldDef& field, const std::string& dbms, const std:
             if (mysql) return name + " LongText, ";
             if (sqlite) return name + " Text, ";
             return name + " Memo, ";
-        case 'L': return name + " Bit, ";
-        default: return {};
+        case 'L':
+            return name + " Bit, ";
+        default:
+            return {};
     }
 }
 
@@ -50,7 +57,8 @@ std::string indexNameFor(int dialect, const std::string& name) {
 std::string createTableSql(const TableDef& table, const std::string& dbmsName,
                            const std::string& quote) {
     std::string sql = std::string("create table ") + table.name + " (";
-    for (const FieldDef* f = table.fields; f && f->type != 0; ++f) sql += columnSql(*f, dbmsName, quote);
+    for (const FieldDef* f = table.fields; f && f->type != 0; ++f)
+        sql += columnSql(*f, dbmsName, quote);
     if (sql.size() >= 2 && sql.compare(sql.size() - 2, 2, ", ") == 0) sql.resize(sql.size() - 2);
     return sql + ")";
 }

@@ -27,7 +27,9 @@ bool isNumericType(int t) {
            t == SQL_TINYINT;
 }
 
-bool isDateType(int t) { return t == SQL_TYPE_DATE || t == SQL_DATE; }
+bool isDateType(int t) {
+    return t == SQL_TYPE_DATE || t == SQL_DATE;
+}
 
 // One parameter of the statement: its column and the text it carries (or NULL).
 struct Parameter {
@@ -71,7 +73,14 @@ int run(Cursor& cursor, const std::string& sql, std::vector<Parameter>& paramete
     if (!stmt) return fail(cursor, SQL_ERROR);
     std::string text = adaptSql(sql, cursor.dialect());
     SQLRETURN rc = odbc.SQLPrepare(stmt, reinterpret_cast<SQLCHAR*>(text.data()), SQL_NTS);
-    if (!odbcOk(rc)) connection.reportError(stmt);
+    if (!odbcOk(rc)) {
+        // A statement the database cannot prepare cannot run either: one message is enough.
+        logText(sql);
+        userIo().waitCursor(false);
+        connection.reportError(stmt);
+        Connection::freeStatement(stmt);
+        return rc;
+    }
     std::vector<SQLLEN> indicators(parameters.size());
     for (size_t i = 0; i < parameters.size(); ++i) {
         Parameter& p = parameters[i];
@@ -100,10 +109,10 @@ int run(Cursor& cursor, const std::string& sql, std::vector<Parameter>& paramete
 // A statement over the length limit is refused whole rather than cut.
 bool fitsLimit(const std::string& sql) {
     if (sql.size() <= kMaxStatementLength) return true;
-    userIo().message(kMessageTitle,
-                     "Az SQL utasítás túl hosszú (" + std::to_string(sql.size()) +
-                         " karakter, legfeljebb " + std::to_string(kMaxStatementLength) +
-                         "), nem hajtható végre.");
+    userIo().message(kMessageTitle, "Az SQL utasítás túl hosszú (" + std::to_string(sql.size()) +
+                                        " karakter, legfeljebb " +
+                                        std::to_string(kMaxStatementLength) +
+                                        "), nem hajtható végre.");
     return false;
 }
 
@@ -166,7 +175,8 @@ int updateRows(Cursor& cursor, const std::string& table, const std::string& cond
 }
 
 int deleteRows(Cursor& cursor, const std::string& table, const std::string& condition) {
-    std::string sql = rewriteQuotes("delete from `" + table + "` where ", cursor.quoteChar()) + condition;
+    std::string sql =
+        rewriteQuotes("delete from `" + table + "` where ", cursor.quoteChar()) + condition;
     if (!fitsLimit(sql)) return SQL_ERROR;
     std::vector<Parameter> none;
     long rows = -1;
@@ -214,10 +224,17 @@ int write(Cursor& cursor, const std::string& table, int mode, const std::string*
     const std::string& where = condition ? *condition : cursor.where();
     int rc = SQL_SUCCESS;
     switch (mode) {
-        case kWriteInsert: rc = insertRow(cursor, table); break;
-        case kWriteUpdate: rc = updateRows(cursor, table, where); break;
-        case kWriteDelete: rc = deleteRows(cursor, table, where); break;
-        default: return rc;
+        case kWriteInsert:
+            rc = insertRow(cursor, table);
+            break;
+        case kWriteUpdate:
+            rc = updateRows(cursor, table, where);
+            break;
+        case kWriteDelete:
+            rc = deleteRows(cursor, table, where);
+            break;
+        default:
+            return rc;
     }
     cursor.setStatus(rc);
     return rc;

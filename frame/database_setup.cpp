@@ -39,7 +39,8 @@ int seedStarterRows(Connection& connection, int* failures) {
     }
     int inserted = 0;
     for (const StarterKind& k : starterKinds()) {
-        std::string condition = rewriteQuotes("`T107_01` = ", connection.quoteChar()) + quoteValue(k.code);
+        std::string condition =
+            rewriteQuotes("`T107_01` = ", connection.quoteChar()) + quoteValue(k.code);
         if (connection.count("t107", condition) != 0) continue;
         c->clearFields();
         c->setField("T107_01", k.code);

@@ -26,12 +26,13 @@ int seedStarterRows(Connection& connection, int* failures = nullptr);
 
 struct SetupReport {
     SchemaReport schema;
-    int parameters = 0;  // parameter rows inserted
+    int parameters = 0;   // parameter rows inserted
     int starterRows = 0;  // t107 rows inserted
     int failures = 0;     // statements the database refused
     bool ok() const { return failures == 0; }
     bool createdNothing() const {
-        return schema.tables.empty() && schema.indexes.empty() && parameters == 0 && starterRows == 0;
+        return schema.tables.empty() && schema.indexes.empty() && parameters == 0 &&
+               starterRows == 0;
     }
 };
 

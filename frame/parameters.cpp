@@ -118,7 +118,8 @@ std::string expandHome(const std::string& path) {
 
 std::string parameter(Connection& connection, const std::string& key, const std::string& newType,
                       const std::string& newValue, const std::string& newDescription) {
-    std::string sql = std::string("select * from ") + kTable + " where " + keyCondition(connection, key);
+    std::string sql =
+        std::string("select * from ") + kTable + " where " + keyCondition(connection, key);
     CursorGuard guard{connection, connection.openScratchCursor(sql)};
     Cursor& c = *guard.cursor;
     bool found = c.status() == 0 && c.columnCount() > 0;
@@ -144,7 +145,8 @@ std::string parameterValue(Connection& connection, const std::string& key) {
 }
 
 int seedParameters(Connection& connection, int* failures) {
-    CursorGuard guard{connection, connection.openScratchCursor(std::string("select * from ") + kTable)};
+    CursorGuard guard{connection,
+                      connection.openScratchCursor(std::string("select * from ") + kTable)};
     Cursor& c = *guard.cursor;
     if (c.status() != 0 && c.status() != SQL_NO_DATA) return -1;
     int inserted = 0;

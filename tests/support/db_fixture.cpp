@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "db/odbc_api.h"
+#include "dict/dictionary.h"
 #include "platform/log_sink.h"
 
 namespace kerto::test {
@@ -67,6 +68,11 @@ void DbTest::dropTable(const std::string& table) {
         db->execute("DROP TABLE IF EXISTS " + table, 1);
     }
     setUserIo(&user);
+}
+
+void DbTest::dropDictionaryTables() {
+    for (int n = 0; n < kTableCount; ++n) dropTable(tableName(n));
+    db->loadTableNames();
 }
 
 void DbTest::run(const std::vector<std::string>& statements) {

@@ -43,6 +43,8 @@ class DbTest : public testing::TestWithParam<Backend> {
     std::unique_ptr<Connection> connectAgain(int manualCommit = 1);
     // Drops the table when it exists, ignoring errors.
     void dropTable(const std::string& table);
+    // Drops every table of the data dictionary, so that the database is new.
+    void dropDictionaryTables();
     // Runs statements and commits; fails the test on an error.
     void run(const std::vector<std::string>& statements);
     bool isMaria() const { return GetParam().name == "mariadb"; }
