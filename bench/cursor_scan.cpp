@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "bench/bench_util.h"
+#include "bench/t011_rows.h"
 #include "db/connection.h"
 #include "db/cursor.h"
 #include "db/odbc_api.h"
@@ -20,70 +21,28 @@ using kerto::bench::seconds;
 
 namespace {
 
+// A value of the fill statements: numbers as they are, dates as escapes, texts quoted.
+std::string literal(const FieldDef& f, long n) {
+    std::string v = bench::fieldValue(f, n);
+    if (f.type == 'N') return v;
+    if (f.type == 'D') return "{d'" + v + "'}";
+    return quoteValue(v);
+}
+
 const char* kOrderedSelect = "select * from t011 order by BT_01, BT_02, BT_17";
-
-std::string columnType(const FieldDef& f) {
-    switch (f.type) {
-        case 'N':
-            return "DECIMAL(" + std::to_string(fieldLength(f)) + "," +
-                   std::to_string(fieldDecimals(f)) + ")";
-        case 'D':
-            return "DATE";
-        case 'M':
-            return "TEXT";
-        default:
-            return "VARCHAR(" + std::to_string(f.width) + ")";
-    }
-}
-
-// A value for column f of row n; BT_01, BT_02 and BT_17 together are unique.
-std::string value(const FieldDef& f, long n) {
-    std::string name = f.name;
-    char buffer[64];
-    if (name == "BT_01") return "'01'";
-    if (name == "BT_02") {
-        std::snprintf(buffer, sizeof buffer, "%06ld", n / 1000);
-        return quoteValue(buffer);
-    }
-    if (name == "BT_17") {
-        std::snprintf(buffer, sizeof buffer, "%07ld", n);
-        return quoteValue(buffer);
-    }
-    if (name == "BT_04") {
-        std::snprintf(buffer, sizeof buffer, "CIKK%06ld", n % 5000);
-        return quoteValue(buffer);
-    }
-    switch (f.type) {
-        case 'N':
-            std::snprintf(buffer, sizeof buffer, "%ld.%02ld", n % 997, n % 100);
-            return buffer;
-        case 'D':
-            return "{d'2024-05-01'}";
-        default: {
-            std::string text = "T" + std::to_string(n % 10000);
-            if (text.size() > f.width) text.resize(f.width);
-            return quoteValue(text);
-        }
-    }
-}
 
 bool fill(Connection& db, long rows) {
     int table = tableNumber("t011");
     const TableDef* def = tableDef(table);
     db.execute("DROP TABLE IF EXISTS t011", 1);
-    std::string create = "CREATE TABLE t011 (";
-    for (int i = 0; i < fieldCount(table); ++i)
-        create +=
-            std::string(i ? ", " : "") + def->fields[i].name + " " + columnType(def->fields[i]);
-    create += ")";
-    if (!odbcOk(db.execute(create, 1))) return false;
+    if (!odbcOk(db.execute(bench::createT011Sql(), 1))) return false;
     const long perStatement = 500;
     for (long first = 0; first < rows; first += perStatement) {
         std::string sql = "INSERT INTO t011 VALUES ";
         for (long n = first; n < std::min(rows, first + perStatement); ++n) {
             sql += n == first ? "(" : ",(";
             for (int i = 0; i < fieldCount(table); ++i)
-                sql += (i ? "," : "") + value(def->fields[i], n);
+                sql += (i ? "," : "") + literal(def->fields[i], n);
             sql += ")";
         }
         if (!odbcOk(db.execute(sql, 0))) return false;

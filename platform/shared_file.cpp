@@ -21,8 +21,10 @@ bool setRange(int fd, long offset, long length, short type) {
 
 }  // namespace
 
+// Not write-through: what is written into a region only tells who holds it, and a sync per
+// region would cost more than the posting it guards. Other processes see it at once anyway.
 SharedFile::SharedFile(const std::string& path)
-    : fd_(::open(path.c_str(), O_RDWR | O_CREAT | O_DSYNC | O_CLOEXEC, 0644)) {}
+    : fd_(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644)) {}
 
 SharedFile::~SharedFile() {
     if (fd_ >= 0) ::close(fd_);

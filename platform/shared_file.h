@@ -5,8 +5,7 @@
 
 namespace kerto {
 
-// A file opened for reading and writing, created when missing, every write reaching the disk
-// at once. Its byte-range locks belong to this open file: another SharedFile on the same path,
+// A file opened for reading and writing, created when missing. Its byte-range locks belong to this open file: another SharedFile on the same path,
 // in this process or another, is excluded like another workstation, and closing releases them.
 class SharedFile {
   public:
