@@ -38,16 +38,26 @@ void usage() {
 
 const char* dialectName(int dialect) {
     switch (dialect) {
-        case kDialectExcel: return "Excel";
-        case kDialectAccess: return "Access";
-        case kDialectDbase: return "dBase";
-        case kDialectMysql: return "MySQL";
-        case kDialectSqlServer: return "SQL Server";
-        case kDialectInterbase: return "InterBase";
-        case kDialectSap: return "SAP";
-        case kDialectText: return "text";
-        case kDialectSqlite: return "SQLite";
-        default: return "ismeretlen";
+        case kDialectExcel:
+            return "Excel";
+        case kDialectAccess:
+            return "Access";
+        case kDialectDbase:
+            return "dBase";
+        case kDialectMysql:
+            return "MySQL";
+        case kDialectSqlServer:
+            return "SQL Server";
+        case kDialectInterbase:
+            return "InterBase";
+        case kDialectSap:
+            return "SAP";
+        case kDialectText:
+            return "text";
+        case kDialectSqlite:
+            return "SQLite";
+        default:
+            return "ismeretlen";
     }
 }
 
@@ -137,9 +147,9 @@ void printResult(SQLHSTMT stmt, SQLSMALLINT columns) {
             std::string value;
             for (;;) {
                 SQLLEN indicator = 0;
-                SQLRETURN rc = odbc.SQLGetData(stmt, static_cast<SQLUSMALLINT>(c), SQL_C_CHAR,
-                                               buffer.data(), static_cast<SQLLEN>(buffer.size()),
-                                               &indicator);
+                SQLRETURN rc =
+                    odbc.SQLGetData(stmt, static_cast<SQLUSMALLINT>(c), SQL_C_CHAR, buffer.data(),
+                                    static_cast<SQLLEN>(buffer.size()), &indicator);
                 if (!odbcOk(rc) || indicator == SQL_NULL_DATA) break;
                 value += buffer.data();
                 if (rc == SQL_SUCCESS) break;
@@ -155,8 +165,8 @@ int runSql(const std::string& alias, const std::string& sql) {
     if (!connection) return kExitFailed;
     SQLHSTMT stmt = connection->allocStatement();
     if (!stmt) return kExitFailed;
-    SQLRETURN rc = odbc.SQLExecDirect(stmt, reinterpret_cast<SQLCHAR*>(const_cast<char*>(sql.c_str())),
-                                      SQL_NTS);
+    SQLRETURN rc = odbc.SQLExecDirect(
+        stmt, reinterpret_cast<SQLCHAR*>(const_cast<char*>(sql.c_str())), SQL_NTS);
     if (!odbcOk(rc) && rc != SQL_NO_DATA) {
         logText(sql);
         connection->reportError(stmt);

@@ -112,12 +112,14 @@ int main(int argc, char** argv) {
     LockFile locks("/tmp/kerto_row_write.lck");
     double start = seconds();
     for (long i = 0; i < pairs; ++i) {
-        if (!locks.lockRegion(static_cast<int>(i % 64)) || !locks.unlockRegion(static_cast<int>(i % 64))) {
+        if (!locks.lockRegion(static_cast<int>(i % 64)) ||
+            !locks.unlockRegion(static_cast<int>(i % 64))) {
             std::fprintf(stderr, "lock pair %ld failed\n", i);
             return 1;
         }
     }
     double elapsed = seconds() - start;
-    std::printf("lock pairs:      %8.0f pairs/s (%ld in %.2f s)\n", pairs / elapsed, pairs, elapsed);
+    std::printf("lock pairs:      %8.0f pairs/s (%ld in %.2f s)\n", pairs / elapsed, pairs,
+                elapsed);
     return 0;
 }

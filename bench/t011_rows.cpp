@@ -6,10 +6,14 @@ namespace kerto::bench {
 
 std::string columnType(const FieldDef& f) {
     switch (f.type) {
-        case 'N': return "DOUBLE";
-        case 'D': return "DATE";
-        case 'M': return "TEXT";
-        default: return "VARCHAR(" + std::to_string(f.width) + ")";
+        case 'N':
+            return "DOUBLE";
+        case 'D':
+            return "DATE";
+        case 'M':
+            return "TEXT";
+        default:
+            return "VARCHAR(" + std::to_string(f.width) + ")";
     }
 }
 
@@ -42,7 +46,8 @@ std::string fieldValue(const FieldDef& f, long n) {
         case 'N':
             std::snprintf(buffer, sizeof buffer, "%ld.%02ld", n % 997, n % 100);
             return buffer;
-        case 'D': return "2024-05-01";
+        case 'D':
+            return "2024-05-01";
         default: {
             std::string text = "T" + std::to_string(n % 10000);
             if (text.size() > f.width) text.resize(f.width);

@@ -203,6 +203,8 @@ void Connection::prepareSession() {
 }
 
 int Connection::disconnect() {
+    writesPending_ = false;
+    clearPreparedStatements();
     if (dbc_) {
         for (auto& c : cursors_) c->close();
         // A driver refuses to disconnect in the middle of a transaction.
@@ -267,6 +269,49 @@ SQLHSTMT Connection::allocStatement() {
     return stmt;
 }
 
+// How many prepared statements are kept.
+constexpr size_t kPreparedStatements = 16;
+
+SQLHSTMT Connection::preparedStatement(const std::string& text) {
+    freeStatement(failedPrepare_);
+    failedPrepare_ = nullptr;
+    for (size_t i = 0; i < prepared_.size(); ++i) {
+        if (prepared_[i].first != text) continue;
+        auto entry = prepared_[i];
+        prepared_.erase(prepared_.begin() + static_cast<long>(i));
+        prepared_.push_back(entry);
+        return entry.second;
+    }
+    SQLHSTMT stmt = allocStatement();
+    if (!stmt) return nullptr;
+    if (!odbcOk(odbc.SQLPrepare(stmt, sqlChars(text), SQL_NTS))) {
+        failedPrepare_ = stmt;
+        return nullptr;
+    }
+    if (prepared_.size() >= kPreparedStatements) {
+        freeStatement(prepared_.front().second);
+        prepared_.erase(prepared_.begin());
+    }
+    prepared_.emplace_back(text, stmt);
+    return stmt;
+}
+
+void Connection::dropPreparedStatement(const std::string& text) {
+    for (size_t i = 0; i < prepared_.size(); ++i) {
+        if (prepared_[i].first != text) continue;
+        freeStatement(prepared_[i].second);
+        prepared_.erase(prepared_.begin() + static_cast<long>(i));
+        return;
+    }
+}
+
+void Connection::clearPreparedStatements() {
+    for (auto& entry : prepared_) freeStatement(entry.second);
+    prepared_.clear();
+    freeStatement(failedPrepare_);
+    failedPrepare_ = nullptr;
+}
+
 void Connection::freeStatement(SQLHSTMT stmt) {
     if (stmt) odbc.SQLFreeHandle(SQL_HANDLE_STMT, stmt);
 }
@@ -282,6 +327,7 @@ int Connection::execute(const std::string& sql, int commitAfter) {
         reportError(nullptr);
         return SQL_ERROR;
     }
+    beginWrite();
     std::string text = adaptSql(sql, dialect_);
     SQLRETURN rc = odbc.SQLExecDirect(stmt, sqlChars(text), SQL_NTS);
     // A statement that changes no row answers "no data"; that is not a failure.
@@ -326,7 +372,20 @@ void Connection::reopenCursors() {
         if (c->isOpen()) c->reopen();
 }
 
+void Connection::refreshSnapshot() {
+    if (writesPending_ || manualCommit_ != 1 || !dbc_) return;
+    for (auto& c : cursors_) c->releaseStatement();
+    for (auto& entry : prepared_) odbc.SQLFreeStmt(entry.second, SQL_CLOSE);
+    odbc.SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_COMMIT);
+}
+
+void Connection::beginWrite() {
+    if (!writesPending_ && dialect_ == kDialectSqlite) refreshSnapshot();
+    writesPending_ = true;
+}
+
 int Connection::commit() {
+    writesPending_ = false;
     int rc = SQL_SUCCESS;
     if (manualCommit_ == 1) {
         for (auto& c : cursors_) c->releaseStatement();
@@ -338,6 +397,7 @@ int Connection::commit() {
 }
 
 int Connection::rollback() {
+    writesPending_ = false;
     int rc = SQL_SUCCESS;
     if (manualCommit_ == 1) {
         for (auto& c : cursors_) c->releaseStatement();

@@ -55,6 +55,16 @@ class Connection {
     int commit();
     int rollback();
 
+    // Called before a statement that changes data. On SQLite a transaction that has only read
+    // so far still sees the database as it was at its first read, and could not write after
+    // another workstation's commit; such a transaction is ended first so that the write (and
+    // whatever follows) sees the latest data.
+    void beginWrite();
+    // Ends a transaction that has not written anything yet, so that the next read sees what
+    // other workstations committed meanwhile. Postings call it after taking their lock regions.
+    // Cursors keep their rows and read on from the new state.
+    void refreshSnapshot();
+
     int tableExists(const std::string& name) const;
     int indexExists(const std::string& table, const std::string& index);
     // Reloads the list of the database's own tables; returns how many there are.
@@ -65,6 +75,14 @@ class Connection {
 
     // A new statement handle on this connection, or null (no message).
     SQLHSTMT allocStatement();
+    // A statement prepared with the text, kept for the next use of the same text (servers
+    // that prepare on their side would otherwise pay a round trip for every row). Null when
+    // it cannot be prepared; the failed statement is then in failedStatement() until the next
+    // call, for the error report.
+    SQLHSTMT preparedStatement(const std::string& text);
+    SQLHSTMT failedStatement() const { return failedPrepare_; }
+    // Forgets a prepared statement (after a failure, for instance).
+    void dropPreparedStatement(const std::string& text);
     static void freeStatement(SQLHSTMT stmt);
     // Shows the diagnostic of a statement (or of the connection when stmt is null).
     std::string reportError(SQLHSTMT stmt) const;
@@ -93,6 +111,7 @@ class Connection {
     void prepareSession();
     Cursor* addCursor(const std::string& sqlText, const std::string& name);
     void reopenCursors();
+    void clearPreparedStatements();
 
     SQLHENV env_ = nullptr;
     SQLHDBC dbc_ = nullptr;
@@ -109,6 +128,9 @@ class Connection {
     int isolation_ = 0;
     int firstFetchOffset_ = 1;
     int manualCommit_ = 1;
+    bool writesPending_ = false;  // the open transaction has changed data
+    std::vector<std::pair<std::string, SQLHSTMT>> prepared_;  // most recently used last
+    SQLHSTMT failedPrepare_ = nullptr;
 };
 
 // Lower-cased copy, ASCII only (names and aliases).

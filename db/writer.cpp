@@ -59,29 +59,22 @@ bool prepareValue(const CursorColumn& column, const std::string& value, std::str
     return true;
 }
 
-int fail(Cursor& cursor, int rc) {
-    userIo().waitCursor(false);
-    cursor.connection().reportError(nullptr);
-    return rc;
-}
-
 // Prepares, binds and runs the statement; the failing text goes to the log.
 int run(Cursor& cursor, const std::string& sql, std::vector<Parameter>& parameters, long& rows) {
     Connection& connection = cursor.connection();
     rows = -1;
-    SQLHSTMT stmt = connection.allocStatement();
-    if (!stmt) return fail(cursor, SQL_ERROR);
+    connection.beginWrite();
     std::string text = adaptSql(sql, cursor.dialect());
-    SQLRETURN rc = odbc.SQLPrepare(stmt, reinterpret_cast<SQLCHAR*>(text.data()), SQL_NTS);
-    if (!odbcOk(rc)) {
+    SQLHSTMT stmt = connection.preparedStatement(text);
+    if (!stmt) {
         // A statement the database cannot prepare cannot run either: one message is enough.
         logText(sql);
         userIo().waitCursor(false);
-        connection.reportError(stmt);
-        Connection::freeStatement(stmt);
-        return rc;
+        connection.reportError(connection.failedStatement());
+        return SQL_ERROR;
     }
     std::vector<SQLLEN> indicators(parameters.size());
+    SQLRETURN rc = SQL_SUCCESS;
     for (size_t i = 0; i < parameters.size(); ++i) {
         Parameter& p = parameters[i];
         const CursorColumn* c = cursor.column(p.column);
@@ -97,12 +90,13 @@ int run(Cursor& cursor, const std::string& sql, std::vector<Parameter>& paramete
     if (odbcOk(rc)) {
         SQLLEN count = -1;
         if (odbcOk(odbc.SQLRowCount(stmt, &count))) rows = count;
+        odbc.SQLFreeStmt(stmt, SQL_CLOSE);
     } else {
         logText(sql);
         userIo().waitCursor(false);
         connection.reportError(stmt);
+        connection.dropPreparedStatement(text);
     }
-    Connection::freeStatement(stmt);
     return rc;
 }
 

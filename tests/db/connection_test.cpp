@@ -167,3 +167,30 @@ TEST(ConnectionStrings, ByAlias) {
 
 }  // namespace
 }  // namespace kerto::test
+
+namespace kerto::test {
+namespace {
+
+// Two workstations on one database: a reader that has read before the other's commit can still
+// write afterwards.
+TEST_P(ConnectionTest, WriteAfterAnotherWorkstationCommitted) {
+    dropTable("kt_two");
+    run({"CREATE TABLE kt_two (n INTEGER)", "INSERT INTO kt_two VALUES (1)"});
+    auto other = connectAgain();
+    Cursor* reading = db->openCursor("select n from kt_two");
+    ASSERT_EQ(reading->field(1), "1");
+    ASSERT_TRUE(odbcOk(other->execute("INSERT INTO kt_two VALUES (2)", 1)));
+    // After a refresh the reads see the other's row; the open cursor reads on.
+    db->refreshSnapshot();
+    Cursor* fresh = db->openCursor("select count(*) from kt_two");
+    EXPECT_EQ(fresh->field(1), "2");
+    EXPECT_EQ(reading->goTop(), 0);
+    EXPECT_EQ(reading->field(1), "1");
+    EXPECT_TRUE(odbcOk(db->execute("INSERT INTO kt_two VALUES (3)", 0)));
+    EXPECT_EQ(db->commit(), 0);
+    EXPECT_EQ(other->count("kt_two", ""), 3);
+    EXPECT_TRUE(user.messages.empty()) << user.messages[0].text;
+}
+
+}  // namespace
+}  // namespace kerto::test

@@ -1,8 +1,9 @@
+#include "frame/parameters.h"
+
 #include <gtest/gtest.h>
 
 #include "db/connection.h"
 #include "frame/database_setup.h"
-#include "frame/parameters.h"
 #include "platform/paths.h"
 #include "rtl/named_values.h"
 #include "tests/support/db_fixture.h"
@@ -11,7 +12,7 @@ namespace kerto::test {
 namespace {
 
 class ParametersTest : public DbTest {
-protected:
+  protected:
     void SetUp() override {
         DbTest::SetUp();
         dropDictionaryTables();
@@ -47,7 +48,9 @@ TEST_P(ParametersTest, ValuesAreReadTrimmedAndDescriptionsFitTheirColumn) {
     EXPECT_EQ(parameterValue(*db, "SET_CEGNEV"), "");
     EXPECT_EQ(parameterValue(*db, "NINCS_ILYEN"), "");
     EXPECT_EQ(parameterValue(*db, "UNIX_IMP"), "~/Kerto/import/*.dbf");
-    EXPECT_EQ(db->count("sys07", "SYS07_01 = 'KTG_EXPORT' and SYS07_04 = 'Költségvetés lista export dir-'"), 1);
+    EXPECT_EQ(db->count("sys07",
+                        "SYS07_01 = 'KTG_EXPORT' and SYS07_04 = 'Költségvetés lista export dir-'"),
+              1);
 }
 
 TEST_P(ParametersTest, NewValueIsWrittenAndReachesTheLiveBuffer) {
