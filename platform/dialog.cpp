@@ -1,0 +1,31 @@
+#include "platform/dialog.h"
+
+#include "platform/grid.h"
+
+namespace kerto {
+namespace {
+DialogSystem* current = nullptr;
+}
+
+void setDialogSystem(DialogSystem* system) { current = system; }
+
+DialogSystem* dialogSystem() { return current; }
+
+int runDialog(const std::string& templateName, DialogEvents& events) {
+    return current ? current->run(templateName, events) : -1;
+}
+
+int runGeneratedDialog(const std::string& title, const std::vector<GeneratedField>& fields,
+                       DialogEvents& events) {
+    return current ? current->runGenerated(title, fields, events) : -1;
+}
+
+bool chooseDate(std::string& isoDate) { return current && current->chooseDate(isoDate); }
+
+bool bindGrid(Dialog& dialog, int controlId, GridSource* source) {
+    return current && current->bindGrid(dialog, controlId, source);
+}
+
+int screenWidth() { return current ? current->screenWidth() : 0; }
+
+}  // namespace kerto

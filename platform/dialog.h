@@ -1,0 +1,127 @@
+// Modal dialogs from templates, with their controls addressed by numeric id, as business code
+// sees them. The implementation is on Qt; nothing here exposes a Qt type, so the form engine
+// and the browsers can be driven by tests through a fake Dialog.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/keys.h"
+
+namespace kerto {
+
+class Dialog;
+
+// What business code hears from a running dialog.
+class DialogEvents {
+  public:
+    virtual ~DialogEvents() = default;
+    // The controls exist and the dialog is about to show.
+    virtual void onInit(Dialog&) {}
+    // A button (or a menu item of the dialog) was pressed; true when handled.
+    virtual bool onCommand(Dialog&, int /*id*/) { return false; }
+    // A control got or lost the keyboard focus.
+    virtual void onFocusIn(Dialog&, int /*id*/) {}
+    virtual void onFocusOut(Dialog&, int /*id*/) {}
+    // A key pressed in a control; true when handled (the control does not see it then).
+    virtual bool onKey(Dialog&, int /*id*/, int /*key*/, Modifiers) { return false; }
+    // A typed character (UTF-8) in an edit control; true when handled or refused (the control
+    // does not insert it).
+    virtual bool onChar(Dialog&, int /*id*/, const std::string& /*character*/, Modifiers) {
+        return false;
+    }
+    // The dialog is being closed (by end(), Esc or the close box).
+    virtual void onClose(Dialog&) {}
+    // Esc or the close box: true lets the dialog end with result 0.
+    virtual bool mayClose(Dialog&) { return true; }
+};
+
+struct FontSpec {
+    std::string family;
+    int weight = 400;  // 400 normal, 700 bold
+    int pixelHeight = 12;
+    bool italic = false;
+};
+
+// A running dialog. Every control is found by its numeric id (object name "c<id>" in the
+// templates). Calls on an id the dialog lacks do nothing and read as empty.
+class Dialog {
+  public:
+    virtual ~Dialog() = default;
+
+    virtual bool hasControl(int id) const = 0;
+    virtual std::string text(int id) const = 0;
+    virtual void setText(int id, const std::string& text) = 0;
+    virtual void setEnabled(int id, bool enabled) = 0;
+    virtual bool isEnabled(int id) const = 0;
+    virtual void setVisible(int id, bool visible) = 0;
+    virtual void setFocus(int id) = 0;
+    // The id of the control that has the focus, 0 when none.
+    virtual int focusedControl() const = 0;
+    // Focus to the next (or previous) control in tab order.
+    virtual void focusNext(bool backwards) = 0;
+    virtual void setMaxLength(int id, int characters) = 0;
+    // Caret and selection in characters.
+    virtual int caret(int id) const = 0;
+    virtual void setCaret(int id, int position) = 0;
+    virtual void selection(int id, int& start, int& length) const = 0;
+    virtual void setSelection(int id, int start, int length) = 0;
+    // Text and background colours of an edit control; transparent leaves the background.
+    virtual void setColors(int id, Color text, Color background, bool transparent) = 0;
+    virtual void setFont(int id, const FontSpec& font) = 0;
+    virtual void setToolTip(int id, const std::string& text) = 0;
+    // Check boxes and radio buttons.
+    virtual void setChecked(int id, bool checked) = 0;
+    virtual bool isChecked(int id) const = 0;
+    // List and combo boxes.
+    virtual void setItems(int id, const std::vector<std::string>& items) = 0;
+    virtual void setCurrentItem(int id, int index) = 0;
+    virtual int currentItem(int id) const = 0;
+    virtual std::string currentItemText(int id) const = 0;
+
+    virtual void setTitle(const std::string& title) = 0;
+    virtual std::string title() const = 0;
+    // Ends the modal loop with the result.
+    virtual void end(int result) = 0;
+};
+
+// Runs the dialog template of the name (its "_1024" variant when the screen is wider than
+// 800 pixels and the variant exists). Returns the result passed to end(), 0 when closed, -1
+// when there is no such template or no dialog system.
+int runDialog(const std::string& templateName, DialogEvents& events);
+
+// A dialog laid out from a list of fields instead of a template: a label and an edit control
+// per field (ids as given), then the buttons 501 (confirm) and 502 (cancel), and the message
+// line 701. For dictionary tables whose edit dialogs follow the id rule.
+struct GeneratedField {
+    int labelId = 0;
+    std::string label;
+    int editId = 0;
+    int width = 10;   // characters
+    char type = 'C';  // 'M' gets a multi-line editor, 'R' a check box
+};
+int runGeneratedDialog(const std::string& title, const std::vector<GeneratedField>& fields,
+                       DialogEvents& events);
+
+// The month calendar ("MONTHCAL", "Dátum kiválasztás"): true with the chosen day as
+// "YYYY-MM-DD" when "&Kiválaszt" was pressed; the initial day may be empty.
+bool chooseDate(std::string& isoDate);
+
+class GridSource;
+
+// The dialogs of the program run on a dialog system: the Qt one in the window program, a
+// scripted one in tests. Without one, every dialog returns -1 at once.
+class DialogSystem {
+  public:
+    virtual ~DialogSystem() = default;
+    virtual int run(const std::string& templateName, DialogEvents& events) = 0;
+    virtual int runGenerated(const std::string& title, const std::vector<GeneratedField>& fields,
+                             DialogEvents& events) = 0;
+    virtual bool bindGrid(Dialog& dialog, int controlId, GridSource* source) = 0;
+    virtual bool chooseDate(std::string& isoDate) = 0;
+    virtual int screenWidth() = 0;
+};
+void setDialogSystem(DialogSystem* system);  // not owned; null removes it
+DialogSystem* dialogSystem();
+
+}  // namespace kerto
