@@ -626,13 +626,31 @@ int Cursor::setPosition(int fromEnd, long position) {
     return goTo(position);
 }
 
+// The saved place is the row itself, moved back by adjust rows, so that restoring lands on
+// exactly that row whichever way the cursor got there (the position numbers of goTo and of
+// steps from the top differ by one).
 void Cursor::savePosition(long adjust) {
     savedPosition_ = position_ - adjust;
     savedFromEnd_ = fromEnd_;
+    savedFrame_ = frame_;
+    savedIndex_ = frame_ == kForward ? index_ - adjust : index_ + adjust;
 }
 
 int Cursor::restorePosition() {
-    return setPosition(savedFromEnd_, savedPosition_);
+    if (savedFrame_ == kForward && savedIndex_ <= 0) return goTop();
+    if (savedFrame_ == kReverse && savedIndex_ <= 0) return goBottom();
+    const Row* row = rowAt(savedFrame_, savedIndex_);
+    if (!row) {
+        // The rows changed meanwhile: the nearest end.
+        return savedFrame_ == kForward ? goBottom() : goTop();
+    }
+    frame_ = savedFrame_;
+    index_ = savedIndex_;
+    fromEnd_ = savedFromEnd_;
+    position_ = savedPosition_;
+    status_ = SQL_SUCCESS;
+    load(row);
+    return status_;
 }
 
 const CursorColumn* Cursor::column(int number) const {

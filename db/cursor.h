@@ -137,6 +137,9 @@ class Cursor {
     Frame frame_ = kForward;
     long index_ = -1;
 
+    Frame savedFrame_ = kForward;
+    long savedIndex_ = 0;
+
     // Window of rows read most recently, all from one frame.
     std::deque<Row> window_;
     Frame windowFrame_ = kForward;

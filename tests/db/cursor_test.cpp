@@ -104,24 +104,30 @@ TEST_P(CursorTest, NavigationAndPositions) {
     }
 }
 
-TEST_P(CursorTest, SavedPositions) {
+TEST_P(CursorTest, SavedPositionsLandOnTheSameRow) {
     makeRows();
     Cursor* c = db->openCursor("select n from kt_nav order by n");
-    // Steps from the top count from 0 while goTo takes absolute row numbers, so the
-    // saved place of goTop + skip(k) is absolute row k.
-    c->goTop();
-    c->skip(4);
-    ASSERT_EQ(n(c), 5);
-    c->savePosition(0);
-    c->goBottom();
-    c->restorePosition();
-    EXPECT_EQ(n(c), 4);
-    c->goBottom();
-    c->skip(-2);
-    c->savePosition(1);
-    c->goTop();
-    c->restorePosition();
-    EXPECT_EQ(n(c), 7);
+    struct Case {
+        const char* how;
+        std::function<void()> reach;  // leaves the cursor on row 5 (or the end)
+        long adjust;
+        long expected;
+    } cases[] = {
+        {"steps from the top", [&] { c->goTop(); c->skip(4); }, 0, 5},
+        {"goTo", [&] { c->goTo(5); }, 0, 5},
+        {"steps from the top, back 3", [&] { c->goTop(); c->skip(7); }, 3, 5},
+        {"from the end", [&] { c->goBottom(); c->skip(-5); }, 0, 5},
+        {"past the end, back 4", [&] { c->goTo(8); c->skip(10); }, 4, 7},
+        {"back past the top", [&] { c->goTo(2); }, 5, 1},
+    };
+    for (const Case& k : cases) {
+        k.reach();
+        c->savePosition(k.adjust);
+        c->goTo(9);
+        db->commit();  // reopens the cursor on its first row
+        EXPECT_EQ(c->restorePosition(), 0) << k.how;
+        EXPECT_EQ(n(c), k.expected) << k.how;
+    }
 }
 
 TEST_P(CursorTest, LongResultsInSlices) {
