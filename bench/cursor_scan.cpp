@@ -21,36 +21,7 @@ using kerto::bench::seconds;
 
 namespace {
 
-// A value of the fill statements: numbers as they are, dates as escapes, texts quoted.
-std::string literal(const FieldDef& f, long n) {
-    std::string v = bench::fieldValue(f, n);
-    if (f.type == 'N') return v;
-    if (f.type == 'D') return "{d'" + v + "'}";
-    return quoteValue(v);
-}
-
 const char* kOrderedSelect = "select * from t011 order by BT_01, BT_02, BT_17";
-
-bool fill(Connection& db, long rows) {
-    int table = tableNumber("t011");
-    const TableDef* def = tableDef(table);
-    db.execute("DROP TABLE IF EXISTS t011", 1);
-    if (!odbcOk(db.execute(bench::createT011Sql(), 1))) return false;
-    const long perStatement = 500;
-    for (long first = 0; first < rows; first += perStatement) {
-        std::string sql = "INSERT INTO t011 VALUES ";
-        for (long n = first; n < std::min(rows, first + perStatement); ++n) {
-            sql += n == first ? "(" : ",(";
-            for (int i = 0; i < fieldCount(table); ++i)
-                sql += (i ? "," : "") + literal(def->fields[i], n);
-            sql += ")";
-        }
-        if (!odbcOk(db.execute(sql, 0))) return false;
-        if (first % 20000 == 0) db.commit();
-    }
-    db.commit();
-    return odbcOk(db.execute("CREATE UNIQUE INDEX T011BIZ ON t011 (BT_01, BT_02, BT_17)", 1));
-}
 
 // The baseline: one forward-only statement, every column of every row read as text.
 long plainScan(Connection& db, long& bytes) {
@@ -90,7 +61,7 @@ int main(int argc, char** argv) {
     // KERTO_BENCH_REUSE=1 keeps a table filled by an earlier run of the same size.
     bool reuse =
         std::getenv("KERTO_BENCH_REUSE") && db.tableExists("t011") && db.count("t011", "") == rows;
-    if (!reuse && !fill(db, rows)) return 1;
+    if (!reuse && !bench::fillT011(db, rows)) return 1;
     std::printf("fill: %.1f s\n", seconds() - t);
 
     auto timed = [](const char* what, auto&& move) {

@@ -1,6 +1,10 @@
 #include "bench/t011_rows.h"
 
+#include <algorithm>
 #include <cstdio>
+
+#include "db/connection.h"
+#include "db/sql_text.h"
 
 namespace kerto::bench {
 
@@ -54,6 +58,39 @@ std::string fieldValue(const FieldDef& f, long n) {
             return text;
         }
     }
+}
+
+namespace {
+
+// A value of the fill statements: numbers as they are, dates as escapes, texts quoted.
+std::string literal(const FieldDef& f, long n) {
+    std::string v = fieldValue(f, n);
+    if (f.type == 'N') return v;
+    if (f.type == 'D') return "{d'" + v + "'}";
+    return quoteValue(v);
+}
+
+}  // namespace
+
+bool fill(Connection& db, long rows) {
+    int table = tableNumber("t011");
+    const TableDef* def = tableDef(table);
+    db.execute("DROP TABLE IF EXISTS t011", 1);
+    if (!odbcOk(db.execute(createT011Sql(), 1))) return false;
+    const long perStatement = 500;
+    for (long first = 0; first < rows; first += perStatement) {
+        std::string sql = "INSERT INTO t011 VALUES ";
+        for (long n = first; n < std::min(rows, first + perStatement); ++n) {
+            sql += n == first ? "(" : ",(";
+            for (int i = 0; i < fieldCount(table); ++i)
+                sql += (i ? "," : "") + literal(def->fields[i], n);
+            sql += ")";
+        }
+        if (!odbcOk(db.execute(sql, 0))) return false;
+        if (first % 20000 == 0) db.commit();
+    }
+    db.commit();
+    return odbcOk(db.execute("CREATE UNIQUE INDEX T011BIZ ON t011 (BT_01, BT_02, BT_17)", 1));
 }
 
 }  // namespace kerto::bench

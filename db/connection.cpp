@@ -320,7 +320,7 @@ std::string Connection::reportError(SQLHSTMT stmt) const {
     return reportOdbcError(env_, dbc_, stmt);
 }
 
-int Connection::execute(const std::string& sql, int commitAfter) {
+int Connection::execute(const std::string& sql, int commitAfter, bool quiet) {
     SQLHSTMT stmt = allocStatement();
     if (!stmt) {
         logText(sql);
@@ -338,7 +338,7 @@ int Connection::execute(const std::string& sql, int commitAfter) {
         return rc;
     }
     logText(sql);
-    reportError(stmt);
+    if (!quiet) reportError(stmt);
     freeStatement(stmt);
     return rc;
 }

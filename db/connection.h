@@ -47,8 +47,9 @@ class Connection {
     int closeCursor(const std::string& name);
     Cursor* findCursor(const std::string& name) const;
 
-    // A statement without a result set; commits afterwards when asked and it succeeded.
-    int execute(const std::string& sql, int commitAfter);
+    // A statement without a result set; commits afterwards when asked and it succeeded. A
+    // failure is logged and, unless quiet, shown.
+    int execute(const std::string& sql, int commitAfter, bool quiet = false);
     // Rows of a table matching a condition, or the negative return code of a failed query.
     long count(const std::string& table, const std::string& condition);
 

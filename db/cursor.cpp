@@ -502,7 +502,14 @@ int Cursor::statusFor(const Row* row) const {
     return row ? SQL_SUCCESS : (streamError_ ? SQL_ERROR : SQL_NO_DATA);
 }
 
+long Cursor::rowNumber() const {
+    if (!onRow_) return -1;
+    if (frame_ == kForward) return index_ + 1;
+    return count_ >= 0 ? count_ - index_ : -1;
+}
+
 void Cursor::load(const Row* row) {
+    onRow_ = row != nullptr;
     if (!row) {
         for (auto& v : values_) v.clear();
         return;

@@ -78,6 +78,11 @@ class Cursor {
     const std::string& quoteChar() const { return quoteChar_; }
     int dialect() const { return dialect_; }
     bool isOpen() const { return opened_; }
+    // True while the cursor stands on a row (not before the first or past the last).
+    bool onRow() const { return onRow_; }
+    // The 1-based number of the current row counted from the top, when it is known (rows
+    // counted from the end need the count); -1 otherwise.
+    long rowNumber() const;
     Connection& connection() const { return connection_; }
 
     // Ends the forward read in progress (the connection asks before commit and rollback).
@@ -126,6 +131,7 @@ class Cursor {
     int savedFromEnd_ = 0;
     int openOffset_ = 1;
     bool opened_ = false;
+    bool onRow_ = false;
 
     // How the statement can be read in slices.
     bool sliced_ = false;     // LIMIT/OFFSET may be put after it

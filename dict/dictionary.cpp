@@ -56,7 +56,7 @@ int keyExpression(int number, std::string& out) {
     out.clear();
     const TableDef* table = entry(number);
     if (!table) return 0;
-    for (const std::uint32_t* key = table->primaryKey; *key != kKeyEnd; ++key) {
+    for (const std::uint32_t* key = table->primaryKey; *key != kPrimaryKeyEnd; ++key) {
         if (!out.empty()) out += '+';
         out += table->fields[*key].name;
     }

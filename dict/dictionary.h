@@ -52,7 +52,7 @@ struct FieldDef {
     bool whenHook;
 };
 
-inline constexpr std::uint32_t kKeyEnd = 0xFFFFFFFFu;  // ends TableDef::primaryKey
+inline constexpr std::uint32_t kPrimaryKeyEnd = 0xFFFFFFFFu;  // ends TableDef::primaryKey
 
 struct TableDef {
     char kind[16];   // "START_DBF" for system and list tables, "DBF" for business tables
@@ -66,7 +66,7 @@ struct TableDef {
     TableHandler onModify;
     TableHandler onDelete;
     TableHandler onList;
-    const std::uint32_t* primaryKey;  // field numbers, ended by kKeyEnd (alone when no key)
+    const std::uint32_t* primaryKey;  // field numbers, ended by kPrimaryKeyEnd (alone when no key)
     char dialog[16];                  // edit form template; empty for the generic one
     SaveHandler onSave;
     TableHandler extra1;  // list generator handlers of lista_f

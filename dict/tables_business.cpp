@@ -75,7 +75,7 @@ constexpr IndexDef kT010Indexes[] = {
     {"INDEX", "T010PART", "`BF_05`,`BF_04`", 0},
     {"INDEX", "T010DAT", "`BF_04`", 0},
 };
-constexpr std::uint32_t kT010Key[] = {0, 1, kKeyEnd};
+constexpr std::uint32_t kT010Key[] = {0, 1, kPrimaryKeyEnd};
 
 // 13. t011
 constinit FieldDef t011Fields[] = {
@@ -140,7 +140,7 @@ constexpr IndexDef kT011Indexes[] = {
     {"INDEX", "T011REC", "`BT_01`,`BT_17`", 1},
     {"INDEX", "T011REC2", "`BT_04`,`BT_17`", 1},
 };
-constexpr std::uint32_t kT011Key[] = {0, 1, 16, kKeyEnd};
+constexpr std::uint32_t kT011Key[] = {0, 1, 16, kPrimaryKeyEnd};
 
 // 14. t012
 constinit FieldDef t012Fields[] = {
@@ -160,7 +160,7 @@ constexpr IndexDef kT012Indexes[] = {
     {"INDEX", "T012BEV", "`BB_01`,`BB_02`,`BB_05`", 1},
     {"INDEX", "T012REC", "`BB_05`", 1},
 };
-constexpr std::uint32_t kT012Key[] = {0, 1, kKeyEnd};
+constexpr std::uint32_t kT012Key[] = {0, 1, kPrimaryKeyEnd};
 
 // 15. t014
 constinit FieldDef t014Fields[] = {
@@ -188,7 +188,7 @@ constinit FieldDef t014Fields[] = {
      "", false},
     {},
 };
-constexpr std::uint32_t kT014Key[] = {8, kKeyEnd};
+constexpr std::uint32_t kT014Key[] = {8, kPrimaryKeyEnd};
 
 // 16. t021
 constinit FieldDef t021Fields[] = {
@@ -215,7 +215,7 @@ constinit FieldDef t021Fields[] = {
 constexpr IndexDef kT021Indexes[] = {
     {"INDEX", "T021", "`T021_01`,`T021_02`", 1},
 };
-constexpr std::uint32_t kT021Key[] = {0, 1, kKeyEnd};
+constexpr std::uint32_t kT021Key[] = {0, 1, kPrimaryKeyEnd};
 
 // 17. t004
 constinit FieldDef t004Fields[] = {
@@ -230,7 +230,7 @@ constinit FieldDef t004Fields[] = {
 constexpr IndexDef kT004Indexes[] = {
     {"INDEX", "T004", "`T004_01`", 1},
 };
-constexpr std::uint32_t kT004Key[] = {0, kKeyEnd};
+constexpr std::uint32_t kT004Key[] = {0, kPrimaryKeyEnd};
 
 // 18. t101
 constinit FieldDef t101Fields[] = {
@@ -245,7 +245,7 @@ constinit FieldDef t101Fields[] = {
 constexpr IndexDef kT101Indexes[] = {
     {"INDEX", "T101", "`T101_01`", 1},
 };
-constexpr std::uint32_t kT101Key[] = {0, kKeyEnd};
+constexpr std::uint32_t kT101Key[] = {0, kPrimaryKeyEnd};
 
 // 19. t102
 constinit FieldDef t102Fields[] = {
@@ -260,7 +260,7 @@ constinit FieldDef t102Fields[] = {
 constexpr IndexDef kT102Indexes[] = {
     {"INDEX", "T102", "`T102_01`", 1},
 };
-constexpr std::uint32_t kT102Key[] = {0, kKeyEnd};
+constexpr std::uint32_t kT102Key[] = {0, kPrimaryKeyEnd};
 
 // 20. t104
 constinit FieldDef t104Fields[] = {
@@ -275,7 +275,7 @@ constinit FieldDef t104Fields[] = {
 constexpr IndexDef kT104Indexes[] = {
     {"INDEX", "T104", "`T104_01`", 1},
 };
-constexpr std::uint32_t kT104Key[] = {0, kKeyEnd};
+constexpr std::uint32_t kT104Key[] = {0, kPrimaryKeyEnd};
 
 // 21. t106
 constinit FieldDef t106Fields[] = {
@@ -290,7 +290,7 @@ constinit FieldDef t106Fields[] = {
 constexpr IndexDef kT106Indexes[] = {
     {"INDEX", "T106", "`T106_01`", 1},
 };
-constexpr std::uint32_t kT106Key[] = {0, kKeyEnd};
+constexpr std::uint32_t kT106Key[] = {0, kPrimaryKeyEnd};
 
 // 22. t107
 constinit FieldDef t107Fields[] = {
@@ -307,7 +307,7 @@ constinit FieldDef t107Fields[] = {
 constexpr IndexDef kT107Indexes[] = {
     {"INDEX", "T107", "`T107_01`", 1},
 };
-constexpr std::uint32_t kT107Key[] = {0, kKeyEnd};
+constexpr std::uint32_t kT107Key[] = {0, kPrimaryKeyEnd};
 
 // 23. t108
 constinit FieldDef t108Fields[] = {
@@ -320,7 +320,7 @@ constinit FieldDef t108Fields[] = {
 constexpr IndexDef kT108Indexes[] = {
     {"INDEX", "T108", "`T108_01`", 1},
 };
-constexpr std::uint32_t kT108Key[] = {0, kKeyEnd};
+constexpr std::uint32_t kT108Key[] = {0, kPrimaryKeyEnd};
 
 // 24. t109
 constinit FieldDef t109Fields[] = {
@@ -337,7 +337,7 @@ constinit FieldDef t109Fields[] = {
 constexpr IndexDef kT109Indexes[] = {
     {"INDEX", "T109", "`T109_01`", 1},
 };
-constexpr std::uint32_t kT109Key[] = {0, kKeyEnd};
+constexpr std::uint32_t kT109Key[] = {0, kPrimaryKeyEnd};
 
 // 25. t110
 constinit FieldDef t110Fields[] = {
@@ -403,7 +403,7 @@ constexpr IndexDef kT110Indexes[] = {
     {"INDEX", "T110", "`T110_01`", 1},
     {"INDEX", "T110b", "`T110_23`", 0},
 };
-constexpr std::uint32_t kT110Key[] = {0, kKeyEnd};
+constexpr std::uint32_t kT110Key[] = {0, kPrimaryKeyEnd};
 
 // 26. t111
 constinit FieldDef t111Fields[] = {
@@ -452,7 +452,7 @@ constinit FieldDef t111Fields[] = {
 constexpr IndexDef kT111Indexes[] = {
     {"INDEX", "T111", "`T111_01`", 1},
 };
-constexpr std::uint32_t kT111Key[] = {0, kKeyEnd};
+constexpr std::uint32_t kT111Key[] = {0, kPrimaryKeyEnd};
 
 // 27. t112
 constinit FieldDef t112Fields[] = {
@@ -465,7 +465,7 @@ constinit FieldDef t112Fields[] = {
 constexpr IndexDef kT112Indexes[] = {
     {"INDEX", "T112", "`T112_01`", 1},
 };
-constexpr std::uint32_t kT112Key[] = {0, kKeyEnd};
+constexpr std::uint32_t kT112Key[] = {0, kPrimaryKeyEnd};
 
 // 28. t113
 constinit FieldDef t113Fields[] = {
@@ -478,7 +478,7 @@ constinit FieldDef t113Fields[] = {
 constexpr IndexDef kT113Indexes[] = {
     {"INDEX", "T113", "`T113_01`", 1},
 };
-constexpr std::uint32_t kT113Key[] = {0, kKeyEnd};
+constexpr std::uint32_t kT113Key[] = {0, kPrimaryKeyEnd};
 
 // 29. t114
 constinit FieldDef t114Fields[] = {
@@ -491,7 +491,7 @@ constinit FieldDef t114Fields[] = {
 constexpr IndexDef kT114Indexes[] = {
     {"INDEX", "T114", "`T114_01`", 1},
 };
-constexpr std::uint32_t kT114Key[] = {0, kKeyEnd};
+constexpr std::uint32_t kT114Key[] = {0, kPrimaryKeyEnd};
 
 // 30. t115
 constinit FieldDef t115Fields[] = {
@@ -506,7 +506,7 @@ constinit FieldDef t115Fields[] = {
 constexpr IndexDef kT115Indexes[] = {
     {"INDEX", "T115", "`T115_01`,`T115_02`", 1},
 };
-constexpr std::uint32_t kT115Key[] = {0, 1, kKeyEnd};
+constexpr std::uint32_t kT115Key[] = {0, 1, kPrimaryKeyEnd};
 
 // 31. t116
 constinit FieldDef t116Fields[] = {
@@ -523,7 +523,7 @@ constinit FieldDef t116Fields[] = {
 constexpr IndexDef kT116Indexes[] = {
     {"INDEX", "T116", "`T116_01`,`T116_02`,`T116_03`", 1},
 };
-constexpr std::uint32_t kT116Key[] = {0, 1, 2, kKeyEnd};
+constexpr std::uint32_t kT116Key[] = {0, 1, 2, kPrimaryKeyEnd};
 
 // 32. t117
 constinit FieldDef t117Fields[] = {
@@ -536,7 +536,7 @@ constinit FieldDef t117Fields[] = {
 constexpr IndexDef kT117Indexes[] = {
     {"INDEX", "T117", "`T117_01`", 1},
 };
-constexpr std::uint32_t kT117Key[] = {0, kKeyEnd};
+constexpr std::uint32_t kT117Key[] = {0, kPrimaryKeyEnd};
 
 // 33. t120
 constinit FieldDef t120Fields[] = {
@@ -547,7 +547,7 @@ constinit FieldDef t120Fields[] = {
 constexpr IndexDef kT120Indexes[] = {
     {"INDEX", "T120", "`T120_01`", 1},
 };
-constexpr std::uint32_t kT120Key[] = {0, kKeyEnd};
+constexpr std::uint32_t kT120Key[] = {0, kPrimaryKeyEnd};
 
 // 34. t121
 constinit FieldDef t121Fields[] = {
@@ -558,7 +558,7 @@ constinit FieldDef t121Fields[] = {
 constexpr IndexDef kT121Indexes[] = {
     {"INDEX", "T121", "`T121_01` desc", 1},
 };
-constexpr std::uint32_t kT121Key[] = {0, kKeyEnd};
+constexpr std::uint32_t kT121Key[] = {0, kPrimaryKeyEnd};
 
 // 35. t122
 constinit FieldDef t122Fields[] = {
@@ -583,7 +583,7 @@ constinit FieldDef t122Fields[] = {
 constexpr IndexDef kT122Indexes[] = {
     {"INDEX", "T122", "`T122_01`,`T122_02`,`T122_03`,`T122_04`", 1},
 };
-constexpr std::uint32_t kT122Key[] = {0, 1, 2, kKeyEnd};
+constexpr std::uint32_t kT122Key[] = {0, 1, 2, kPrimaryKeyEnd};
 
 // 36. t901
 constinit FieldDef t901Fields[] = {
@@ -611,7 +611,7 @@ constinit FieldDef t901Fields[] = {
      false},
     {},
 };
-constexpr std::uint32_t kT901Key[] = {kKeyEnd};
+constexpr std::uint32_t kT901Key[] = {kPrimaryKeyEnd};
 
 }  // namespace
 

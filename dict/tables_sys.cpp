@@ -29,7 +29,7 @@ constinit FieldDef sys01Fields[] = {
 constexpr IndexDef kSys01Indexes[] = {
     {"INDEX", "sys01", "`SYS01_01`,`SYS01_03`", 1},
 };
-constexpr std::uint32_t kSys01Key[] = {0, 2, kKeyEnd};
+constexpr std::uint32_t kSys01Key[] = {0, 2, kPrimaryKeyEnd};
 
 // 1. sys03
 constinit FieldDef sys03Fields[] = {
@@ -66,7 +66,7 @@ constinit FieldDef sys03Fields[] = {
 constexpr IndexDef kSys03Indexes[] = {
     {"INDEX", "sys03", "`SYS03_01`", 1},
 };
-constexpr std::uint32_t kSys03Key[] = {0, kKeyEnd};
+constexpr std::uint32_t kSys03Key[] = {0, kPrimaryKeyEnd};
 
 // 2. sys04
 constinit FieldDef sys04Fields[] = {
@@ -83,7 +83,7 @@ constinit FieldDef sys04Fields[] = {
 constexpr IndexDef kSys04Indexes[] = {
     {"INDEX", "sys04", "`SYS04_01`,`SYS04_02`", 1},
 };
-constexpr std::uint32_t kSys04Key[] = {1, 3, kKeyEnd};
+constexpr std::uint32_t kSys04Key[] = {1, 3, kPrimaryKeyEnd};
 
 // 3. sys05
 constinit FieldDef sys05Fields[] = {
@@ -120,7 +120,7 @@ constinit FieldDef sys05Fields[] = {
 constexpr IndexDef kSys05Indexes[] = {
     {"INDEX", "sys05", "`SYS05_01`", 1},
 };
-constexpr std::uint32_t kSys05Key[] = {0, kKeyEnd};
+constexpr std::uint32_t kSys05Key[] = {0, kPrimaryKeyEnd};
 
 // 4. sys07
 constinit FieldDef sys07Fields[] = {
@@ -137,7 +137,7 @@ constinit FieldDef sys07Fields[] = {
 constexpr IndexDef kSys07Indexes[] = {
     {"INDEX", "sys07", "`SYS07_01`", 1},
 };
-constexpr std::uint32_t kSys07Key[] = {0, kKeyEnd};
+constexpr std::uint32_t kSys07Key[] = {0, kPrimaryKeyEnd};
 
 // 5. sys08
 constinit FieldDef sys08Fields[] = {
@@ -152,7 +152,7 @@ constinit FieldDef sys08Fields[] = {
 constexpr IndexDef kSys08Indexes[] = {
     {"INDEX", "sys08", "`SYS08_01`", 1},
 };
-constexpr std::uint32_t kSys08Key[] = {0, kKeyEnd};
+constexpr std::uint32_t kSys08Key[] = {0, kPrimaryKeyEnd};
 
 // 6. sys09
 constinit FieldDef sys09Fields[] = {
@@ -167,7 +167,7 @@ constinit FieldDef sys09Fields[] = {
 constexpr IndexDef kSys09Indexes[] = {
     {"INDEX", "sys09", "`SYS09_01`", 1},
 };
-constexpr std::uint32_t kSys09Key[] = {0, kKeyEnd};
+constexpr std::uint32_t kSys09Key[] = {0, kPrimaryKeyEnd};
 
 // 7. sys10
 constinit FieldDef sys10Fields[] = {
@@ -175,7 +175,7 @@ constinit FieldDef sys10Fields[] = {
      false},
     {},
 };
-constexpr std::uint32_t kSys10Key[] = {kKeyEnd};
+constexpr std::uint32_t kSys10Key[] = {kPrimaryKeyEnd};
 
 // 8. lista_f
 constinit FieldDef listaFFields[] = {
@@ -240,7 +240,7 @@ constinit FieldDef listaFFields[] = {
 constexpr IndexDef kListaFIndexes[] = {
     {"INDEX", "lista_f", "`LI1_01`", 1},
 };
-constexpr std::uint32_t kListaFKey[] = {0, kKeyEnd};
+constexpr std::uint32_t kListaFKey[] = {0, kPrimaryKeyEnd};
 
 // 9. lista_a
 constinit FieldDef listaAFields[] = {
@@ -298,7 +298,7 @@ constinit FieldDef listaAFields[] = {
 constexpr IndexDef kListaAIndexes[] = {
     {"INDEX", "lista_a", "`LI2_01`,`LI2_14`", 1},
 };
-constexpr std::uint32_t kListaAKey[] = {0, 13, kKeyEnd};
+constexpr std::uint32_t kListaAKey[] = {0, 13, kPrimaryKeyEnd};
 
 // 10. lista_r
 constinit FieldDef listaRFields[] = {
@@ -319,7 +319,7 @@ constinit FieldDef listaRFields[] = {
 constexpr IndexDef kListaRIndexes[] = {
     {"INDEX", "lista_r", "`LI3_01`,`LI3_02`", 1},
 };
-constexpr std::uint32_t kListaRKey[] = {0, 1, kKeyEnd};
+constexpr std::uint32_t kListaRKey[] = {0, 1, kPrimaryKeyEnd};
 
 // 11. lista_i
 constinit FieldDef listaIFields[] = {
@@ -336,7 +336,7 @@ constinit FieldDef listaIFields[] = {
 constexpr IndexDef kListaIIndexes[] = {
     {"INDEX", "lista_i", "`LI4_01`,`LI4_02`", 1},
 };
-constexpr std::uint32_t kListaIKey[] = {0, 1, kKeyEnd};
+constexpr std::uint32_t kListaIKey[] = {0, 1, kPrimaryKeyEnd};
 
 }  // namespace
 

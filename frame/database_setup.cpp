@@ -6,7 +6,7 @@
 #include "db/cursor.h"
 #include "db/sql_text.h"
 #include "db/writer.h"
-#include "frame/parameters.h"
+#include "db/parameters.h"
 
 namespace kerto {
 

@@ -357,7 +357,7 @@ TEST(Dictionary, EveryTableIsWellFormed) {
         }
 
         ASSERT_NE(table->primaryKey, nullptr);
-        for (const std::uint32_t* key = table->primaryKey; *key != kKeyEnd; ++key) {
+        for (const std::uint32_t* key = table->primaryKey; *key != kPrimaryKeyEnd; ++key) {
             EXPECT_LT(*key, static_cast<std::uint32_t>(count));
         }
 

@@ -1,4 +1,4 @@
-#include "frame/parameters.h"
+#include "db/parameters.h"
 
 #include <gtest/gtest.h>
 

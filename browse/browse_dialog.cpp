@@ -1,0 +1,62 @@
+#include "browse/browse_dialog.h"
+
+#include "browse/table_browser.h"
+#include "platform/grid.h"
+#include "rtl/utf8.h"
+
+namespace kerto {
+namespace {
+
+constexpr int kGrid = 101;
+
+// Buttons of the generic dialog and the keys they stand for.
+struct ButtonKey {
+    int id;
+    int key;
+    int right;  // -1: always enabled
+};
+constexpr ButtonKey kButtons[] = {
+    {102, kKeyInsert, kRightAppend}, {103, kKeyEnter, kRightModify}, {104, kKeyDelete, kRightDelete},
+    {105, kKeyF9, kRightPrint},      {106, kKeyF3, -1},
+};
+
+}  // namespace
+
+bool bindBrowser(Dialog& dialog, int controlId, TableBrowser& browser) {
+    browser.dialog = &dialog;
+    browser.gridId = controlId;
+    return bindGrid(dialog, controlId, &browser);
+}
+
+void BrowseDialog::onInit(Dialog& dialog) {
+    bindBrowser(dialog, kGrid, browser_);
+    for (const ButtonKey& b : kButtons)
+        if (b.right >= 0 && browser_.rights[static_cast<size_t>(b.right)] != 'I')
+            dialog.setEnabled(b.id, false);
+    dialog.setTitle(std::string(cutChars(browser_.caption, 63)));
+    dialog.setFocus(kGrid);
+    if (browser_.initHook) browser_.initHook(&browser_);
+}
+
+bool BrowseDialog::onCommand(Dialog& dialog, int id) {
+    for (const ButtonKey& b : kButtons) {
+        if (b.id != id) continue;
+        browser_.runAction(b.key);
+        dialog.setFocus(kGrid);
+        return true;
+    }
+    if (id == 107) {
+        dialog.end(0);
+        return true;
+    }
+    return false;
+}
+
+void BrowseDialog::onClose(Dialog&) { browser_.dialog = nullptr; }
+
+int runBrowseDialog(TableBrowser& browser, const std::string& templateName) {
+    BrowseDialog events(browser);
+    return runDialog(templateName, events);
+}
+
+}  // namespace kerto

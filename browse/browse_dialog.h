@@ -1,0 +1,33 @@
+// The dialogs that show browsers: binding a browser to a grid of a dialog, and the generic
+// browse dialog with its buttons.
+#pragma once
+
+#include <string>
+
+#include "platform/dialog.h"
+
+namespace kerto {
+
+class TableBrowser;
+
+// Attaches the browser to the grid control of a running dialog.
+bool bindBrowser(Dialog& dialog, int controlId, TableBrowser& browser);
+
+// The generic browse dialog: the grid 101 and the buttons 102 Insert, 103 Enter, 104 Delete,
+// 105 F9, 106 F3 and 107 exit.
+class BrowseDialog : public DialogEvents {
+  public:
+    explicit BrowseDialog(TableBrowser& browser) : browser_(browser) {}
+    void onInit(Dialog& dialog) override;
+    bool onCommand(Dialog& dialog, int id) override;
+    void onClose(Dialog& dialog) override;
+
+  private:
+    TableBrowser& browser_;
+};
+
+// Runs a browser in a dialog template ("TORZS" by default; its "_1024" variant is chosen by
+// the dialog system). Returns the dialog's result.
+int runBrowseDialog(TableBrowser& browser, const std::string& templateName = "TORZS");
+
+}  // namespace kerto
