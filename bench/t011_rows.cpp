@@ -72,7 +72,7 @@ std::string literal(const FieldDef& f, long n) {
 
 }  // namespace
 
-bool fill(Connection& db, long rows) {
+bool fillT011(Connection& db, long rows) {
     int table = tableNumber("t011");
     const TableDef* def = tableDef(table);
     db.execute("DROP TABLE IF EXISTS t011", 1);
