@@ -296,17 +296,15 @@ TEST_P(BrowserTest, MasterMovesTheDetail) {
     EXPECT_EQ(detail->relationFilled, "`K` = '000002'");
     master->key(kKeyDown, {});
     EXPECT_EQ(detail->pageText(0, 1), "");
-}
 
-TEST(Relation, ValuesCannotChangeTheCondition) {
-    TableBrowser master;
-    master.columns.resize(2);
-    master.columns[0].expression = "`BF_01`";
-    master.columns[1].expression = "BF_04";
-    master.resize(400, 60);
-    // No cursor: fill the page by hand through the accessor's storage.
-    (void)master;
-    EXPECT_EQ(fillRelation("`BT_01` = '<BF_01>' and x <> 1", master), "`BT_01` = '' and x <> 1");
+    // A master value with a quote stays a value: the condition keeps its shape.
+    run({"INSERT INTO kt_items (K, NAME) VALUES ('0''or''', 'idézőjel')",
+         "INSERT INTO kt_lines VALUES ('0''or''', 'q1')"});
+    master->key(kKeyHome, {false, true, false});
+    ASSERT_EQ(master->value("K"), "0'or'");
+    EXPECT_EQ(detail->relationFilled, "`K` = '0''or'''");
+    EXPECT_EQ(detail->pageText(0, 1), "q1");
+    EXPECT_EQ(detail->pageText(1, 1), "");
 }
 
 }  // namespace
