@@ -1,0 +1,60 @@
+#include "platform/qt/gui.h"
+
+#include <QApplication>
+#include <memory>
+
+#include "platform/dialog.h"
+#include "platform/qt/named_bitmap.h"
+#include "platform/qt/qt_dialog_system.h"
+#include "platform/qt/qt_user_io.h"
+
+namespace kerto {
+namespace {
+
+struct GuiSession {
+    GuiSession(int& argc, char** argv) : application(argc, argv) {
+        QApplication::setApplicationName(QStringLiteral("Kerto"));
+        initResources();
+        setUserIo(&userIo);
+        setDialogSystem(&dialogs);
+    }
+    ~GuiSession() {
+        setDialogSystem(nullptr);
+        setUserIo(nullptr);
+    }
+    QApplication application;
+    QtUserIo userIo;
+    QtDialogSystem dialogs;
+};
+
+std::unique_ptr<GuiSession> session;
+
+}  // namespace
+
+int startGui(int& argc, char** argv) {
+    if (session || QCoreApplication::instance()) return 0;
+    session = std::make_unique<GuiSession>(argc, argv);
+    return 1;
+}
+
+int runGuiLoop() {
+    return session ? QApplication::exec() : 0;
+}
+
+void shutdownGui() {
+    session.reset();
+}
+
+bool guiRunning() {
+    return session != nullptr;
+}
+
+void setStatusLineSink(std::function<void(const std::string&)> sink) {
+    if (session) session->userIo.setStatusLineSink(std::move(sink));
+}
+
+void setProgressSink(std::function<void(long, long)> sink) {
+    if (session) session->userIo.setProgressSink(std::move(sink));
+}
+
+}  // namespace kerto

@@ -1,0 +1,15 @@
+// The bitmaps of the program by name ("PRINT1", "TBL_FIND"): ":/images/<NAME>.png".
+#pragma once
+
+#include <QPixmap>
+#include <string>
+
+namespace kerto {
+
+// Registers the compiled-in dialog templates and images; safe to call more than once.
+void initResources();
+
+// The named bitmap; a null pixmap when there is no such image.
+QPixmap namedBitmap(const std::string& name);
+
+}  // namespace kerto

@@ -1,0 +1,468 @@
+#include "platform/qt/qt_dialog.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QGroupBox>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+#include <algorithm>
+
+#include "platform/qt/key_map.h"
+#include "platform/qt/odbc_grid.h"
+#include "platform/qt/qt_text.h"
+
+namespace kerto {
+namespace {
+
+// "c101" -> 101; 0 for any other name.
+int idOfName(const QString& name) {
+    if (name.size() < 2 || name.at(0) != QLatin1Char('c')) return 0;
+    bool ok = false;
+    const int id = name.mid(1).toInt(&ok);
+    return ok && id > 0 ? id : 0;
+}
+
+QLineEdit* lineEditOf(QWidget* w) {
+    if (auto* edit = qobject_cast<QLineEdit*>(w)) return edit;
+    if (auto* combo = qobject_cast<QComboBox*>(w))
+        return combo->isEditable() ? combo->lineEdit() : nullptr;
+    return nullptr;
+}
+
+bool isMultiLine(QWidget* w) {
+    return qobject_cast<QPlainTextEdit*>(w) != nullptr || qobject_cast<QTextEdit*>(w) != nullptr;
+}
+
+bool isEditor(QWidget* w) {
+    return lineEditOf(w) != nullptr || isMultiLine(w);
+}
+
+QString plainText(QWidget* w) {
+    if (auto* e = qobject_cast<QPlainTextEdit*>(w)) return e->toPlainText();
+    if (auto* e = qobject_cast<QTextEdit*>(w)) return e->toPlainText();
+    return {};
+}
+
+QTextCursor textCursorOf(QWidget* w) {
+    if (auto* e = qobject_cast<QPlainTextEdit*>(w)) return e->textCursor();
+    if (auto* e = qobject_cast<QTextEdit*>(w)) return e->textCursor();
+    return {};
+}
+
+void setTextCursorOf(QWidget* w, const QTextCursor& cursor) {
+    if (auto* e = qobject_cast<QPlainTextEdit*>(w)) e->setTextCursor(cursor);
+    if (auto* e = qobject_cast<QTextEdit*>(w)) e->setTextCursor(cursor);
+}
+
+void insertText(QWidget* w, const QString& text) {
+    if (QLineEdit* edit = lineEditOf(w)) {
+        edit->insert(text);
+    } else if (auto* e = qobject_cast<QPlainTextEdit*>(w)) {
+        e->insertPlainText(text);
+    } else if (auto* e = qobject_cast<QTextEdit*>(w)) {
+        e->insertPlainText(text);
+    }
+}
+
+}  // namespace
+
+DialogWindow::DialogWindow(QtDialog& owner, QWidget* parent) : QDialog(parent), owner_(owner) {}
+
+void DialogWindow::done(int result) {
+    // Every way out (a template's own accept/reject connection too) goes through end(), so the
+    // business code hears onClose exactly once.
+    if (!owner_.ended_) {
+        owner_.end(result);
+        return;
+    }
+    QDialog::done(result);
+}
+
+void DialogWindow::reject() {
+    owner_.closeRequested();
+}
+
+bool DialogWindow::eventFilter(QObject* watched, QEvent* event) {
+    return owner_.filterEvent(watched, event);
+}
+
+QtDialog::QtDialog(DialogEvents& events, QWidget* parent)
+    : events_(events), window_(std::make_unique<DialogWindow>(*this, parent)) {}
+
+QtDialog::~QtDialog() {
+    // The widgets go away after this; nothing may reach the events any more.
+    ended_ = true;
+    for (auto& [id, widget] : controls_) {
+        if (widget) widget->removeEventFilter(window_.get());
+    }
+}
+
+void QtDialog::bindControls() {
+    const QList<QWidget*> widgets = window_->findChildren<QWidget*>();
+    for (QWidget* w : widgets) {
+        const int id = idOfName(w->objectName());
+        if (id == 0 || controls_.count(id)) continue;
+        controls_[id] = w;
+        ids_.insert(w, id);
+        w->installEventFilter(window_.get());
+        // Tab in a memo moves on, as in every other control of a dialog.
+        if (auto* e = qobject_cast<QPlainTextEdit*>(w)) e->setTabChangesFocus(true);
+        if (auto* e = qobject_cast<QTextEdit*>(w)) {
+            e->setTabChangesFocus(true);
+            e->setAcceptRichText(false);
+        }
+        if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+            QObject::connect(button, &QAbstractButton::clicked, window_.get(), [this, id] {
+                if (!ended_) events_.onCommand(*this, id);
+            });
+        }
+    }
+}
+
+int QtDialog::execute() {
+    events_.onInit(*this);
+    if (ended_) return result_;
+    window_->exec();
+    return result_;
+}
+
+void QtDialog::start() {
+    events_.onInit(*this);
+    if (!ended_) window_->show();
+}
+
+QWidget* QtDialog::control(int id) const {
+    auto it = controls_.find(id);
+    return it == controls_.end() ? nullptr : it->second.data();
+}
+
+int QtDialog::controlId(const QObject* object) const {
+    return ids_.value(object, 0);
+}
+
+bool QtDialog::filterEvent(QObject* watched, QEvent* event) {
+    if (ended_) return false;
+    const int id = controlId(watched);
+    QWidget* w = control(id);
+    if (!w) return false;
+    switch (event->type()) {
+        case QEvent::FocusIn:
+            // A pop-up menu or a combo list does not take the field away from the user.
+            if (static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
+                events_.onFocusIn(*this, id);
+            }
+            return false;
+        case QEvent::FocusOut:
+            if (static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
+                events_.onFocusOut(*this, id);
+            }
+            return false;
+        case QEvent::KeyPress:
+            // The grid hands its keys to its own model.
+            if (dynamic_cast<OdbcGrid*>(w)) return false;
+            return handleKey(id, w, static_cast<QKeyEvent*>(event));
+        case QEvent::InputMethod:
+            return handleInputMethod(id, w, static_cast<QInputMethodEvent*>(event));
+        default:
+            return false;
+    }
+}
+
+bool QtDialog::handleKey(int id, QWidget* w, QKeyEvent* event) {
+    const Modifiers modifiers = modifiersOf(event->modifiers());
+    const int key = virtualKey(*event);
+    if (key != 0 && events_.onKey(*this, id, key, modifiers)) return true;
+    if (ended_) return true;
+    if (!isEditor(w)) return false;
+    const bool multiLine = isMultiLine(w);
+    const std::string character = typedCharacter(*event, multiLine);
+    if (character.empty()) return false;
+    const bool inserts = character != "\b";
+    if (inserts && atMaxLength(id, w)) return true;
+    if (events_.onChar(*this, id, character, modifiers)) return true;
+    if (ended_) return true;
+    // Ctrl+Enter starts a new line in a memo; the editor would not do it by itself.
+    if (multiLine && character == "\n") {
+        insertText(w, QStringLiteral("\n"));
+        return true;
+    }
+    return false;
+}
+
+bool QtDialog::handleInputMethod(int id, QWidget* w, QInputMethodEvent* event) {
+    if (!isEditor(w) || event->commitString().isEmpty() || !event->preeditString().isEmpty() ||
+        event->replacementLength() != 0) {
+        return false;
+    }
+    // Composed characters pass the same check as typed ones, one by one.
+    for (char32_t c : event->commitString().toUcs4()) {
+        if (ended_) break;
+        const QString text = QString::fromUcs4(&c, 1);
+        if (atMaxLength(id, w)) break;
+        if (!events_.onChar(*this, id, toStdString(text), Modifiers{})) insertText(w, text);
+    }
+    return true;
+}
+
+bool QtDialog::atMaxLength(int id, QWidget* w) const {
+    auto it = maxLengths_.find(id);
+    if (it == maxLengths_.end() || !isMultiLine(w)) return false;
+    const QTextCursor cursor = textCursorOf(w);
+    const int length = static_cast<int>(plainText(w).toUcs4().size());
+    const int selected = static_cast<int>(cursor.selectedText().toUcs4().size());
+    return length - selected >= it->second;
+}
+
+void QtDialog::closeRequested() {
+    if (ended_) return;
+    if (events_.mayClose(*this)) end(0);
+}
+
+bool QtDialog::hasControl(int id) const {
+    return control(id) != nullptr;
+}
+
+std::string QtDialog::text(int id) const {
+    QWidget* w = control(id);
+    if (!w) return {};
+    if (auto* e = qobject_cast<QLineEdit*>(w)) return toStdString(e->text());
+    if (isMultiLine(w)) return toStdString(plainText(w));
+    if (auto* e = qobject_cast<QLabel*>(w)) return toStdString(e->text());
+    if (auto* e = qobject_cast<QAbstractButton*>(w)) return toStdString(e->text());
+    if (auto* e = qobject_cast<QComboBox*>(w)) return toStdString(e->currentText());
+    if (auto* e = qobject_cast<QListWidget*>(w)) {
+        return e->currentItem() ? toStdString(e->currentItem()->text()) : std::string();
+    }
+    if (auto* e = qobject_cast<QGroupBox*>(w)) return toStdString(e->title());
+    return {};
+}
+
+void QtDialog::setText(int id, const std::string& text) {
+    QWidget* w = control(id);
+    if (!w) return;
+    const QString value = toDisplayText(text);
+    if (auto* e = qobject_cast<QLineEdit*>(w)) {
+        e->setText(value);
+    } else if (auto* e = qobject_cast<QPlainTextEdit*>(w)) {
+        e->setPlainText(value);
+    } else if (auto* e = qobject_cast<QTextEdit*>(w)) {
+        e->setPlainText(value);
+    } else if (auto* e = qobject_cast<QLabel*>(w)) {
+        e->setText(value);
+    } else if (auto* e = qobject_cast<QAbstractButton*>(w)) {
+        e->setText(value);
+    } else if (auto* e = qobject_cast<QComboBox*>(w)) {
+        if (e->isEditable()) {
+            e->setEditText(value);
+        } else if (const int index = e->findText(value); index >= 0) {
+            e->setCurrentIndex(index);
+        }
+    } else if (auto* e = qobject_cast<QListWidget*>(w)) {
+        const QList<QListWidgetItem*> found = e->findItems(value, Qt::MatchExactly);
+        if (!found.isEmpty()) e->setCurrentItem(found.first());
+    } else if (auto* e = qobject_cast<QGroupBox*>(w)) {
+        e->setTitle(value);
+    }
+}
+
+void QtDialog::setEnabled(int id, bool enabled) {
+    if (QWidget* w = control(id)) w->setEnabled(enabled);
+}
+
+bool QtDialog::isEnabled(int id) const {
+    QWidget* w = control(id);
+    return w && w->isEnabled();
+}
+
+void QtDialog::setVisible(int id, bool visible) {
+    if (QWidget* w = control(id)) w->setVisible(visible);
+}
+
+void QtDialog::setFocus(int id) {
+    if (QWidget* w = control(id)) w->setFocus(Qt::OtherFocusReason);
+}
+
+int QtDialog::focusedControl() const {
+    for (QWidget* w = window_->focusWidget(); w && w != window_.get(); w = w->parentWidget()) {
+        if (const int id = controlId(w)) return id;
+    }
+    return 0;
+}
+
+void QtDialog::focusNext(bool backwards) {
+    window_->moveFocus(!backwards);
+}
+
+void QtDialog::setMaxLength(int id, int characters) {
+    QWidget* w = control(id);
+    if (!w) return;
+    if (QLineEdit* edit = lineEditOf(w)) {
+        edit->setMaxLength(std::max(characters, 0));
+    } else if (isMultiLine(w)) {
+        maxLengths_[id] = characters;
+    }
+}
+
+int QtDialog::caret(int id) const {
+    QWidget* w = control(id);
+    if (!w) return 0;
+    if (QLineEdit* edit = lineEditOf(w))
+        return characterIndex(edit->text(), edit->cursorPosition());
+    if (isMultiLine(w)) return characterIndex(plainText(w), textCursorOf(w).position());
+    return 0;
+}
+
+void QtDialog::setCaret(int id, int position) {
+    QWidget* w = control(id);
+    if (!w) return;
+    if (QLineEdit* edit = lineEditOf(w)) {
+        edit->setCursorPosition(utf16Index(edit->text(), position));
+    } else if (isMultiLine(w)) {
+        QTextCursor cursor = textCursorOf(w);
+        cursor.setPosition(utf16Index(plainText(w), position));
+        setTextCursorOf(w, cursor);
+    }
+}
+
+void QtDialog::selection(int id, int& start, int& length) const {
+    start = caret(id);
+    length = 0;
+    QWidget* w = control(id);
+    if (!w) return;
+    if (QLineEdit* edit = lineEditOf(w)) {
+        if (edit->hasSelectedText()) {
+            start = characterIndex(edit->text(), edit->selectionStart());
+            length = static_cast<int>(edit->selectedText().toUcs4().size());
+        }
+    } else if (isMultiLine(w)) {
+        const QTextCursor cursor = textCursorOf(w);
+        const QString text = plainText(w);
+        start = characterIndex(text, cursor.selectionStart());
+        length = characterIndex(text, cursor.selectionEnd()) - start;
+    }
+}
+
+void QtDialog::setSelection(int id, int start, int length) {
+    QWidget* w = control(id);
+    if (!w) return;
+    if (QLineEdit* edit = lineEditOf(w)) {
+        const QString text = edit->text();
+        const int from = utf16Index(text, start);
+        edit->setSelection(from, utf16Index(text, start + length) - from);
+    } else if (isMultiLine(w)) {
+        const QString text = plainText(w);
+        QTextCursor cursor = textCursorOf(w);
+        cursor.setPosition(utf16Index(text, start));
+        cursor.setPosition(utf16Index(text, start + length), QTextCursor::KeepAnchor);
+        setTextCursorOf(w, cursor);
+    }
+}
+
+void QtDialog::setColors(int id, Color text, Color background, bool transparent) {
+    QWidget* w = control(id);
+    if (!w) return;
+    QPalette palette = w->palette();
+    const QColor textColor = toQColor(text);
+    // Disabled controls keep the style's greyed colours.
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::Text, textColor);
+        palette.setColor(group, QPalette::WindowText, textColor);
+        palette.setColor(group, QPalette::ButtonText, textColor);
+        const QColor base =
+            transparent ? window_->palette().color(group, QPalette::Window) : toQColor(background);
+        palette.setColor(group, QPalette::Base, base);
+        if (!transparent) palette.setColor(group, QPalette::Window, base);
+    }
+    w->setPalette(palette);
+    if (qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w)) {
+        w->setAutoFillBackground(!transparent);
+    }
+}
+
+void QtDialog::setFont(int id, const FontSpec& spec) {
+    QWidget* w = control(id);
+    if (!w) return;
+    QFont font = w->font();
+    if (!spec.family.empty()) font.setFamily(toQString(spec.family));
+    font.setPixelSize(std::max(spec.pixelHeight, 1));
+    font.setWeight(static_cast<QFont::Weight>(std::clamp(spec.weight, 100, 900)));
+    font.setItalic(spec.italic);
+    w->setFont(font);
+}
+
+void QtDialog::setToolTip(int id, const std::string& text) {
+    if (QWidget* w = control(id)) w->setToolTip(toDisplayText(text));
+}
+
+void QtDialog::setChecked(int id, bool checked) {
+    if (auto* button = qobject_cast<QAbstractButton*>(control(id))) button->setChecked(checked);
+}
+
+bool QtDialog::isChecked(int id) const {
+    auto* button = qobject_cast<QAbstractButton*>(control(id));
+    return button && button->isChecked();
+}
+
+void QtDialog::setItems(int id, const std::vector<std::string>& items) {
+    QStringList texts;
+    for (const std::string& item : items) texts << toQString(item);
+    QWidget* w = control(id);
+    if (auto* combo = qobject_cast<QComboBox*>(w)) {
+        combo->clear();
+        combo->addItems(texts);
+    } else if (auto* list = qobject_cast<QListWidget*>(w)) {
+        list->clear();
+        list->addItems(texts);
+    }
+}
+
+void QtDialog::setCurrentItem(int id, int index) {
+    QWidget* w = control(id);
+    if (auto* combo = qobject_cast<QComboBox*>(w)) combo->setCurrentIndex(index);
+    if (auto* list = qobject_cast<QListWidget*>(w)) list->setCurrentRow(index);
+}
+
+int QtDialog::currentItem(int id) const {
+    QWidget* w = control(id);
+    if (auto* combo = qobject_cast<QComboBox*>(w)) return combo->currentIndex();
+    if (auto* list = qobject_cast<QListWidget*>(w)) return list->currentRow();
+    return -1;
+}
+
+std::string QtDialog::currentItemText(int id) const {
+    QWidget* w = control(id);
+    if (auto* combo = qobject_cast<QComboBox*>(w)) {
+        return combo->currentIndex() < 0 ? std::string()
+                                         : toStdString(combo->itemText(combo->currentIndex()));
+    }
+    if (auto* list = qobject_cast<QListWidget*>(w)) {
+        return list->currentItem() ? toStdString(list->currentItem()->text()) : std::string();
+    }
+    return {};
+}
+
+void QtDialog::setTitle(const std::string& title) {
+    window_->setWindowTitle(toQString(title));
+}
+
+std::string QtDialog::title() const {
+    return toStdString(window_->windowTitle());
+}
+
+void QtDialog::end(int result) {
+    if (ended_) return;
+    ended_ = true;
+    result_ = result;
+    events_.onClose(*this);
+    window_->QDialog::done(result);
+}
+
+}  // namespace kerto

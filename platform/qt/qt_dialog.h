@@ -1,0 +1,107 @@
+// A running dialog on Qt: the controls are the child widgets named "c<id>"; focus changes, keys,
+// typed characters and button clicks are reported to the DialogEvents of the business code.
+//
+// Event order for a key pressed in a control: onKey with the virtual-key number (not for keys
+// that have none, such as accented letters, nor for bare modifier keys); when that returns
+// false and the control is an editor, onChar with the typed character (see typedCharacter);
+// when both return false the control and then the dialog handle the key as usual (Tab moves
+// the focus, Enter presses the default button, Esc asks mayClose).
+#pragma once
+
+#include <QDialog>
+#include <QHash>
+#include <QPointer>
+#include <map>
+#include <memory>
+
+#include "platform/dialog.h"
+
+class QKeyEvent;
+class QInputMethodEvent;
+
+namespace kerto {
+
+class QtDialog;
+
+// The window of a QtDialog. Kept apart from the Dialog interface so that the two sets of
+// method names (setFocus, setEnabled, ...) do not meet.
+class DialogWindow : public QDialog {
+  public:
+    DialogWindow(QtDialog& owner, QWidget* parent);
+    QtDialog& owner() const { return owner_; }
+    void moveFocus(bool next) { focusNextPrevChild(next); }
+    void done(int result) override;
+    void reject() override;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    QtDialog& owner_;
+};
+
+class QtDialog : public Dialog {
+  public:
+    explicit QtDialog(DialogEvents& events, QWidget* parent = nullptr);
+    ~QtDialog() override;
+    QtDialog(const QtDialog&) = delete;
+    QtDialog& operator=(const QtDialog&) = delete;
+
+    DialogWindow* window() const { return window_.get(); }
+    // Collects the widgets named "c<id>" and hooks them up; once the children exist.
+    void bindControls();
+    // onInit, then the modal loop; the result passed to end().
+    int execute();
+    // onInit, then a modeless show: for driving a dialog step by step.
+    void start();
+    bool ended() const { return ended_; }
+    int result() const { return result_; }
+    QWidget* control(int id) const;
+    int controlId(const QObject* object) const;
+
+    // Dialog
+    bool hasControl(int id) const override;
+    std::string text(int id) const override;
+    void setText(int id, const std::string& text) override;
+    void setEnabled(int id, bool enabled) override;
+    bool isEnabled(int id) const override;
+    void setVisible(int id, bool visible) override;
+    void setFocus(int id) override;
+    int focusedControl() const override;
+    void focusNext(bool backwards) override;
+    void setMaxLength(int id, int characters) override;
+    int caret(int id) const override;
+    void setCaret(int id, int position) override;
+    void selection(int id, int& start, int& length) const override;
+    void setSelection(int id, int start, int length) override;
+    void setColors(int id, Color text, Color background, bool transparent) override;
+    void setFont(int id, const FontSpec& font) override;
+    void setToolTip(int id, const std::string& text) override;
+    void setChecked(int id, bool checked) override;
+    bool isChecked(int id) const override;
+    void setItems(int id, const std::vector<std::string>& items) override;
+    void setCurrentItem(int id, int index) override;
+    int currentItem(int id) const override;
+    std::string currentItemText(int id) const override;
+    void setTitle(const std::string& title) override;
+    std::string title() const override;
+    void end(int result) override;
+
+  private:
+    friend class DialogWindow;
+    bool filterEvent(QObject* watched, QEvent* event);
+    bool handleKey(int id, QWidget* control, QKeyEvent* event);
+    bool handleInputMethod(int id, QWidget* control, QInputMethodEvent* event);
+    bool atMaxLength(int id, QWidget* control) const;
+    void closeRequested();
+
+    DialogEvents& events_;
+    std::unique_ptr<DialogWindow> window_;
+    std::map<int, QPointer<QWidget>> controls_;
+    QHash<const QObject*, int> ids_;
+    std::map<int, int> maxLengths_;  // multi-line editors; line edits keep their own
+    bool ended_ = false;
+    int result_ = 0;
+};
+
+}  // namespace kerto

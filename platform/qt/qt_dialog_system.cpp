@@ -1,0 +1,198 @@
+#include "platform/qt/qt_dialog_system.h"
+
+#include <QApplication>
+#include <QBoxLayout>
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QFile>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QUiLoader>
+#include <algorithm>
+
+#include "platform/qt/named_bitmap.h"
+#include "platform/qt/odbc_grid.h"
+#include "platform/qt/qt_dialog.h"
+#include "platform/qt/qt_text.h"
+
+namespace kerto {
+namespace {
+
+constexpr int kWideScreen = 800;
+constexpr int kConfirmId = 501, kCancelId = 502, kMessageId = 701;
+
+// Builds a template into the dialog window it is given: the template's top-level widget
+// becomes that window, so the controls are its direct descendants, and "ODBCTbl" becomes
+// the grid control.
+class TemplateLoader : public QUiLoader {
+  public:
+    explicit TemplateLoader(QWidget* top) : top_(top) {}
+
+    QWidget* createWidget(const QString& className, QWidget* parent, const QString& name) override {
+        if (!parent && !topTaken_) {
+            topTaken_ = true;
+            top_->setObjectName(name);
+            return top_;
+        }
+        if (className == QLatin1String("ODBCTbl")) {
+            auto* grid = new OdbcGrid(parent);
+            grid->setObjectName(name);
+            return grid;
+        }
+        return QUiLoader::createWidget(className, parent, name);
+    }
+
+  private:
+    QWidget* top_;
+    bool topTaken_ = false;
+};
+
+QString controlName(int id) {
+    return QStringLiteral("c%1").arg(id);
+}
+
+}  // namespace
+
+QtDialogSystem::QtDialogSystem(std::function<int()> screenWidthProbe)
+    : screenWidthProbe_(std::move(screenWidthProbe)) {
+    initResources();
+}
+
+int QtDialogSystem::screenWidth() {
+    if (screenWidthProbe_) return screenWidthProbe_();
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->geometry().width() : 0;
+}
+
+QString QtDialogSystem::templatePath(const std::string& templateName) {
+    const QString base = QStringLiteral(":/dialogs/") + toQString(templateName);
+    const QString wide = base + QStringLiteral("_1024.ui");
+    if (screenWidth() > kWideScreen && QFile::exists(wide)) return wide;
+    const QString normal = base + QStringLiteral(".ui");
+    return QFile::exists(normal) ? normal : QString();
+}
+
+std::unique_ptr<QtDialog> QtDialogSystem::load(const std::string& templateName,
+                                               DialogEvents& events) {
+    const QString path = templatePath(templateName);
+    if (path.isEmpty()) return nullptr;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return nullptr;
+    auto dialog = std::make_unique<QtDialog>(events, QApplication::activeWindow());
+    TemplateLoader loader(dialog->window());
+    QWidget* top = loader.load(&file, nullptr);
+    if (top != dialog->window()) {
+        qWarning("Dialog template %s: %s", qPrintable(path), qPrintable(loader.errorString()));
+        delete top;
+        return nullptr;
+    }
+    // The template's geometry would pin the dialog to the screen corner; centre it instead.
+    dialog->window()->setAttribute(Qt::WA_Moved, false);
+    dialog->bindControls();
+    return dialog;
+}
+
+std::unique_ptr<QtDialog> QtDialogSystem::build(const std::string& title,
+                                                const std::vector<GeneratedField>& fields,
+                                                DialogEvents& events) {
+    auto dialog = std::make_unique<QtDialog>(events, QApplication::activeWindow());
+    QDialog* window = dialog->window();
+    window->setWindowTitle(toQString(title));
+    const QFontMetrics metrics(window->font());
+
+    auto* form = new QFormLayout;
+    form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
+    form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    for (const GeneratedField& field : fields) {
+        auto* label = new QLabel(toQString(field.label));
+        if (field.labelId) label->setObjectName(controlName(field.labelId));
+        QWidget* edit = nullptr;
+        const int columns = std::clamp(field.width, 1, 60);
+        if (field.type == 'M') {
+            auto* memo = new QPlainTextEdit;
+            memo->setMinimumSize(metrics.averageCharWidth() * 50, metrics.lineSpacing() * 5);
+            edit = memo;
+        } else if (field.type == 'R') {
+            edit = new QCheckBox;
+        } else {
+            auto* line = new QLineEdit;
+            line->setFixedWidth(metrics.averageCharWidth() * (columns + 1) + 12);
+            edit = line;
+        }
+        if (field.editId) edit->setObjectName(controlName(field.editId));
+        label->setBuddy(edit);
+        form->addRow(label, edit);
+    }
+
+    auto* message = new QLabel;
+    message->setObjectName(controlName(kMessageId));
+    message->setWordWrap(true);
+    message->setMinimumHeight(metrics.lineSpacing() * 2);
+
+    auto* confirm = new QPushButton(QStringLiteral("&Rendben"));
+    confirm->setObjectName(controlName(kConfirmId));
+    auto* cancel = new QPushButton(QStringLiteral("&Mégse"));
+    cancel->setObjectName(controlName(kCancelId));
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(confirm);
+    buttons->addWidget(cancel);
+
+    auto* layout = new QVBoxLayout(window);
+    layout->addLayout(form);
+    layout->addWidget(message);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    dialog->bindControls();
+    return dialog;
+}
+
+int QtDialogSystem::run(const std::string& templateName, DialogEvents& events) {
+    std::unique_ptr<QtDialog> dialog = load(templateName, events);
+    return dialog ? dialog->execute() : -1;
+}
+
+int QtDialogSystem::runGenerated(const std::string& title,
+                                 const std::vector<GeneratedField>& fields, DialogEvents& events) {
+    return build(title, fields, events)->execute();
+}
+
+bool QtDialogSystem::bindGrid(Dialog& dialog, int controlId, GridSource* source) {
+    auto* qtDialog = dynamic_cast<QtDialog*>(&dialog);
+    if (!qtDialog) return false;
+    auto* grid = dynamic_cast<OdbcGrid*>(qtDialog->control(controlId));
+    if (!grid) return false;
+    grid->setSource(source, qtDialog);
+    return true;
+}
+
+bool QtDialogSystem::chooseDate(std::string& isoDate) {
+    QDialog dialog(QApplication::activeWindow());
+    dialog.setObjectName(QStringLiteral("MONTHCAL"));
+    dialog.setWindowTitle(QStringLiteral("Dátum kiválasztás"));
+    auto* calendar = new QCalendarWidget;
+    calendar->setObjectName(QStringLiteral("calendar"));
+    calendar->setLocale(QLocale(QLocale::Hungarian, QLocale::Hungary));
+    calendar->setFirstDayOfWeek(Qt::Monday);
+    calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    const QDate initial = QDate::fromString(toQString(isoDate), Qt::ISODate);
+    calendar->setSelectedDate(initial.isValid() ? initial : QDate::currentDate());
+    auto* choose = new QPushButton(QStringLiteral("&Kiválaszt"));
+    choose->setObjectName(QStringLiteral("choose"));
+    choose->setDefault(true);
+    QObject::connect(choose, &QPushButton::clicked, &dialog, &QDialog::accept);
+    // A double click or Enter on a day takes it as well.
+    QObject::connect(calendar, &QCalendarWidget::activated, &dialog, &QDialog::accept);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(calendar);
+    layout->addWidget(choose, 0, Qt::AlignHCenter);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    isoDate = toStdString(calendar->selectedDate().toString(QStringLiteral("yyyy-MM-dd")));
+    return true;
+}
+
+}  // namespace kerto

@@ -1,0 +1,371 @@
+// Dialogs from templates and field lists, driven through real widgets on the offscreen platform.
+#include "platform/qt/qt_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+#include "platform/qt/qt_dialog_system.h"
+#include "tests/platform/dialog_recorder.h"
+
+namespace kerto {
+namespace {
+
+using test::DialogRecorder;
+
+// Runs the script inside the modal loop of the next dialog; a script that leaves the dialog
+// open has it ended with -99 so that a failing test does not hang.
+void whenModal(std::function<void(QWidget*)> script) {
+    QTimer::singleShot(0, [script] {
+        QWidget* modal = QApplication::activeModalWidget();
+        ASSERT_NE(modal, nullptr);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(modal));
+        script(modal);
+        if (auto* dialog = qobject_cast<QDialog*>(modal); dialog && dialog->isVisible()) {
+            dialog->done(-99);
+        }
+    });
+}
+
+void sendText(QWidget* widget, const QString& text, Qt::Key key = Qt::Key_unknown) {
+    QTest::sendKeyEvent(QTest::Press, widget, key, text, Qt::NoModifier);
+    QTest::sendKeyEvent(QTest::Release, widget, key, text, Qt::NoModifier);
+}
+
+class QtDialogTest : public ::testing::Test {
+  protected:
+    // A shown dialog of the test template with the focus in the name field.
+    std::unique_ptr<QtDialog> started(DialogRecorder& events) {
+        std::unique_ptr<QtDialog> dialog = system.load("TESZT", events);
+        if (!dialog) return dialog;
+        dialog->start();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(dialog->window()));
+        dialog->setFocus(101);
+        QApplication::processEvents();
+        return dialog;
+    }
+    QWidget* w(QtDialog& dialog, int id) { return dialog.control(id); }
+
+    QtDialogSystem system{[] { return 800; }};
+};
+
+TEST_F(QtDialogTest, TemplateControlsAreFoundByIdAndKeepWhatIsSetInThem) {
+    DialogRecorder events;
+    std::unique_ptr<QtDialog> dialog = system.load("TESZT", events);
+    ASSERT_TRUE(dialog);
+    for (int id : {101, 102, 103, 104, 105, 106, 107, 108, 201, 701, 501, 502}) {
+        EXPECT_TRUE(dialog->hasControl(id)) << id;
+    }
+    EXPECT_FALSE(dialog->hasControl(999));
+    EXPECT_EQ(dialog->text(999), "");
+    EXPECT_EQ(dialog->title(), "Teszt");
+    EXPECT_EQ(dialog->text(501), "&Rendben");
+
+    const struct {
+        int id;
+        std::string text;
+    } cases[] = {
+        {101, "Árvíztűrő tükörfúrógép"},
+        {102, "első sor\nmásodik sor"},
+        {103, "Aktív ő"},
+        {106, "Címke: ŐŰ"},
+        {107, "Rádió"},
+        {701, "Hibás kód!"},
+    };
+    for (const auto& c : cases) {
+        dialog->setText(c.id, c.text);
+        EXPECT_EQ(dialog->text(c.id), c.text) << c.id;
+    }
+    // Windows line ends from business texts show as plain new lines.
+    dialog->setText(701, "első\r\nmásodik");
+    EXPECT_EQ(dialog->text(701), "első\nmásodik");
+
+    dialog->setEnabled(108, false);
+    EXPECT_FALSE(dialog->isEnabled(108));
+    dialog->setEnabled(108, true);
+    EXPECT_TRUE(dialog->isEnabled(108));
+    dialog->setChecked(103, true);
+    EXPECT_TRUE(dialog->isChecked(103));
+    dialog->setTitle("Cikkek - Módosítás");
+    EXPECT_EQ(dialog->title(), "Cikkek - Módosítás");
+
+    for (int id : {104, 105}) {
+        dialog->setItems(id, {"db", "kg", "liter"});
+        dialog->setCurrentItem(id, 1);
+        EXPECT_EQ(dialog->currentItem(id), 1) << id;
+        EXPECT_EQ(dialog->currentItemText(id), "kg") << id;
+        dialog->setText(id, "liter");
+        EXPECT_EQ(dialog->currentItem(id), 2) << id;
+        EXPECT_EQ(dialog->text(id), "liter") << id;
+    }
+
+    // Caret and selection count characters, also past a character outside the BMP.
+    dialog->setText(101, "ő😀bcd");
+    dialog->setCaret(101, 2);
+    EXPECT_EQ(dialog->caret(101), 2);
+    EXPECT_EQ(qobject_cast<QLineEdit*>(w(*dialog, 101))->cursorPosition(), 3);
+    dialog->setSelection(101, 1, 3);
+    int start = -1, length = -1;
+    dialog->selection(101, start, length);
+    EXPECT_EQ(start, 1);
+    EXPECT_EQ(length, 3);
+    dialog->setText(102, "ab\nőc");
+    dialog->setSelection(102, 3, 2);
+    dialog->selection(102, start, length);
+    EXPECT_EQ(start, 3);
+    EXPECT_EQ(length, 2);
+
+    dialog->setMaxLength(101, 5);
+    EXPECT_EQ(qobject_cast<QLineEdit*>(w(*dialog, 101))->maxLength(), 5);
+    dialog->setColors(101, rgb(255, 0, 0), rgb(0, 0, 128), false);
+    const QPalette palette = w(*dialog, 101)->palette();
+    EXPECT_EQ(palette.color(QPalette::Active, QPalette::Text), QColor(255, 0, 0));
+    EXPECT_EQ(palette.color(QPalette::Active, QPalette::Base), QColor(0, 0, 128));
+    dialog->setFont(101, FontSpec{"DejaVu Sans", 700, 15, true});
+    const QFont font = w(*dialog, 101)->font();
+    EXPECT_EQ(font.pixelSize(), 15);
+    EXPECT_EQ(font.weight(), QFont::Bold);
+    EXPECT_TRUE(font.italic());
+    dialog->setToolTip(101, "Nagybetűs, maximum 8 karakter.");
+    EXPECT_EQ(w(*dialog, 101)->toolTip(), QString::fromUtf8("Nagybetűs, maximum 8 karakter."));
+}
+
+TEST_F(QtDialogTest, TypedCharacterReachesOnCharAndARefusedOneStaysOut) {
+    const struct {
+        const char* name;
+        int answer;  // 0 pass, 1 refuse, 2 the model writes the text itself
+        const char* expected;
+    } cases[] = {{"pass", 0, "aő"}, {"refuse", 1, "a"}, {"rewrite", 2, "AŐ"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DialogRecorder events;
+        events.character = [&](Dialog& d, int id, const std::string& ch) {
+            if (c.answer == 2) {
+                d.setText(id, d.text(id) == "a" && ch == "ő" ? "AŐ" : d.text(id));
+                d.setCaret(id, 2);
+            }
+            return c.answer != 0;
+        };
+        std::unique_ptr<QtDialog> dialog = started(events);
+        ASSERT_TRUE(dialog);
+        dialog->setText(101, "a");
+        dialog->setCaret(101, 1);
+        sendText(w(*dialog, 101), QString::fromUtf8("ő"), Qt::Key(0x150));
+        EXPECT_EQ(events.only("char"), std::vector<std::string>{"char 101 ő"});
+        // A letter without a virtual key of its own does not reach onKey.
+        EXPECT_TRUE(events.only("key").empty());
+        EXPECT_EQ(dialog->text(101), c.expected);
+        dialog->end(0);
+    }
+}
+
+TEST_F(QtDialogTest, TabAndEnterReachOnKeyFirst) {
+    DialogRecorder events;
+    bool swallow = true;
+    events.key_ = [&](Dialog&, int, int) { return swallow; };
+    std::unique_ptr<QtDialog> dialog = started(events);
+    ASSERT_TRUE(dialog);
+    ASSERT_EQ(dialog->focusedControl(), 101);
+    events.log.clear();
+
+    // Swallowed: the focus stays and the default button is not pressed.
+    QTest::keyClick(w(*dialog, 101), Qt::Key_Tab);
+    QTest::keyClick(w(*dialog, 101), Qt::Key_Backtab, Qt::ShiftModifier);
+    QTest::keyClick(w(*dialog, 101), Qt::Key_Return);
+    QTest::keyClick(w(*dialog, 101), Qt::Key_F1);
+    QTest::keyClick(w(*dialog, 101), Qt::Key_Escape);
+    EXPECT_EQ(events.log, (std::vector<std::string>{"key 101 9", "key 101 9 s", "key 101 13",
+                                                    "key 101 112", "key 101 27"}));
+    EXPECT_EQ(dialog->focusedControl(), 101);
+    EXPECT_TRUE(dialog->window()->isVisible());
+
+    // Passed on: Tab moves the focus (the old control hears it first), Enter presses the
+    // default button.
+    swallow = false;
+    events.log.clear();
+    QTest::keyClick(w(*dialog, 101), Qt::Key_Tab);
+    EXPECT_EQ(dialog->focusedControl(), 108);
+    EXPECT_EQ(events.log, (std::vector<std::string>{"key 101 9", "focusout 101", "focusin 108"}));
+    events.log.clear();
+    QTest::keyClick(w(*dialog, 108), Qt::Key_Return);
+    EXPECT_EQ(events.log, (std::vector<std::string>{"key 108 13", "command 501"}));
+
+    // The model moves the focus itself.
+    events.log.clear();
+    dialog->focusNext(false);
+    EXPECT_EQ(dialog->focusedControl(), 102);
+    dialog->focusNext(true);
+    EXPECT_EQ(dialog->focusedControl(), 108);
+    EXPECT_EQ(events.log, (std::vector<std::string>{"focusout 108", "focusin 102", "focusout 102",
+                                                    "focusin 108"}));
+    dialog->end(0);
+}
+
+TEST_F(QtDialogTest, MemoTakesEnterAsACharacterAndCtrlEnterAsANewLine) {
+    DialogRecorder events;
+    std::unique_ptr<QtDialog> dialog = started(events);
+    ASSERT_TRUE(dialog);
+    dialog->setFocus(102);
+    events.log.clear();
+    bool refuseEnter = true;
+    events.character = [&](Dialog&, int, const std::string& c) { return refuseEnter && c == "\r"; };
+    QTest::keyClick(w(*dialog, 102), Qt::Key_X);
+    QTest::keyClick(w(*dialog, 102), Qt::Key_Return);
+    QTest::keyClick(w(*dialog, 102), Qt::Key_Return, Qt::ControlModifier);
+    QTest::keyClick(w(*dialog, 102), Qt::Key_Y);
+    QTest::keyClick(w(*dialog, 102), Qt::Key_Backspace);
+    EXPECT_EQ(events.only("char"),
+              (std::vector<std::string>{"char 102 x", "char 102 \r", "char 102 \n c", "char 102 y",
+                                        "char 102 \b"}));
+    EXPECT_EQ(dialog->text(102), "x\n");
+    EXPECT_TRUE(events.only("command").empty());
+
+    // A memo of at most three characters takes no more.
+    dialog->setText(102, "");
+    dialog->setMaxLength(102, 3);
+    for (Qt::Key key : {Qt::Key_A, Qt::Key_B, Qt::Key_C, Qt::Key_D}) {
+        QTest::keyClick(w(*dialog, 102), key);
+    }
+    EXPECT_EQ(dialog->text(102), "abc");
+    dialog->end(0);
+}
+
+TEST_F(QtDialogTest, ButtonClickReachesOnCommandAndEndGivesTheResult) {
+    DialogRecorder events;
+    events.command = [](Dialog& d, int id) {
+        if (id == 502) d.end(7);
+        return true;
+    };
+    whenModal([](QWidget* modal) {
+        QTest::mouseClick(modal->findChild<QPushButton*>("c501"), Qt::LeftButton);
+        QTest::mouseClick(modal->findChild<QPushButton*>("c502"), Qt::LeftButton);
+    });
+    EXPECT_EQ(system.run("TESZT", events), 7);
+    EXPECT_EQ(events.only("command"), (std::vector<std::string>{"command 501", "command 502"}));
+    EXPECT_EQ(events.log.front(), "init");
+    EXPECT_EQ(events.log.back(), "close");
+}
+
+TEST_F(QtDialogTest, EscapeAsksMayCloseAndEndsWithZero) {
+    DialogRecorder events;
+    setDialogSystem(&system);
+    whenModal([](QWidget* modal) { QTest::keyClick(modal->focusWidget(), Qt::Key_Escape); });
+    EXPECT_EQ(runDialog("TESZT", events), 0);
+    EXPECT_EQ(events.only("key").size(), 1u);
+    const std::vector<std::string> closing = {"mayclose", "close"};
+    EXPECT_EQ(std::vector<std::string>(events.log.end() - 2, events.log.end()), closing);
+
+    // A model that refuses keeps the dialog; the close box asks the same question.
+    DialogRecorder keeper;
+    keeper.allowClose = false;
+    Dialog* running = nullptr;
+    keeper.init = [&](Dialog& d) { running = &d; };
+    whenModal([&](QWidget* modal) {
+        QTest::keyClick(modal->focusWidget(), Qt::Key_Escape);
+        modal->close();
+        EXPECT_TRUE(modal->isVisible());
+        running->end(3);
+    });
+    EXPECT_EQ(runDialog("TESZT", keeper), 3);
+    EXPECT_EQ(keeper.only("mayclose").size(), 2u);
+    EXPECT_EQ(keeper.only("close").size(), 1u);
+
+    EXPECT_EQ(runDialog("NINCS_ILYEN", events), -1);
+    setDialogSystem(nullptr);
+}
+
+TEST_F(QtDialogTest, WideScreenTakesThe1024VariantWhenThereIsOne) {
+    const struct {
+        int width;
+        const char* name;
+        const char* path;
+    } cases[] = {
+        {1024, "TORZS", ":/dialogs/TORZS_1024.ui"},
+        {801, "TORZS", ":/dialogs/TORZS_1024.ui"},
+        {800, "TORZS", ":/dialogs/TORZS.ui"},
+        {1280, "TESZT", ":/dialogs/TESZT.ui"},
+        {1280, "NINCS", ""},
+    };
+    for (const auto& c : cases) {
+        QtDialogSystem sized([&] { return c.width; });
+        EXPECT_EQ(sized.screenWidth(), c.width);
+        EXPECT_EQ(sized.templatePath(c.name).toStdString(), c.path) << c.width << c.name;
+    }
+    DialogRecorder events;
+    QtDialogSystem wide([] { return 1024; });
+    std::unique_ptr<QtDialog> big = wide.load("TORZS", events);
+    std::unique_ptr<QtDialog> small = system.load("TORZS", events);
+    ASSERT_TRUE(big && small);
+    EXPECT_EQ(big->window()->objectName(), "TORZS_1024");
+    EXPECT_EQ(small->window()->objectName(), "TORZS");
+    EXPECT_GT(big->window()->width(), small->window()->width());
+}
+
+TEST_F(QtDialogTest, GeneratedDialogHasItsIds) {
+    DialogRecorder events;
+    const std::vector<GeneratedField> fields = {
+        {201, "Kód", 101, 8, 'C'},
+        {202, "Megjegyzés", 102, 40, 'M'},
+        {203, "Aktív", 103, 1, 'R'},
+    };
+    std::unique_ptr<QtDialog> dialog = system.build("Raktárak - Felvitel", fields, events);
+    for (int id : {201, 202, 203, 101, 102, 103, 501, 502, 701}) {
+        EXPECT_TRUE(dialog->hasControl(id)) << id;
+    }
+    EXPECT_TRUE(qobject_cast<QLineEdit*>(dialog->control(101)));
+    EXPECT_TRUE(qobject_cast<QPlainTextEdit*>(dialog->control(102)));
+    EXPECT_TRUE(qobject_cast<QCheckBox*>(dialog->control(103)));
+    EXPECT_EQ(dialog->text(202), "Megjegyzés");
+    EXPECT_EQ(dialog->text(501), "&Rendben");
+    EXPECT_EQ(dialog->text(502), "&Mégse");
+    EXPECT_EQ(dialog->title(), "Raktárak - Felvitel");
+
+    // It runs like a template dialog.
+    events.command = [](Dialog& d, int id) {
+        d.end(id == 501 ? 1 : 0);
+        return true;
+    };
+    whenModal([](QWidget* modal) {
+        auto* edit = modal->findChild<QLineEdit*>("c101");
+        QTest::keyClicks(edit, "K1");
+        QTest::mouseClick(modal->findChild<QPushButton*>("c501"), Qt::LeftButton);
+    });
+    EXPECT_EQ(system.runGenerated("Raktárak", fields, events), 1);
+    EXPECT_EQ(events.only("char 101"), (std::vector<std::string>{"char 101 K", "char 101 1"}));
+}
+
+TEST_F(QtDialogTest, DateChooserTakesTheDayOnlyWithTheButton) {
+    std::string date = "2024-02-10";
+    whenModal([](QWidget* modal) {
+        EXPECT_EQ(modal->windowTitle(), QString::fromUtf8("Dátum kiválasztás"));
+        auto* calendar = modal->findChild<QCalendarWidget*>();
+        ASSERT_NE(calendar, nullptr);
+        EXPECT_EQ(calendar->selectedDate(), QDate(2024, 2, 10));
+        calendar->setSelectedDate(QDate(2024, 2, 29));
+        auto* button = modal->findChild<QPushButton*>("choose");
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->text(), QString::fromUtf8("&Kiválaszt"));
+        QTest::mouseClick(button, Qt::LeftButton);
+    });
+    EXPECT_TRUE(system.chooseDate(date));
+    EXPECT_EQ(date, "2024-02-29");
+
+    whenModal([](QWidget* modal) {
+        modal->findChild<QCalendarWidget*>()->setSelectedDate(QDate(2030, 1, 1));
+        modal->close();
+    });
+    EXPECT_FALSE(system.chooseDate(date));
+    EXPECT_EQ(date, "2024-02-29");
+}
+
+}  // namespace
+}  // namespace kerto
