@@ -1,1 +1,155 @@
-// placeholder
+#include "dict/record_form.h"
+
+#include <cstdlib>
+
+#include "db/connection.h"
+#include "db/cursor.h"
+#include "db/odbc_api.h"
+#include "db/sql_text.h"
+#include "db/writer.h"
+#include "dict/dictionary.h"
+
+namespace kerto {
+namespace {
+
+bool isZero(const std::string& shown) {
+    return std::strtold(storageNumber(shown).c_str(), nullptr) == 0;
+}
+
+// The key condition of the record the form shows: every primary-key column against its
+// value, joined by " AND ".
+std::string keyCondition(Form& form, const TableDef& table, const Cursor& cursor) {
+    const std::string& q = cursor.quoteChar();
+    std::string condition;
+    for (const std::uint32_t* n = table.primaryKey; n && *n != kPrimaryKeyEnd; ++n) {
+        const FieldDef& column = table.fields[*n];
+        const std::string name = column.name;
+        // A key column the form leaves out keeps the value of the browser's current row.
+        const FormField* field = form.field(name);
+        std::string literal;
+        if (column.type == 'D') {
+            const std::string day = field ? storageDate(field->value) : isoDate(cursor.field(name));
+            literal = "{d'" + day + "'}";
+        } else if (column.type == 'N') {
+            const std::string number = storageNumber(field ? field->value : cursor.field(name));
+            literal = number.empty() ? "0" : number;
+        } else {
+            literal = quoteValue(field ? field->value : cursor.field(name));
+        }
+        if (!condition.empty()) condition += " AND ";
+        condition += q + name + q + " = " + literal;
+    }
+    return condition;
+}
+
+}  // namespace
+
+std::string RecordSource::caption() const {
+    const TableDef* table = tableDef(tableNumber());
+    return table ? table->caption : "";
+}
+
+int recordForm(RecordSource& source, int mode) {
+    const int table = source.tableNumber();
+    if ((mode == kFormModify || mode == kFormDelete) && (table < 0 || !source.hasCurrentRow()))
+        return 0;
+    const TableDef* def = tableDef(table);
+    if (!def || def->dialog[0] == '\0') return 0;
+
+    const int count = fieldCount(table);
+    std::string title = source.caption();
+    if (mode >= kFormAppend && mode <= kFormDelete) title += kModeWords[mode];
+    // Tables without a save of their own are written by the generic one.
+    FormHook save = def->onSave ? FormHook(def->onSave) : FormHook(recordSave);
+
+    Form form;
+    formCreate(form, title, std::move(save), nullptr, nullptr, nullptr, source.cursor(), table,
+               count);
+    form.mode = mode;
+    form.owner = &source;
+    source.prepareForm(form);
+
+    int index = 0;
+    for (int n = 0; n < count; ++n) {
+        const FieldDef& column = def->fields[n];
+        if (column.inForm != 1) continue;
+        const std::string value = mode == kFormAppend ? "" : source.columnValue(column.name);
+        formAddField(form, column.name, static_cast<int>(column.labelId), column.caption,
+                     static_cast<int>(column.editId), column.type == 'M' ? "" : value, column.type,
+                     static_cast<int>(fieldLength(column)), column.picture, column.when,
+                     column.valid, column.help, index, " ");
+        if (column.type == 'M') form.fields[static_cast<std::size_t>(index)].memo = value;
+        ++index;
+    }
+    formAddField(form, "", 0, "", 0, "", 0, 0, "", nullptr, nullptr, nullptr, index, "");
+
+    if (mode == kFormModify) {
+        for (const std::uint32_t* n = def->primaryKey; n && *n != kPrimaryKeyEnd; ++n)
+            if (FormField* key = form.field(def->fields[*n].name)) key->editable = 0;
+    }
+
+    // Hand-drawn templates exist only for some tables; the others get a dialog laid out from
+    // the fields, whose ids follow the same rule.
+    int result = formRun(form, def->dialog);
+    if (result == -1) result = formRunGenerated(form);
+    source.afterForm(form, result);
+    return result;
+}
+
+int recordSave(Form* form) {
+    if (!form || form->mode == kFormQuery) return 0;
+    const int mode = form->mode;
+    const TableDef* table = tableDef(form->table);
+    Cursor* cursor = form->cursor;
+    if (!table || !cursor || mode < kFormAppend || mode > kFormDelete) return 0;
+
+    std::string condition;
+    if (mode == kFormAppend) {
+        form->lastKey.clear();
+        for (const std::uint32_t* n = table->primaryKey; n && *n != kPrimaryKeyEnd; ++n)
+            if (const FormField* key = form->field(table->fields[*n].name))
+                form->lastKey += key->value;
+    } else {
+        condition = keyCondition(*form, *table, *cursor);
+    }
+
+    cursor->clearFields();
+    for (int i = 0; i < form->fieldCount(); ++i) {
+        FormField& f = form->fields[static_cast<std::size_t>(i)];
+        if (cursor->fieldIndex(f.name) < 1) continue;
+        switch (f.type) {
+            case 'D': {
+                const std::string day = storageDate(f.value);
+                cursor->setField(f.name, day);
+                if (day.empty()) cursor->setNull(f.name, 1);
+                break;
+            }
+            case 'M':
+                cursor->setField(f.name, f.memo);
+                // A memo emptied in modify mode is cleared, not left as it was.
+                if (f.memo.empty() && mode == kFormModify) cursor->setNull(f.name, 1);
+                f.memo.clear();
+                break;
+            case 'N':
+                cursor->setField(f.name,
+                                 isZero(f.value) ? std::string("0") : storageNumber(f.value));
+                break;
+            default:
+                cursor->setField(f.name, f.value);
+                // The writer leaves empty values out of an update; a text the user emptied must
+                // be cleared, so it is written as NULL.
+                if (f.value.empty() && mode == kFormModify) cursor->setNull(f.name, 1);
+                break;
+        }
+        f.value.clear();
+    }
+
+    const int rc = write(*cursor, tableName(form->table), mode, &condition);
+    if (odbcOk(static_cast<SQLRETURN>(rc)))
+        cursor->connection().commit();
+    else
+        cursor->connection().rollback();
+    return mode == kFormAppend ? 1 : 0;
+}
+
+}  // namespace kerto
