@@ -136,7 +136,9 @@ std::vector<NamedAction>& table() {
 
 }  // namespace
 
-const std::vector<NamedAction>& actionTable() { return table(); }
+const std::vector<NamedAction>& actionTable() {
+    return table();
+}
 
 const NamedAction* findAction(std::string_view name) {
     for (const NamedAction& a : table())

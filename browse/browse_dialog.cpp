@@ -16,8 +16,11 @@ struct ButtonKey {
     int right;  // -1: always enabled
 };
 constexpr ButtonKey kButtons[] = {
-    {102, kKeyInsert, kRightAppend}, {103, kKeyEnter, kRightModify}, {104, kKeyDelete, kRightDelete},
-    {105, kKeyF9, kRightPrint},      {106, kKeyF3, -1},
+    {102, kKeyInsert, kRightAppend},
+    {103, kKeyEnter, kRightModify},
+    {104, kKeyDelete, kRightDelete},
+    {105, kKeyF9, kRightPrint},
+    {106, kKeyF3, -1},
 };
 
 }  // namespace
@@ -52,7 +55,9 @@ bool BrowseDialog::onCommand(Dialog& dialog, int id) {
     return false;
 }
 
-void BrowseDialog::onClose(Dialog&) { browser_.dialog = nullptr; }
+void BrowseDialog::onClose(Dialog&) {
+    browser_.dialog = nullptr;
+}
 
 int runBrowseDialog(TableBrowser& browser, const std::string& templateName) {
     BrowseDialog events(browser);

@@ -25,7 +25,8 @@ std::vector<std::string> split(const std::string& text, char separator) {
     size_t start = 0;
     for (;;) {
         size_t end = text.find(separator, start);
-        parts.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        parts.push_back(
+            text.substr(start, end == std::string::npos ? std::string::npos : end - start));
         if (end == std::string::npos) return parts;
         start = end + 1;
     }
@@ -75,7 +76,9 @@ std::string fetchNameOf(const std::string& expression) {
 }
 
 // The rows of a definition cursor as (column name → value) lookups.
-std::string fieldOf(Cursor* c, const char* name) { return trim(c->field(name)); }
+std::string fieldOf(Cursor* c, const char* name) {
+    return trim(c->field(name));
+}
 
 }  // namespace
 
@@ -116,8 +119,10 @@ std::string composeListSelect(const std::vector<ListColumn>& columns, const List
         if (extraFilter) sql += (filter.empty() ? "" : " and ") + *extraFilter;
         if (emptyDetail) sql += " and " + placeholder;
     }
-    if (!trim(query.groupKey).empty()) sql += " group by " + identifierQuotes(trim(query.groupKey), quote);
-    if (!trim(query.orderKey).empty()) sql += " order by " + identifierQuotes(trim(query.orderKey), quote);
+    if (!trim(query.groupKey).empty())
+        sql += " group by " + identifierQuotes(trim(query.groupKey), quote);
+    if (!trim(query.orderKey).empty())
+        sql += " order by " + identifierQuotes(trim(query.orderKey), quote);
     return sql;
 }
 
@@ -151,11 +156,10 @@ std::unique_ptr<TableBrowser> openListBrowser(std::string& rights, const std::st
     std::vector<ListColumn> definition;
     if (rows->status() == 0) {
         do {
-            definition.push_back({rows->field("LI2_03"), fieldOf(rows, "LI2_04"),
-                                  fieldOf(rows, "LI2_05"), fieldOf(rows, "LI2_06"),
-                                  rows->field("LI2_07"), fieldOf(rows, "LI2_08"),
-                                  fieldOf(rows, "LI2_11"), fieldOf(rows, "LI2_14"),
-                                  fieldOf(rows, "LI2_16")});
+            definition.push_back(
+                {rows->field("LI2_03"), fieldOf(rows, "LI2_04"), fieldOf(rows, "LI2_05"),
+                 fieldOf(rows, "LI2_06"), rows->field("LI2_07"), fieldOf(rows, "LI2_08"),
+                 fieldOf(rows, "LI2_11"), fieldOf(rows, "LI2_14"), fieldOf(rows, "LI2_16")});
         } while (rows->skip(1) == 0);
     }
     db->closeCursor(rows);
@@ -193,12 +197,15 @@ std::unique_ptr<TableBrowser> openListBrowser(std::string& rights, const std::st
         }
         const NamedAction* named = findAction(name);
         if (rights[static_cast<size_t>(e.right)] != 'I' || !named) continue;
-        std::string caption = trim(parts[static_cast<size_t>(e.right == kRightPrint ? 4 : e.right)]);
-        b->actions.push_back({e.key, actionCaption(caption.empty() ? e.fallback : caption, e.keyName),
+        std::string caption =
+            trim(parts[static_cast<size_t>(e.right == kRightPrint ? 4 : e.right)]);
+        b->actions.push_back({e.key,
+                              actionCaption(caption.empty() ? e.fallback : caption, e.keyName),
                               named->handler});
     }
     if (b->findAllowed) b->actions.push_back({kKeyF3, actionCaption("&Keres", "F3"), findHandler});
-    if (b->exitAllowed) b->actions.push_back({kKeyEscape, actionCaption("K&ilép", "Esc"), exitHandler});
+    if (b->exitAllowed)
+        b->actions.push_back({kKeyEscape, actionCaption("K&ilép", "Esc"), exitHandler});
     b->rights = rights;
 
     for (const ListColumn& c : definition) {
@@ -227,7 +234,9 @@ std::unique_ptr<TableBrowser> openListBrowser(std::string& rights, const std::st
     b->tableList = trim(query.tables);
     b->groupKey = trim(query.groupKey);
     b->baseFilter = trim(query.filter);
-    if (extraFilter) b->baseFilter = b->baseFilter.empty() ? *extraFilter : b->baseFilter + " and " + *extraFilter;
+    if (extraFilter)
+        b->baseFilter =
+            b->baseFilter.empty() ? *extraFilter : b->baseFilter + " and " + *extraFilter;
     b->relationTemplate = trim(header->field("LI1_26"));
     if (const NamedAction* a = findAction(fieldOf(header, "LI1_23"))) b->rowChangeHook = a->handler;
     if (const NamedAction* a = findAction(fieldOf(header, "LI1_25"))) b->colorHook = a->colorHook;
@@ -236,13 +245,15 @@ std::unique_ptr<TableBrowser> openListBrowser(std::string& rights, const std::st
     db->closeCursor(header);
 
     if (open) {
-        b->cursor = db->openCursor(composeListSelect(definition, query, q, emptyDetail, extraFilter));
+        b->cursor =
+            db->openCursor(composeListSelect(definition, query, q, emptyDetail, extraFilter));
         b->countRows();
     }
     return b;
 }
 
-std::unique_ptr<TableBrowser> buildTableBrowser(int table, std::string rights, Connection* connection) {
+std::unique_ptr<TableBrowser> buildTableBrowser(int table, std::string rights,
+                                                Connection* connection) {
     Connection* db = connection ? connection : objectValue<Connection>("MYCONNECT");
     const TableDef* def = tableDef(table);
     if (!db || !def) return nullptr;
@@ -319,7 +330,8 @@ std::string fillRelation(const std::string& relation, const TableBrowser& master
         std::string value;
         for (size_t c = 0; c < master.columns.size(); ++c) {
             std::string e = master.columns[c].expression;
-            std::string bare = e.size() > 2 && e.front() == '`' && e.back() == '`' ? e.substr(1, e.size() - 2) : e;
+            std::string bare =
+                e.size() > 2 && e.front() == '`' && e.back() == '`' ? e.substr(1, e.size() - 2) : e;
             if (e == name || bare == name) value = master.value(static_cast<int>(c));
         }
         if (master.columns.size() && value.size() > 10 && value[4] == '-' && value[10] == ' ')

@@ -26,10 +26,10 @@ struct ListColumn {
 
 // The parts of a list header that make its statement.
 struct ListQuery {
-    std::string tables;      // LI1_05
-    std::string filter;      // LI1_06
-    std::string orderKey;    // LI1_04
-    std::string groupKey;    // LI1_28
+    std::string tables;    // LI1_05
+    std::string filter;    // LI1_06
+    std::string orderKey;  // LI1_04
+    std::string groupKey;  // LI1_28
 };
 
 // The SELECT of a list: its columns (computed ones left out, a "DISTINCT" row as keyword),

@@ -40,19 +40,27 @@ const CellStyle* printedHook(TableBrowser* b) {
     return imageOnly(drawnValue(b, "BF_09") == "I" ? "PRINT1" : "PRINT2");
 }
 
-const CellStyle* fulfilledHook(TableBrowser* b) { return quantityImage(b, "BT_20"); }
+const CellStyle* fulfilledHook(TableBrowser* b) {
+    return quantityImage(b, "BT_20");
+}
 
-const CellStyle* paidHook(TableBrowser* b) { return quantityImage(b, "BT_12"); }
+const CellStyle* paidHook(TableBrowser* b) {
+    return quantityImage(b, "BT_12");
+}
 
 Color itemColorHook(TableBrowser* b) {
     bool background = b->colorSelector == 1;
     if (drawnValue(b, "T110_28") == "N") return background ? rgb(200, 200, 200) : rgb(0, 0, 0);
     if (background) return rgb(255, 255, 255);
     switch (b->columns[static_cast<size_t>(b->drawingColumn)].type) {
-        case 'N': return rgb(128, 0, 255);
-        case 'L': return rgb(0, 0, 255);
-        case 'D': return rgb(0, 128, 220);
-        default: return rgb(0, 0, 0);
+        case 'N':
+            return rgb(128, 0, 255);
+        case 'L':
+            return rgb(0, 0, 255);
+        case 'D':
+            return rgb(0, 128, 220);
+        default:
+            return rgb(0, 0, 0);
     }
 }
 

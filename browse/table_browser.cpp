@@ -66,7 +66,9 @@ std::string TableBrowser::value(std::string_view fetchName) const {
     return {};
 }
 
-std::string TableBrowser::value(int column) const { return pageText(currentRow - 1, column); }
+std::string TableBrowser::value(int column) const {
+    return pageText(currentRow - 1, column);
+}
 
 std::string TableBrowser::currentFetchName() const {
     if (currentColumn < 0 || currentColumn >= static_cast<int>(columns.size())) return {};
@@ -99,7 +101,8 @@ void TableBrowser::fetchPage() {
         for (size_t c = 0; c < columns.size(); ++c) {
             std::string text = cursor->field(columns[c].fetchName);
             // A cell holds 255 characters, a memo much more.
-            if (columns[c].type != 'M' && text.size() > 255) text.resize(cutChars(text, 255).size());
+            if (columns[c].type != 'M' && text.size() > 255)
+                text.resize(cutChars(text, 255).size());
             row[c] = std::move(text);
         }
         if (cursor->skip(1) != 0) break;
@@ -221,7 +224,8 @@ void TableBrowser::moveVertical(int code, Modifiers modifiers) {
             fetchPage();
             currentRow = std::max(1, visibleRows - emptyRowsAtBottomFromTop());
             return;
-        default: return;
+        default:
+            return;
     }
     fetchPage();
 }
@@ -238,7 +242,9 @@ int TableBrowser::emptyRowsAtBottomFromTop() const {
 void TableBrowser::moveHorizontal(int code, Modifiers modifiers) {
     int count = static_cast<int>(columns.size());
     if (count == 0) return;
-    auto visibleAt = [&](int c) { return c >= 0 && c < count && columns[static_cast<size_t>(c)].visible; };
+    auto visibleAt = [&](int c) {
+        return c >= 0 && c < count && columns[static_cast<size_t>(c)].visible;
+    };
     switch (code) {
         case kKeyLeft: {
             int c = currentColumn - 1;
@@ -334,16 +340,25 @@ void TableBrowser::scroll(bool horizontal, ScrollCode code, int position) {
     if (horizontal) {
         lastCode = 10000 + static_cast<int>(code);
         if (code == ScrollCode::LineUp || code == ScrollCode::PageUp) moveHorizontal(kKeyLeft, {});
-        if (code == ScrollCode::LineDown || code == ScrollCode::PageDown) moveHorizontal(kKeyRight, {});
+        if (code == ScrollCode::LineDown || code == ScrollCode::PageDown)
+            moveHorizontal(kKeyRight, {});
         if (host_) host_->repaint();
         return;
     }
     scrollPosition = position;
     switch (code) {
-        case ScrollCode::LineUp: key(kKeyUp, {}); return;
-        case ScrollCode::LineDown: key(kKeyDown, {}); return;
-        case ScrollCode::PageUp: key(kKeyPageUp, {}); return;
-        case ScrollCode::PageDown: key(kKeyPageDown, {}); return;
+        case ScrollCode::LineUp:
+            key(kKeyUp, {});
+            return;
+        case ScrollCode::LineDown:
+            key(kKeyDown, {});
+            return;
+        case ScrollCode::PageUp:
+            key(kKeyPageUp, {});
+            return;
+        case ScrollCode::PageDown:
+            key(kKeyPageDown, {});
+            return;
         case ScrollCode::ThumbPosition:
         case ScrollCode::ThumbTrack: {
             long count = cursor ? cursor->rowCount() : -1;
@@ -357,7 +372,8 @@ void TableBrowser::scroll(bool horizontal, ScrollCode code, int position) {
             if (host_) host_->repaint();
             return;
         }
-        default: return;
+        default:
+            return;
     }
 }
 
@@ -420,14 +436,18 @@ void TableBrowser::mouse(MouseAction action, int x, int y, Modifiers modifiers) 
         }
         case MouseAction::DoubleClick:
             if (header) {
-                if (rights.size() > kRightPrint && rights[kRightPrint] == 'I' && browserDialogs().filter)
+                if (rights.size() > kRightPrint && rights[kRightPrint] == 'I' &&
+                    browserDialogs().filter)
                     browserDialogs().filter(*this);
             } else {
                 runAction(kKeyEnter);
             }
             return;
-        case MouseAction::RightPress: popupMenu(x, y, header); return;
-        case MouseAction::Move: return;
+        case MouseAction::RightPress:
+            popupMenu(x, y, header);
+            return;
+        case MouseAction::Move:
+            return;
     }
 }
 
@@ -448,13 +468,27 @@ void TableBrowser::popupMenu(int x, int y, bool header) {
         for (const BrowseAction& a : actions) {
             items.push_back({2000 + a.key, a.caption});
             switch (a.key) {
-                case kKeyInsert: images.push_back("TBL_APPEND"); break;
-                case kKeyEnter: images.push_back("TBL_MODIFY"); break;
-                case kKeyDelete: images.push_back("TBL_DELETE"); break;
-                case kKeyF9: images.push_back("TBL_PRINT"); break;
-                case kKeyF3: images.push_back("TBL_FIND"); break;
-                case kKeyEscape: images.push_back("TBL_EXIT"); break;
-                default: images.push_back(""); break;
+                case kKeyInsert:
+                    images.push_back("TBL_APPEND");
+                    break;
+                case kKeyEnter:
+                    images.push_back("TBL_MODIFY");
+                    break;
+                case kKeyDelete:
+                    images.push_back("TBL_DELETE");
+                    break;
+                case kKeyF9:
+                    images.push_back("TBL_PRINT");
+                    break;
+                case kKeyF3:
+                    images.push_back("TBL_FIND");
+                    break;
+                case kKeyEscape:
+                    images.push_back("TBL_EXIT");
+                    break;
+                default:
+                    images.push_back("");
+                    break;
             }
         }
     }
@@ -512,8 +546,9 @@ void TableBrowser::storeWidths() {
         if (!col.visible || col.orderKey.empty()) continue;
         std::string width = numberText(static_cast<long>(std::clamp(col.width, 0, 9999)), 4);
         std::string sql = "update " + q + "lista_a" + q + " set " + q + "LI2_16" + q + " = " +
-                          trim(width) + " where " + q + "LI2_01" + q + " = " + quoteValue(listCode) +
-                          " and " + q + "LI2_14" + q + " = " + quoteValue(col.orderKey);
+                          trim(width) + " where " + q + "LI2_01" + q + " = " +
+                          quoteValue(listCode) + " and " + q + "LI2_14" + q + " = " +
+                          quoteValue(col.orderKey);
         if (!odbcOk(connection->execute(sql, 0, true))) {
             ok = false;
             break;
@@ -670,7 +705,9 @@ const CellStyle* TableBrowser::defaultCell() {
                 if (!hookText) style_.textColor = rgb(0, 128, 220);
                 style_.text = transform(transform(style_.text, "@D", 1), "@D");
                 break;
-            default: style_.text = transform(style_.text, col.mask); break;
+            default:
+                style_.text = transform(style_.text, col.mask);
+                break;
         }
     }
     return &style_;
@@ -686,7 +723,8 @@ std::string TableBrowser::toolTip(int x, int y) {
     if (row > visibleRows || (col.type != 'C' && col.type != 'D' && col.type != 'N')) return {};
     std::string text = pageText(row - 1, c);
     if (col.type == 'D') text = transform(transform(text, "@D", 1), "@D");
-    if (col.type == 'N' && !col.mask.empty() && !text.empty()) text = trim(transform(trim(text), col.mask));
+    if (col.type == 'N' && !col.mask.empty() && !text.empty())
+        text = trim(transform(trim(text), col.mask));
     // Only a text the column cuts off needs a tooltip.
     if (static_cast<int>(charCount(text)) * kAverageCharWidth <= col.width - 4) return {};
     return text;

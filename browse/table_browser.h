@@ -19,7 +19,13 @@ class Cursor;
 class Dialog;
 
 // Rights positions: append, modify, delete, query, print.
-enum Right { kRightAppend = 0, kRightModify = 1, kRightDelete = 2, kRightQuery = 3, kRightPrint = 4 };
+enum Right {
+    kRightAppend = 0,
+    kRightModify = 1,
+    kRightDelete = 2,
+    kRightQuery = 3,
+    kRightPrint = 4
+};
 
 class TableBrowser : public GridSource {
   public:
@@ -29,7 +35,7 @@ class TableBrowser : public GridSource {
     TableBrowser& operator=(const TableBrowser&) = delete;
 
     // --- definition ---
-    int table = -1;            // data-dictionary table, -1 when none
+    int table = -1;  // data-dictionary table, -1 when none
     std::string caption;
     std::string rights = "IIIII";
     bool findAllowed = false;
@@ -84,7 +90,7 @@ class TableBrowser : public GridSource {
     GridFont font;
     std::vector<std::string> bitmaps;  // the cell images list builders load
 
-    TableBrowser* next = nullptr;  // detail
+    TableBrowser* next = nullptr;      // detail
     TableBrowser* previous = nullptr;  // master
 
     // The dialog and grid the browser is bound to.
@@ -156,7 +162,6 @@ class TableBrowser : public GridSource {
     void command(int id);
 
   private:
-
     std::vector<std::vector<std::string>> page_;
     long pageFirst_ = -1;  // record number of the first page row, -1 when unknown
     GridHost* host_ = nullptr;

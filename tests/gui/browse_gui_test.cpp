@@ -1,0 +1,107 @@
+// The generic browse dialog and the generic record form on the real Qt widgets (offscreen),
+// over a real database. Pictures of both are left in the build directory for review.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+
+#include "browse/browse_dialog.h"
+#include "browse/builders.h"
+#include "browse/record_actions.h"
+#include "browse/table_browser.h"
+#include "db/connection.h"
+#include "db/cursor.h"
+#include "db/schema.h"
+#include "dict/form.h"
+#include "tests/support/db_fixture.h"
+
+namespace kerto::test {
+namespace {
+
+// Runs the step on the modal dialog that is open next, once it has been shown.
+void whenDialogShows(std::function<void(QWidget*)> step) {
+    QTimer::singleShot(50, [step] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+        step(dialog);
+    });
+}
+
+void savePicture(QWidget* dialog, const char* name) {
+    QImage shot = dialog->grab().toImage();
+    EXPECT_FALSE(shot.isNull());
+    EXPECT_TRUE(shot.save(QString(KERTO_PICTURE_DIR) + "/" + name));
+}
+
+QWidget* control(QWidget* dialog, int id) {
+    return dialog->findChild<QWidget*>(QString("c%1").arg(id));
+}
+
+class BrowseGuiTest : public DbTest {
+  protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        if (GetParam().name != "sqlite")
+            GTEST_SKIP() << "the screens are the same on every database";
+        dropDictionaryTables();
+        checkSchema(*db);
+        run(
+            {"INSERT INTO t110 (T110_01, T110_02, T110_04, T110_05, T110_06, T110_28) VALUES "
+             "('CSAV-M6', 'Csavar M6x40 horganyzott', 'db', 1250, 12.5, 'I')",
+             "INSERT INTO t110 (T110_01, T110_02, T110_04, T110_05, T110_06, T110_28) VALUES "
+             "('FESTEK-F', 'Festék, fehér, vízbázisú', 'l', 36.5, 2450, 'I')",
+             "INSERT INTO t110 (T110_01, T110_02, T110_04, T110_05, T110_06, T110_28) VALUES "
+             "('ÖNZÁRÓ-6', 'Önzáró anya M6', 'db', 980, 8.2, 'N')"});
+        registerRecordActions();
+        user.clear();
+    }
+};
+KERTO_DB_TEST_SUITE(BrowseGuiTest);
+
+TEST_P(BrowseGuiTest, BrowseDialogOverATable) {
+    TableDef* items = mutableTableDef(kT110);
+    TableHandler savedAppend = items->onAppend;
+    items->onAppend = [](TableBrowser*) { return 1; };
+    {
+        auto browser = buildTableBrowser(kT110, "IIIII", db.get());
+        ASSERT_TRUE(browser);
+        whenDialogShows([&](QWidget* dialog) {
+            QWidget* grid = control(dialog, 101);
+            ASSERT_NE(grid, nullptr);
+            grid->setFocus();
+            QTest::keyClick(grid, Qt::Key_Down);
+            QTest::keyClick(grid, Qt::Key_Right);
+            QApplication::processEvents();
+            EXPECT_EQ(browser->value("T110_01"), "FESTEK-F");
+            EXPECT_TRUE(control(dialog, 102)->isEnabled());   // append has a handler
+            EXPECT_FALSE(control(dialog, 103)->isEnabled());  // modify has none yet
+            savePicture(dialog, "browse_t110.png");
+            QTest::keyClick(grid, Qt::Key_Escape);
+        });
+        EXPECT_EQ(runBrowseDialog(*browser), 1);
+        EXPECT_EQ(browser->caption, "Terméktörzs");
+    }
+    items->onAppend = savedAppend;
+}
+
+TEST_P(BrowseGuiTest, RecordFormOfAnItem) {
+    auto browser = buildTableBrowser(kT110, "IIIII", db.get());
+    browser->resize(600, 400);
+    browser->key(kKeyDown, {});
+    ASSERT_EQ(browser->value("T110_01"), "FESTEK-F");
+    whenDialogShows([&](QWidget* dialog) {
+        EXPECT_EQ(dialog->windowTitle().toStdString(), "Terméktörzs - Módosítás");
+        savePicture(dialog, "record_t110.png");
+        QTest::mouseClick(static_cast<QWidget*>(control(dialog, kCancelButton)), Qt::LeftButton);
+    });
+    EXPECT_EQ(browserRecordForm(browser.get(), kFormModify), 0);
+    EXPECT_TRUE(user.messages.empty());
+}
+
+}  // namespace
+}  // namespace kerto::test
