@@ -1,8 +1,9 @@
+#include "browse/table_browser.h"
+
 #include <gtest/gtest.h>
 
 #include "browse/action_table.h"
 #include "browse/builders.h"
-#include "browse/table_browser.h"
 #include "db/connection.h"
 #include "db/cursor.h"
 #include "db/schema.h"
@@ -54,27 +55,35 @@ class BrowserTest : public DbTest {
     void fillItems(int rows) {
         dropTable("kt_digit");
         std::vector<std::string> sql = {"CREATE TABLE kt_digit (d INTEGER)"};
-        for (int i = 0; i < 10; ++i) sql.push_back("INSERT INTO kt_digit VALUES (" + std::to_string(i) + ")");
+        for (int i = 0; i < 10; ++i)
+            sql.push_back("INSERT INTO kt_digit VALUES (" + std::to_string(i) + ")");
         sql.push_back(
-            "INSERT INTO kt_items SELECT right(concat('00000', a.d*10000 + b.d*1000 + c.d*100 + e.d*10 + "
+            "INSERT INTO kt_items SELECT right(concat('00000', a.d*10000 + b.d*1000 + c.d*100 + "
+            "e.d*10 + "
             "f.d + 1), 6), concat('tétel ', a.d*10000 + b.d*1000 + c.d*100 + e.d*10 + f.d + 1), "
             "a.d*10000 + b.d*1000 + c.d*100 + e.d*10 + f.d + 1.5, {d'2024-05-01'} FROM kt_digit a, "
             "kt_digit b, kt_digit c, kt_digit e, kt_digit f WHERE a.d*10000 + b.d*1000 + c.d*100 + "
-            "e.d*10 + f.d < " + std::to_string(rows));
+            "e.d*10 + f.d < " +
+            std::to_string(rows));
         run(sql);
     }
     // A list "ITM" over kt_items: code, name, quantity, date; handlers as given.
     void defineList(const std::string& insertHandler = "", const std::string& exitFlag = "1") {
-        run({"INSERT INTO lista_f (LI1_01, LI1_02, LI1_03, LI1_04, LI1_05, LI1_07, LI1_20, LI1_21, "
+        run(
+            {"INSERT INTO lista_f (LI1_01, LI1_02, LI1_03, LI1_04, LI1_05, LI1_07, LI1_20, LI1_21, "
              "LI1_22) VALUES ('ITM', 'Tételek', 'kt_items', 'K', 'kt_items', 'Új;;;;', '" +
                  insertHandler + "', 1, " + exitFlag + ")",
-             "INSERT INTO lista_a (LI2_01, LI2_03, LI2_04, LI2_05, LI2_06, LI2_07, LI2_11, LI2_14, LI2_16) "
+             "INSERT INTO lista_a (LI2_01, LI2_03, LI2_04, LI2_05, LI2_06, LI2_07, LI2_11, LI2_14, "
+             "LI2_16) "
              "VALUES ('ITM', 'Kód', '', 'C', 6, 'K', 1, '01', 0)",
-             "INSERT INTO lista_a (LI2_01, LI2_03, LI2_04, LI2_05, LI2_06, LI2_07, LI2_11, LI2_14, LI2_16) "
+             "INSERT INTO lista_a (LI2_01, LI2_03, LI2_04, LI2_05, LI2_06, LI2_07, LI2_11, LI2_14, "
+             "LI2_16) "
              "VALUES ('ITM', 'Név', '', 'C', 8, 'NAME', 1, '02', 0)",
-             "INSERT INTO lista_a (LI2_01, LI2_03, LI2_04, LI2_05, LI2_06, LI2_07, LI2_11, LI2_14, LI2_16) "
+             "INSERT INTO lista_a (LI2_01, LI2_03, LI2_04, LI2_05, LI2_06, LI2_07, LI2_11, LI2_14, "
+             "LI2_16) "
              "VALUES ('ITM', 'Mennyiség', '@N 999,999.99', 'N', 10, 'QTY', 1, '03', 0)",
-             "INSERT INTO lista_a (LI2_01, LI2_03, LI2_04, LI2_05, LI2_06, LI2_07, LI2_11, LI2_14, LI2_16) "
+             "INSERT INTO lista_a (LI2_01, LI2_03, LI2_04, LI2_05, LI2_06, LI2_07, LI2_11, LI2_14, "
+             "LI2_16) "
              "VALUES ('ITM', 'Nap', '@D', 'D', 10, 'DAY', 1, '04', 0)"});
     }
     std::unique_ptr<TableBrowser> openItems(std::string rights = "IIIII") {
@@ -115,7 +124,9 @@ TEST_P(BrowserTest, BuildsFromTheListDefinition) {
 TEST_P(BrowserTest, StoredRightsDecide) {
     fillItems(3);
     defineList();
-    run({"INSERT INTO sys04 (SYS04_01, SYS04_02, SYS04_03, SYS04_04) VALUES ('ITM', 'ADMIN', 'NNNNN', 1)"});
+    run(
+        {"INSERT INTO sys04 (SYS04_01, SYS04_02, SYS04_03, SYS04_04) VALUES ('ITM', 'ADMIN', "
+         "'NNNNN', 1)"});
     std::string rights = "IIIII";
     EXPECT_EQ(openListBrowser(rights, "ITM", false, nullptr, true, db.get()), nullptr);
     EXPECT_EQ(rights, "NNNNN");
@@ -273,13 +284,17 @@ TEST_P(BrowserTest, MasterMovesTheDetail) {
     defineList();
     dropTable("kt_lines");
     run({"CREATE TABLE kt_lines (K VARCHAR(6), LINE VARCHAR(10))",
-         "INSERT INTO kt_lines VALUES ('000001', 'a1')", "INSERT INTO kt_lines VALUES ('000002', 'b1')",
+         "INSERT INTO kt_lines VALUES ('000001', 'a1')",
+         "INSERT INTO kt_lines VALUES ('000002', 'b1')",
          "INSERT INTO kt_lines VALUES ('000002', 'b2')",
-         "INSERT INTO lista_f (LI1_01, LI1_02, LI1_03, LI1_04, LI1_05, LI1_26) VALUES ('LIN', 'Sorok', "
+         "INSERT INTO lista_f (LI1_01, LI1_02, LI1_03, LI1_04, LI1_05, LI1_26) VALUES ('LIN', "
+         "'Sorok', "
          "'kt_lines', 'LINE', 'kt_lines', '`K` = ''<K>''')",
-         "INSERT INTO lista_a (LI2_01, LI2_03, LI2_05, LI2_06, LI2_07, LI2_11, LI2_14) VALUES ('LIN', "
+         "INSERT INTO lista_a (LI2_01, LI2_03, LI2_05, LI2_06, LI2_07, LI2_11, LI2_14) VALUES "
+         "('LIN', "
          "'Kód', 'C', 6, 'K', 1, '01')",
-         "INSERT INTO lista_a (LI2_01, LI2_03, LI2_05, LI2_06, LI2_07, LI2_11, LI2_14) VALUES ('LIN', "
+         "INSERT INTO lista_a (LI2_01, LI2_03, LI2_05, LI2_06, LI2_07, LI2_11, LI2_14) VALUES "
+         "('LIN', "
          "'Sor', 'C', 10, 'LINE', 1, '02')"});
     auto master = openItems();
     std::string rights = "IIIII";

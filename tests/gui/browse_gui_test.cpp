@@ -61,7 +61,8 @@ class BrowseGuiTest : public DbTest {
         user.clear();
     }
 };
-KERTO_DB_TEST_SUITE(BrowseGuiTest);
+// The screens are the same on every database.
+INSTANTIATE_TEST_SUITE_P(Db, BrowseGuiTest, testing::Values(Backend{"sqlite", ""}), backendName);
 
 TEST_P(BrowseGuiTest, BrowseDialogOverATable) {
     TableDef* items = mutableTableDef(kT110);

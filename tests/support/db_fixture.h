@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,9 @@ struct Backend {
     std::string name;   // "sqlite" or "mariadb"
     std::string alias;  // empty for SQLite: the fixture makes a file
 };
+
+// Test names show the backend's name, not its bytes.
+inline void PrintTo(const Backend& backend, std::ostream* out) { *out << backend.name; }
 
 // SQLite always, MariaDB when its data source is configured.
 std::vector<Backend> availableBackends();
