@@ -135,6 +135,23 @@ TEST_P(BrowserTest, StoredRightsDecide) {
     EXPECT_EQ(user.messages.size(), 1u);
 }
 
+TEST_P(BrowserTest, AListOverAMissingTableOpensEmpty) {
+    run({"INSERT INTO lista_f (LI1_01, LI1_02, LI1_03, LI1_05) VALUES ('BAD', 'Rossz', 'x', 'kt_nincs')",
+         "INSERT INTO lista_a (LI2_01, LI2_03, LI2_05, LI2_06, LI2_07, LI2_11, LI2_14) VALUES ('BAD', "
+         "'Oszlop', 'C', 5, 'NINCS', 1, '01')"});
+    std::string rights = "IIIII";
+    auto b = openListBrowser(rights, "BAD", false, nullptr, true, db.get());
+    ASSERT_TRUE(b);
+    b->attach(&host);
+    b->resize(400, 220);
+    EXPECT_EQ(user.textsTitled("ODBC error").size(), 1u);
+    EXPECT_EQ(b->table, -1);
+    EXPECT_EQ(b->pageText(0, 0), "");
+    for (int key : {kKeyDown, kKeyPageDown, kKeyEnd, kKeyUp, kKeyEnter}) b->key(key, {false, true, false});
+    b->scroll(false, ScrollCode::ThumbTrack, 1);
+    EXPECT_FALSE(b->paint(400, 220).cells.empty());  // the header is still drawn
+}
+
 TEST_P(BrowserTest, PagingKeys) {
     fillItems(35);
     defineList();
