@@ -49,8 +49,13 @@ class TableBrowser : public GridSource {
     std::string groupKey;
     std::string userFilter;  // set by the filter dialog; marked in the header
     std::string userSort;    // set by the sort dialog; marked in the header
+    // The filter lines, kept for the next opening of the filter dialog: the value typed, the
+    // field item, the operator text and the connector text (line 1 has no connector).
     std::array<std::string, 3> filterLines;
-    std::array<std::string, 3> sortKeys;
+    std::array<std::string, 3> filterFields;
+    std::array<std::string, 3> filterOperators;
+    std::array<std::string, 3> filterConnectors;
+    std::array<std::string, 3> sortKeys;  // field items; empty: no key
     std::array<bool, 3> sortAscending{true, true, true};
     std::string lastFormKey;
     int editMode = 0;  // 0 append, 1 modify, 2 delete
