@@ -124,6 +124,13 @@ void QtDialog::bindControls() {
                 if (!ended_) events_.onCommand(*this, id);
             });
         }
+        // A choice made in a combo box is a command of the combo, as a selection change is
+        // on the classic dialogs.
+        if (auto* combo = qobject_cast<QComboBox*>(w)) {
+            QObject::connect(combo, &QComboBox::activated, window_.get(), [this, id](int) {
+                if (!ended_) events_.onCommand(*this, id);
+            });
+        }
     }
 }
 
