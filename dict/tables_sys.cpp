@@ -35,17 +35,20 @@ constexpr std::uint32_t kSys01Key[] = {0, 2, kPrimaryKeyEnd};
 constinit FieldDef sys03Fields[] = {
     {"SYS03_01", 'C', 8, 1, 1, "", "Azonosító", hookAlwaysTrue, nullptr, nullptr, 101, 201, "", "",
      false},
-    {"SYS03_02", 'C', 8, 0, 0, "", "Jelszó", hookAlwaysTrue, nullptr, nullptr, 102, 202, "", "",
+    // Holds a salted password hash (crypto_pwhash_str), never the password itself: 128 is
+    // crypto_pwhash_STRBYTES.
+    {"SYS03_02", 'C', 128, 0, 0, "", "Jelszó", hookAlwaysTrue, nullptr, nullptr, 102, 202, "", "",
      false},
     {"SYS03_03", 'C', 20, 0, 1, "", "Név", hookAlwaysTrue, nullptr, nullptr, 103, 203, "", "",
      false},
     {"SYS03_04", 'C', 3, 0, 0, "", "Csoport", hookAlwaysTrue, nullptr, nullptr, 104, 204, "", "",
      false},
-    {"SYS03_05", 'C', 30, 0, 1, "", "Munkakönyvtár", hookAlwaysTrue, nullptr, nullptr, 105, 205, "",
+    // Directories are full paths on this platform, longer than the 30 characters of old.
+    {"SYS03_05", 'C', 128, 0, 1, "", "Munkakönyvtár", hookAlwaysTrue, nullptr, nullptr, 105, 205, "",
      "", false},
-    {"SYS03_06", 'C', 30, 0, 1, "", "Mentés", hookAlwaysTrue, nullptr, nullptr, 106, 206, "", "",
+    {"SYS03_06", 'C', 128, 0, 1, "", "Mentés", hookAlwaysTrue, nullptr, nullptr, 106, 206, "", "",
      false},
-    {"SYS03_07", 'C', 30, 0, 1, "", "Forgalmi adatok", hookAlwaysTrue, nullptr, nullptr, 107, 207,
+    {"SYS03_07", 'C', 128, 0, 1, "", "Forgalmi adatok", hookAlwaysTrue, nullptr, nullptr, 107, 207,
      "", "", false},
     {"SYS03_08", 'C', 4, 0, 0, "", "Nyomtatási mód", hookAlwaysTrue, nullptr, nullptr, 108, 208, "",
      "", false},
@@ -55,11 +58,11 @@ constinit FieldDef sys03Fields[] = {
      "", false},
     {"SYS03_11", 'C', 4, 0, 1, "", "Port", hookAlwaysTrue, nullptr, nullptr, 111, 211, "", "",
      false},
-    {"SYS03_12", 'C', 30, 0, 1, "", "Feladás könyvtára", hookAlwaysTrue, nullptr, nullptr, 112, 212,
+    {"SYS03_12", 'C', 128, 0, 1, "", "Feladás könyvtára", hookAlwaysTrue, nullptr, nullptr, 112, 212,
      "", "", false},
     {"SYS03_13", 'C', 30, 0, 1, "", "Stílus", hookAlwaysTrue, nullptr, nullptr, 113, 213, "", "",
      false},
-    {"SYS03_14", 'C', 30, 0, 1, "", "Stílus kezdőkönyvtára", hookAlwaysTrue, nullptr, nullptr, 114,
+    {"SYS03_14", 'C', 128, 0, 1, "", "Stílus kezdőkönyvtára", hookAlwaysTrue, nullptr, nullptr, 114,
      214, "", "", false},
     {},
 };

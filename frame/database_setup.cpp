@@ -4,9 +4,9 @@
 
 #include "db/connection.h"
 #include "db/cursor.h"
+#include "db/parameters.h"
 #include "db/sql_text.h"
 #include "db/writer.h"
-#include "db/parameters.h"
 
 namespace kerto {
 
@@ -57,6 +57,100 @@ int seedStarterRows(Connection& connection, int* failures) {
     return inserted;
 }
 
+const std::vector<StarterMenuEntry>& starterMenu() {
+    static const std::vector<StarterMenuEntry> menu = {
+        {"0100000000", "&Törzsadatok", "01", "", 1, ""},
+        {"0100000000", "&Bizonylatok", "02", "", 2, ""},
+        {"0100000000", "&Listák", "03", "", 3, ""},
+        {"0100000000", "&Karbantartás", "04", "", 4, ""},
+        {"0100000000", "&Beállítások", "05", "", 5, ""},
+        {"0104000000", "&Táblák és paraméterek ellenőrzése", "01", "SYSPARELL()", 41,
+         "ELLENOR.PNG"},
+        {"0105000000", "&Jelszó változtatás", "01", "PASSWORD()", 51, "JELSZO.PNG"},
+    };
+    return menu;
+}
+
+const std::vector<const char*>& starterQuotes() {
+    static const std::vector<const char*> quotes = {
+        "Lassan járj, tovább érsz.",
+        "Aki korán kel, aranyat lel.",
+        "Sok kicsi sokra megy.",
+        "Addig üsd a vasat, amíg meleg.",
+        "Ki mint veti ágyát, úgy alussza álmát.",
+        "Jobb ma egy veréb, mint holnap egy túzok.",
+        "Nem mind arany, ami fénylik.",
+        "Ajándék lónak ne nézd a fogát.",
+        "Kétszer mérj, egyszer vágj.",
+        "Mindenki a maga szerencséjének kovácsa.",
+        "Aki másnak vermet ás, maga esik bele.",
+        "Ki a kicsit nem becsüli, a nagyot nem érdemli.",
+        "Többet ésszel, mint erővel.",
+        "Lassú víz partot mos.",
+        "Nincsen rózsa tövis nélkül.",
+        "Bagoly mondja verébnek, hogy nagyfejű.",
+        "Kutyából nem lesz szalonna.",
+        "Addig nyújtózkodj, ameddig a takaród ér.",
+        "A türelem rózsát terem.",
+        "Ki mint él, úgy ítél.",
+        "Az idő pénz.",
+        "Jó munkához idő kell.",
+        "A rend a lelke mindennek.",
+        "Aki keres, talál.",
+        "Ne igyál előre a medve bőrére.",
+        "Sokat akar a szarka, de nem bírja a farka.",
+        "Minden kezdet nehéz.",
+        "Zsák a foltját megtalálja.",
+        "Ki sokat markol, keveset fog.",
+        "Amit ma megtehetsz, ne halaszd holnapra.",
+        "Ismétlés a tudás anyja.",
+        "Lassú víz partot mos, nagy tűz a sok szalmát is megemészti.",
+        "Kicsi a bors, de erős.",
+        "Minden jó, ha a vége jó.",
+        "Eső után köpönyeg.",
+    };
+    return quotes;
+}
+
+int seedStarterMenu(Connection& connection, int* failures) {
+    const std::string& q = connection.quoteChar();
+    int inserted = 0;
+    Cursor* menu = connection.openScratchCursor("select * from sys01");
+    for (const StarterMenuEntry& e : starterMenu()) {
+        std::string condition = q + "SYS01_01" + q + " = " + quoteValue(e.code) + " and " + q +
+                                "SYS01_03" + q + " = " + quoteValue(e.position);
+        if (connection.count("sys01", condition) != 0) continue;
+        menu->clearFields();
+        menu->setField("SYS01_01", e.code);
+        menu->setField("SYS01_02", e.caption);
+        menu->setField("SYS01_03", e.position);
+        menu->setField("SYS01_04", e.call);
+        menu->setField("SYS01_05", std::to_string(e.command));
+        menu->setField("SYS01_06", e.bitmap);
+        menu->setField("SYS01_07", e.bitmap);
+        if (odbcOk(write(*menu, "sys01", kWriteInsert, nullptr)))
+            ++inserted;
+        else if (failures)
+            ++*failures;
+    }
+    connection.closeCursor(menu);
+    // The quotes come with a new database only.
+    if (connection.count("sys10", "") == 0) {
+        Cursor* quotes = connection.openScratchCursor("select * from sys10");
+        for (const char* text : starterQuotes()) {
+            quotes->clearFields();
+            quotes->setField(1, text);
+            if (odbcOk(write(*quotes, "sys10", kWriteInsert, nullptr)))
+                ++inserted;
+            else if (failures)
+                ++*failures;
+        }
+        connection.closeCursor(quotes);
+    }
+    connection.commit();
+    return inserted;
+}
+
 SetupReport setUpDatabase(Connection& connection) {
     // The tables come first: the seeds write into them.
     SetupReport report;
@@ -64,6 +158,7 @@ SetupReport setUpDatabase(Connection& connection) {
     report.failures = report.schema.failures;
     int parameters = seedParameters(connection, &report.failures);
     int starters = seedStarterRows(connection, &report.failures);
+    if (starters >= 0) starters += seedStarterMenu(connection, &report.failures);
     report.parameters = std::max(parameters, 0);
     report.starterRows = std::max(starters, 0);
     report.failures += (parameters < 0) + (starters < 0);

@@ -24,10 +24,27 @@ const std::vector<StarterKind>& starterKinds();
 // table cannot be read. Rows the database refused are counted in failures.
 int seedStarterRows(Connection& connection, int* failures = nullptr);
 
+// One row of the starter menu (sys01).
+struct StarterMenuEntry {
+    const char* code;
+    const char* caption;
+    const char* position;
+    const char* call;
+    int command;
+    const char* bitmap;  // menu and toolbar picture, empty for none
+};
+
+// The menu bar of a new database: the popups of the whole program and the entries whose
+// functions exist.
+const std::vector<StarterMenuEntry>& starterMenu();
+// Inserts the starter menu rows and start-up quotes that are missing; returns how many.
+int seedStarterMenu(Connection& connection, int* failures = nullptr);
+const std::vector<const char*>& starterQuotes();
+
 struct SetupReport {
     SchemaReport schema;
     int parameters = 0;   // parameter rows inserted
-    int starterRows = 0;  // t107 rows inserted
+    int starterRows = 0;  // t107, menu and quote rows inserted
     int failures = 0;     // statements the database refused
     bool ok() const { return failures == 0; }
     bool createdNothing() const {

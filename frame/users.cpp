@@ -1,1 +1,231 @@
-// placeholder
+#include "frame/users.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <vector>
+
+#include "db/connection.h"
+#include "db/cursor.h"
+#include "db/lock_file.h"
+#include "db/sql_text.h"
+#include "db/writer.h"
+#include "dict/dictionary.h"
+#include "dict/form.h"
+#include "frame/login.h"
+#include "platform/user_io.h"
+#include "rtl/format.h"
+#include "rtl/hun_text.h"
+#include "rtl/named_values.h"
+#include "rtl/utf8.h"
+
+namespace kerto {
+namespace {
+
+constexpr const char* kPasswordTemplate = "PASSWORD";
+constexpr std::size_t kPathCodeLength = 10;
+
+// Closes the cursor when the caller is done with it.
+struct CursorGuard {
+    Connection& connection;
+    Cursor* cursor;
+    ~CursorGuard() { connection.closeCursor(cursor); }
+    Cursor* operator->() const { return cursor; }
+};
+
+// Holds a lock region until the end of the scope.
+struct RegionGuard {
+    LockFile* locks = nullptr;
+    int region = 0;
+    ~RegionGuard() {
+        if (locks) locks->unlockRegion(region);
+    }
+};
+
+std::string userCondition(const Connection& connection, const std::string& user) {
+    return rewriteQuotes("`SYS03_01` = ", connection.quoteChar()) + quoteValue(user);
+}
+
+// The styles the user may choose: the folders of the style directory, the current style first
+// when the directory does not have it.
+std::vector<std::string> styleChoices(const std::string& directory, const std::string& current) {
+    std::vector<std::string> styles;
+    const std::string dir = userDirectory(directory);
+    std::error_code ec;
+    if (!dir.empty()) {
+        for (const auto& entry : std::filesystem::directory_iterator(dir, ec))
+            if (entry.is_directory(ec)) styles.push_back(entry.path().filename().string());
+    }
+    std::sort(styles.begin(), styles.end());
+    if (!current.empty() && std::find(styles.begin(), styles.end(), current) == styles.end())
+        styles.insert(styles.begin(), current);
+    return styles;
+}
+
+void wipeField(FormField& field) {
+    wipeSecret(field.value);
+    wipeSecret(field.oldValue);
+}
+
+}  // namespace
+
+std::string menuPathCode(const std::string& parentCode, const std::string& position) {
+    const std::string parent = trim(parentCode);
+    std::size_t significant = 0;
+    for (std::size_t at = 0; at + 2 <= parent.size(); at += 2)
+        if (parent.compare(at, 2, "00") != 0) significant = at + 2;
+    std::string code = parent.substr(0, significant) + trim(position);
+    if (code.size() < kPathCodeLength) code.append(kPathCodeLength - code.size(), '0');
+    return code.substr(0, kPathCodeLength);
+}
+
+std::string commandRights(Connection& connection, const std::string& user, int commandNumber) {
+    const std::string& q = connection.quoteChar();
+    const std::string sql = rewriteQuotes("select * from `sys04` where `SYS04_02` = ", q) +
+                            quoteValue(user) + rewriteQuotes(" and `SYS04_04` = ", q) +
+                            std::to_string(commandNumber);
+    CursorGuard row{connection, connection.openScratchCursor(sql)};
+    if (row->status() != SQL_SUCCESS || row->columnCount() < 3) return kNoRights;
+    return fitChars(row->field(3), 5);
+}
+
+int changePassword(Connection& connection, LockFile* locks, const std::string& user,
+                   const std::string& oldPassword, const std::string& newPassword,
+                   const std::string& repeated, const std::string& style) {
+    // The user table is held while its row is read and rewritten.
+    if (!locks || !locks->lockRegion(kSys03)) {
+        userIo().message(kMessageTitle, kUserTableBusy);
+        return 0;
+    }
+    RegionGuard region{locks, kSys03};
+    connection.refreshSnapshot();
+
+    const std::string id = upperHu(trim(user));
+    const std::string condition = userCondition(connection, id);
+    CursorGuard row{
+        connection,
+        connection.openScratchCursor(
+            rewriteQuotes("select * from `sys03` where ", connection.quoteChar()) + condition)};
+    if (row->status() != SQL_SUCCESS) {
+        userIo().message(kMessageTitle, kUnknownUser);
+        return 0;
+    }
+
+    std::string oldText = trim(oldPassword);
+    std::string newText = trim(newPassword);
+    std::string repeatText = trim(repeated);
+    // An empty password would open the embedded database to anyone; one with a quote could not
+    // be typed at the login.
+    bool accepted = verifyPassword(oldText, trim(row->field("SYS03_02"))) &&
+                    newText == repeatText && !newText.empty() &&
+                    newText.find('\'') == std::string::npos;
+    const std::string hash = accepted ? hashPassword(newText) : std::string();
+    wipeSecret(oldText);
+    wipeSecret(repeatText);
+    if (hash.empty()) {
+        wipeSecret(newText);
+        userIo().message(kMessageTitle, kPasswordChangeFailed);
+        return 0;
+    }
+
+    row->clearFields();
+    row->setField("SYS03_02", hash);
+    row->setField("SYS03_13", trim(style));
+    bool ok = odbcOk(write(*row.cursor, "sys03", kWriteUpdate, &condition));
+    connection.closeCursor(row.cursor);
+    row.cursor = nullptr;
+    if (ok) {
+        // A column too narrow for the hash would cut it and lock the user out.
+        CursorGuard check{
+            connection,
+            connection.openScratchCursor(
+                rewriteQuotes("select * from `sys03` where ", connection.quoteChar()) + condition)};
+        ok = check->status() == SQL_SUCCESS &&
+             verifyPassword(newText, trim(check->field("SYS03_02")));
+    }
+    wipeSecret(newText);
+    if (!ok) {
+        connection.rollback();
+        userIo().message(kMessageTitle, kPasswordChangeFailed);
+        return 0;
+    }
+    return odbcOk(connection.commit()) ? 1 : 0;
+}
+
+int passwordForm(Connection& connection, const std::string& user) {
+    const std::string id = upperHu(trim(user));
+    std::string style;
+    std::string styleDirectory;
+    {
+        CursorGuard row{connection,
+                        connection.openScratchCursor(
+                            rewriteQuotes("select * from `sys03` where ", connection.quoteChar()) +
+                            userCondition(connection, id))};
+        if (row->status() == SQL_SUCCESS) {
+            style = trim(row->field("SYS03_13"));
+            styleDirectory = row->field("SYS03_14");
+        }
+    }
+
+    int changed = 0;
+    Form form;
+    formCreate(
+        form, kPasswordFormTitle,
+        [&](Form* f) {
+            if (changePassword(connection, objectValue<LockFile>("LOCKFILE"), id,
+                               f->fields[1].value, f->fields[2].value, f->fields[3].value,
+                               f->fields[4].value)) {
+                changed = 1;
+                return 0;
+            }
+            // The passwords are typed again.
+            for (std::size_t i = 1; i <= 3; ++i) wipeField(f->fields[i]);
+            return 1;
+        },
+        nullptr, nullptr, nullptr, nullptr, -1, 5);
+    formAddField(form, "SYS03_01", 101, "Felhasználó azonosító", 201, id, 'C', 8, "@S8!", nullptr,
+                 nullptr, nullptr, 0, "");
+    form.fields[0].editable = 0;  // the logged-in user changes only the own password
+    formAddField(form, "REGI", 102, "Régi jelszó", 202, "", 'C', kPasswordTextLength, "",
+                 hookAlwaysTrue, nullptr, nullptr, 1, "");
+    formAddField(form, "UJ", 103, "Új jelszó", 203, "", 'C', kPasswordTextLength, "",
+                 hookAlwaysTrue, nullptr, nullptr, 2, "");
+    formAddField(form, "UJ2", 104, "Új jelszó", 204, "", 'C', kPasswordTextLength, "",
+                 hookAlwaysTrue, nullptr, nullptr, 3, "");
+    formAddField(form, "STILUS", 125, style, 126, choiceList(styleChoices(styleDirectory, style)),
+                 'O', 0, "", hookAlwaysTrue, nullptr, nullptr, 4, "");
+
+    const int result = formRun(form, kPasswordTemplate);
+    for (std::size_t i = 1; i <= 3; ++i) wipeField(form.fields[i]);
+    if (result < 0) return -1;
+    return changed;
+}
+
+int passwordFunction(const std::string& user, const std::string& /*rights*/,
+                     const std::string& /*arg1*/, const std::string& /*arg2*/,
+                     int /*commandNumber*/) {
+    Connection* connection = objectValue<Connection>("MYCONNECT");
+    if (!connection) return 0;
+    const std::string who = trim(user).empty() ? textValue("USERID") : user;
+    return passwordForm(*connection, who) == 1 ? 1 : 0;
+}
+
+int deleteUser(Connection& connection, const std::string& user) {
+    if (!userIo().askYesNo(kDeleteUserTitle, kDeleteUserQuestion)) return 0;
+    const std::string id = trim(user);
+    const std::string& q = connection.quoteChar();
+    // The user and the user's rights go together or not at all.
+    bool ok = odbcOk(connection.execute(
+        rewriteQuotes("delete from `sys03` where ", q) + userCondition(connection, id), 0));
+    if (ok)
+        ok = odbcOk(connection.execute(
+            rewriteQuotes("delete from `sys04` where `SYS04_02` = ", q) + quoteValue(id), 0));
+    if (!ok) {
+        connection.rollback();
+        return 0;
+    }
+    if (!odbcOk(connection.commit())) return 0;
+    userIo().message(kMessageTitle, std::string(kDeleteUserDone) + " : " + id);
+    return 1;
+}
+
+}  // namespace kerto

@@ -6,6 +6,7 @@
 #include "platform/dialog.h"
 #include "platform/qt/named_bitmap.h"
 #include "platform/qt/qt_dialog_system.h"
+#include "platform/qt/qt_main_window.h"
 #include "platform/qt/qt_user_io.h"
 
 namespace kerto {
@@ -17,8 +18,10 @@ struct GuiSession {
         initResources();
         setUserIo(&userIo);
         setDialogSystem(&dialogs);
+        installQtMainWindow();
     }
     ~GuiSession() {
+        setMainWindowFactory(nullptr);
         setDialogSystem(nullptr);
         setUserIo(nullptr);
     }

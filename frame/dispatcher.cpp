@@ -1,0 +1,99 @@
+#include "frame/dispatcher.h"
+
+#include "db/connection.h"
+#include "frame/database_setup.h"
+#include "frame/users.h"
+#include "platform/user_io.h"
+#include "rtl/format.h"
+#include "rtl/named_values.h"
+
+namespace kerto {
+namespace {
+
+// "SYSPARELL": the tables and the system parameters are checked and completed.
+int checkTablesAndParameters(const std::string&, const std::string&, const std::string&,
+                             const std::string&, int) {
+    Connection* connection = objectValue<Connection>("MYCONNECT");
+    if (!connection) return 0;
+    userIo().waitCursor(true);
+    setUpDatabase(*connection);
+    userIo().waitCursor(false);
+    userIo().message(kMessageTitle, kCheckDoneMessage);
+    return 1;
+}
+
+struct Entry {
+    const char* name;
+    ProgramFunction function;
+};
+
+// Only the functions that are built have an entry; other names do nothing.
+const std::vector<Entry>& table() {
+    static const std::vector<Entry> entries = {
+        {"PASSWORD", passwordFunction},
+        {"SYSPARELL", checkTablesAndParameters},
+    };
+    return entries;
+}
+
+std::string unquoted(std::string text) {
+    text = trim(text);
+    if (text.size() >= 2 && (text.front() == '"' || text.front() == '\'') &&
+        text.back() == text.front())
+        text = text.substr(1, text.size() - 2);
+    return text;
+}
+
+}  // namespace
+
+FunctionCall parseFunctionCall(const std::string& call) {
+    FunctionCall out;
+    size_t open = call.find('(');
+    out.name = upperHu(trim(call.substr(0, open)));
+    if (open == std::string::npos) return out;
+    size_t end1 = call.find_first_of("),", open + 1);
+    out.arg1 = unquoted(
+        call.substr(open + 1, end1 == std::string::npos ? std::string::npos : end1 - open - 1));
+    if (end1 != std::string::npos && call[end1] == ',') {
+        size_t end2 = call.find_first_of("),", end1 + 1);
+        out.arg2 = unquoted(
+            call.substr(end1 + 1, end2 == std::string::npos ? std::string::npos : end2 - end1 - 1));
+    }
+    return out;
+}
+
+ProgramFunction findProgramFunction(std::string_view name) {
+    for (const Entry& e : table())
+        if (name == e.name) return e.function;
+    return nullptr;
+}
+
+std::vector<std::string> programFunctionNames() {
+    std::vector<std::string> names;
+    for (const Entry& e : table()) names.push_back(e.name);
+    return names;
+}
+
+int runMenuCommand(Connection& connection, const std::string& user,
+                   const std::vector<MenuItem>& items, int command) {
+    setText("STACK", "");
+    std::string rights = commandRights(connection, user, command);
+    if (!menuAllowed(rights)) {
+        userIo().message(kMessageTitle, "Jogosultság visszavonva !");
+        return 0;
+    }
+    const MenuItem* item = nullptr;
+    for (const MenuItem& i : items)
+        if (i.command == command && !i.call.empty()) item = &i;
+    if (!item) return 0;
+    FunctionCall call = parseFunctionCall(item->call);
+    ProgramFunction function = findProgramFunction(call.name);
+    if (!function) return 0;
+    setText("STACK", "Abort function : " + call.name + "(" + user + ", " + rights + ", " +
+                         call.arg1 + ", " + call.arg2 + ")");
+    int result = function(user, rights, call.arg1, call.arg2, command);
+    setText("STACK", "");
+    return result;
+}
+
+}  // namespace kerto

@@ -1,0 +1,172 @@
+#include "frame/startup.h"
+
+#include <exception>
+#include <filesystem>
+#include <memory>
+
+#include "browse/find_filter_sort.h"
+#include "browse/record_actions.h"
+#include "db/alias.h"
+#include "db/connection.h"
+#include "db/lock_file.h"
+#include "db/odbc_api.h"
+#include "db/parameters.h"
+#include "frame/activity_log.h"
+#include "frame/database_setup.h"
+#include "frame/login.h"
+#include "frame/main_frame.h"
+#include "platform/paths.h"
+#include "platform/user_io.h"
+#include "rtl/format.h"
+#include "rtl/named_values.h"
+#include "rtl/settings.h"
+#include "rtl/utf8.h"
+
+namespace kerto {
+namespace {
+
+constexpr const char* kHelpLine = "F1 : Törzs, Shift+F1 : Felvitel, Crtl+F1 : Leírás";
+constexpr const char* kConnectFailed = "A kapcsolodás sikertelen.";
+
+// The directory of the log and the lock file until the login names the user's: beside an
+// embedded database file, else the program's data directory.
+std::string initialDatabaseDirectory(const std::string& path) {
+    if (isEmbeddedAlias(path)) return path.substr(0, path.rfind('/') + 1);
+    return dataDirectory();
+}
+
+bool databaseIsNew(Connection& connection) {
+    return !connection.tableExists("sys03") || !connection.tableExists("sys07") ||
+           connection.count("sys03", "") <= 0;
+}
+
+// The start after ODBC is bound: connection, login, main window, message loop.
+int runSession(Connection& connection) {
+    setting(kSetDeleted, "1");
+    setting(kSetOemToAnsi, "0");
+
+    // The first start on an empty database makes it usable before anyone can log in.
+    if (!odbcOk(connection.connect())) {
+        userIo().message(kMessageTitle, kConnectFailed);
+        return 0;
+    }
+    if (databaseIsNew(connection) && !prepareNewDatabase(connection)) return 0;
+    connection.disconnect();
+
+    std::string user;
+    if (!runLoginDialog(connection, user) || user.empty()) {
+        logLine("Hibás belépés.");
+        return 0;
+    }
+    setText("USERID", user);
+    loadSystemParameters(connection);
+    setting(kSetGetFont, parameterValue(connection, "GETFONT"));
+    setting(kSetGetColor,
+            std::atoi(parameterValue(connection, "GETCOLOR").c_str()) != 0 ? "TRUE" : "FALSE");
+    setting(kSetSearchMode, parameterValue(connection, "SET_SEARCH"));
+    setText("TEXTHELP", kHelpLine);
+    setValue("TRANSLATE", NamedValue());
+
+    MainFrame frame(connection, user);
+    std::string caption = std::string(kProductCaption) + " - " + textValue("ALIAS");
+    if (!frame.create(std::string(cutChars(caption, 127)))) return 0;
+
+    auto lockFile = std::make_unique<LockFile>(textValue("DBF") + kLockFileName);
+    setValue("LOCKFILE", NamedValue::ofObject(lockFile.get()));
+    removeStaleTempFiles(textValue("TMP_DIR"));
+    int code = frame.run();
+    removeNamedValues();
+    return code;
+}
+
+}  // namespace
+
+int removeStaleTempFiles(const std::string& directory) {
+    if (directory.empty()) return 0;
+    std::error_code ec;
+    int removed = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(directory, ec)) {
+        std::string name = asciiLower(entry.path().filename().string());
+        if (name.size() >= 8 && name.rfind("temp", 0) == 0 &&
+            name.compare(name.size() - 4, 4, ".tmp") == 0 && entry.is_regular_file(ec)) {
+            if (std::filesystem::remove(entry.path(), ec)) ++removed;
+        }
+    }
+    return removed;
+}
+
+int prepareNewDatabase(Connection& connection) {
+    if (!userIo().askYesNo(kMessageTitle,
+                           "Az adatbázis még üres.\nLétrehozzam most a táblákat és a "
+                           "rendszergazda (ADMIN) felhasználót?"))
+        return 0;
+    userIo().waitCursor(true);
+    SetupReport report = setUpDatabase(connection);
+    userIo().waitCursor(false);
+    if (!report.ok()) {
+        userIo().message(kMessageTitle,
+                         "Az adatbázis létrehozása nem sikerült, részletek a "
+                         "naplóban (Kerto.log).");
+        return 0;
+    }
+    std::string password;
+    if (!askAdministratorPassword(password)) return 0;
+    int ok = createAdministrator(connection, password);
+    password.assign(password.size(), '\0');
+    return ok;
+}
+
+void removeNamedValues() {
+    // In the order the owners registered them, the owned texts freed with them.
+    const std::pair<const char*, char> order[] = {
+        {"HATTER", 'O'},     {"STACK", 'C'},      {"USERID", 'C'},     {"TBLH_WRITE", 'C'},
+        {"TBLH_BACK", 'C'},  {"TBLH_LIGHT", 'C'}, {"TBL_CURWR", 'C'},  {"TBL_CURB", 'C'},
+        {"HELP_FONT", 'C'},  {"TBL_FONT", 'C'},   {"PRINT_FONT", 'C'}, {"HUMOR", 'C'},
+        {"SZLPLD", 'C'},     {"SZAMLAPLD", 'C'},  {"KTGPLD", 'C'},     {"EGYRAKTAR", 'C'},
+        {"EGYSZERU", 'C'},   {"AUTO", 'C'},       {"PENZTARBIZ", 'C'}, {"ONLINEAPP", 'C'},
+        {"ELSZAR", 'C'},     {"ALIAS", 'C'},      {"HATTER_FN", 'P'},  {"STATUSBAR", 'P'},
+        {"STATUSBARM", 'P'}, {"TEXTHELP", 'P'},   {"HINSTANCE", 'P'},  {"TMP_DIR", 'P'},
+        {"SAVE_DBF", 'P'},   {"DBF", 'P'},        {"FELAD_DIR", 'P'},  {"STILUS_DIR", 'P'},
+        {"STILUS", 'P'},     {"OS", 'P'},         {"HWND", 'P'},       {"LOCKFILE", 'P'},
+        {"MYCONNECT", 'P'}};
+    for (const auto& [name, mode] : order) removeValue(name, mode);
+    removeValue("", 'C');
+}
+
+int runProgram(const std::string& alias) {
+    std::string reason;
+    if (!checkAlias(alias, reason)) {
+        userIo().message(kMessageTitle, reason);
+        return 1;
+    }
+    std::string shownAlias = alias.empty() ? kDefaultAlias : alias;
+    std::string path = resolveAlias(alias);
+    setText("ALIAS", shownAlias);
+    setText("DBF", initialDatabaseDirectory(path));
+    setText("STACK", "");
+    installActivityLog();
+    registerRecordActions();
+    registerFindFilterSort();
+    if (!bindOdbc()) {
+        userIo().message(kMessageTitle, kConnectFailed);
+        unbindOdbc();
+        return 1;
+    }
+    auto connection = std::make_unique<Connection>(path, "", "", 1);
+    setValue("MYCONNECT", NamedValue::ofObject(connection.get()));
+    int code = 0;
+    try {
+        code = runSession(*connection);
+    } catch (...) {
+        // Whatever escaped a program function: the function's name goes to the log.
+        logLine(textValue("STACK"));
+        userIo().message(kMessageTitle, "Kérem indítsa újból a programot!");
+        return 0;
+    }
+    removeNamedValues();
+    connection.reset();
+    unbindOdbc();
+    return code;
+}
+
+}  // namespace kerto

@@ -1,0 +1,54 @@
+// Users and their rights: the five rights characters of a menu command, the user's own password
+// change ("PASSWORD") and the deletion of a user together with the user's rights.
+#pragma once
+
+#include <string>
+
+namespace kerto {
+
+class Connection;
+class LockFile;
+
+inline constexpr const char* kUserTableBusy =
+    "A felhasználók táblázata foglalt!\r\nKérem próbálja ismét!";
+inline constexpr const char* kPasswordChangeFailed = "A jelszó megváltoztatása sikertelen.";
+inline constexpr const char* kPasswordFormTitle = "Jelszó megváltoztatása";
+inline constexpr const char* kDeleteUserTitle = "Felhasználó törlés";
+inline constexpr const char* kDeleteUserQuestion = "A kijelölt felhasználó adatai törölhetőek?";
+inline constexpr const char* kDeleteUserDone = "A felhasználó törlése lefutott";
+
+// Rights of a user without a sys04 row for the command.
+inline constexpr const char* kNoRights = "     ";
+
+// The menu entry's own path code, the key of its rights rows: the significant two-digit groups
+// of the parent's path code (up to the last group that is not "00"), then the entry's position,
+// padded with "0" to ten characters.
+std::string menuPathCode(const std::string& parentCode, const std::string& position);
+
+// The five rights characters (append, modify, delete, query, listing) of a command for a user;
+// five blanks when there is no row.
+std::string commandRights(Connection& connection, const std::string& user, int commandNumber);
+
+// The password change of the "PASSWORD" form once it is confirmed: under lock region 1 (the user
+// table) of the lock file, the old password checked against the stored hash, the new one given
+// twice, stored hashed together with the chosen style (kept when empty). 1 when the password was
+// changed; 0 after the message of the failure, with nothing changed.
+int changePassword(Connection& connection, LockFile* locks, const std::string& user,
+                   const std::string& oldPassword, const std::string& newPassword,
+                   const std::string& repeated, const std::string& style);
+
+// The "PASSWORD" form for the user, with the lock file registered as "LOCKFILE". 1 when the
+// password was changed, 0 when the form was closed, -1 when the template is missing.
+int passwordForm(Connection& connection, const std::string& user);
+
+// The menu function "PASSWORD" over the connection registered as "MYCONNECT"; the user is the
+// logged-in one ("USERID") when none is given.
+int passwordFunction(const std::string& user, const std::string& rights, const std::string& arg1,
+                     const std::string& arg2, int commandNumber);
+
+// Asks "A kijelölt felhasználó adatai törölhetőek?" and on yes deletes the user's sys03 row and
+// every sys04 row of the user in one transaction, rolled back when either delete fails. 1 when
+// the user was deleted.
+int deleteUser(Connection& connection, const std::string& user);
+
+}  // namespace kerto

@@ -1,0 +1,124 @@
+#include "frame/menu.h"
+
+#include <gtest/gtest.h>
+
+#include "db/connection.h"
+#include "frame/database_setup.h"
+#include "frame/dispatcher.h"
+#include "rtl/named_values.h"
+#include "tests/support/db_fixture.h"
+
+namespace kerto::test {
+namespace {
+
+TEST(Dispatcher, FunctionCalls) {
+    struct Case {
+        std::string call;
+        FunctionCall expected;
+    } cases[] = {
+        {"P22_KARTON('X', 2)", {"P22_KARTON", "X", "2"}},
+        {"p22_karton", {"P22_KARTON", "", ""}},
+        {" torzs ( \"t110\" , TORZS ) ", {"TORZS", "t110", "TORZS"}},
+        {"lista_br1(ITM)", {"LISTA_BR1", "ITM", ""}},
+        {"árvíz(1)", {"ÁRVÍZ", "1", ""}},
+        {"PASSWORD()", {"PASSWORD", "", ""}},
+    };
+    for (const Case& c : cases) {
+        FunctionCall f = parseFunctionCall(c.call);
+        EXPECT_EQ(f.name, c.expected.name) << c.call;
+        EXPECT_EQ(f.arg1, c.expected.arg1) << c.call;
+        EXPECT_EQ(f.arg2, c.expected.arg2) << c.call;
+    }
+    EXPECT_NE(findProgramFunction("PASSWORD"), nullptr);
+    EXPECT_NE(findProgramFunction("SYSPARELL"), nullptr);
+    EXPECT_EQ(findProgramFunction("P22_KARTON"), nullptr);  // not built: does nothing
+}
+
+MenuItem item(const char* code, const char* position, const char* call, int command,
+              const char* rights, const char* caption = "x") {
+    MenuItem m;
+    m.code = code;
+    m.position = position;
+    m.call = call;
+    m.command = command;
+    m.rights = rights;
+    m.caption = caption;
+    return m;
+}
+
+TEST(Menu, TreeFollowsRights) {
+    std::vector<MenuItem> items = {
+        item("0100000000", "01", "", 1, "NNNII", "Törzs"),
+        item("0100000000", "02", "", 2, "NNNNN", "Titkos"),
+        item("0100000000", "03", "SYSPARELL()", 3, "NNNIN", "Ellenőrzés"),
+        item("0101000000", "01", "TORZS(t110)", 11, "IIIII", "Cikkek"),
+        item("0101000000", "02", "", 12, "IIIII", "Almenü"),
+        item("0101020000", "01", "TORZS(t111)", 121, "NNNNI", "Vevők"),
+        item("0101020000", "02", "TORZS(t112)", 122, "     ", "Fizetés"),
+        item("0102000000", "01", "TORZS(t113)", 21, "IIIII", "Rejtett"),
+    };
+    std::vector<MenuNode> bar = buildMenuTree(items);
+    ASSERT_EQ(bar.size(), 2u);
+    EXPECT_EQ(bar[0].caption, "Törzs");
+    ASSERT_EQ(bar[0].children.size(), 2u);
+    EXPECT_EQ(bar[0].children[0].command, 11);
+    ASSERT_EQ(bar[0].children[1].children.size(), 1u);  // "Fizetés" has no rights
+    EXPECT_EQ(bar[0].children[1].children[0].command, 121);
+    // The popup without query and listing rights hides its child although the child has them.
+    EXPECT_EQ(bar[1].caption, "Ellenőrzés");
+    EXPECT_EQ(bar[1].command, 3);
+
+    for (MenuItem& m : items) m.rights = "     ";
+    EXPECT_TRUE(buildMenuTree(items).empty());
+    EXPECT_TRUE(buildToolbar(items).empty());
+}
+
+class MenuDbTest : public DbTest {
+  protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        dropDictionaryTables();
+        setUpDatabase(*db);
+        setValue("MYCONNECT", NamedValue::ofObject(db.get()));
+        user.clear();
+    }
+    void TearDown() override {
+        removeValue("", 'C');
+        DbTest::TearDown();
+    }
+};
+KERTO_DB_TEST_SUITE(MenuDbTest);
+
+TEST_P(MenuDbTest, UserWithoutRightsGetsAnEmptyMenu) {
+    std::vector<MenuItem> items = loadMenuItems(*db, "SENKI", "");
+    EXPECT_EQ(items.size(), starterMenu().size());
+    EXPECT_TRUE(buildMenuTree(items).empty());
+    EXPECT_TRUE(buildToolbar(items).empty());
+}
+
+TEST_P(MenuDbTest, CommandsRunWithRightsReadAgain) {
+    run(
+        {"INSERT INTO sys04 (SYS04_01, SYS04_02, SYS04_03, SYS04_04) VALUES ('0104000000', "
+         "'ADMIN', "
+         "'IIIII', 4)",
+         "INSERT INTO sys04 (SYS04_01, SYS04_02, SYS04_03, SYS04_04) VALUES ('0104000001', "
+         "'ADMIN', "
+         "'IIIII', 41)"});
+    std::vector<MenuItem> items = loadMenuItems(*db, "ADMIN", "");
+    std::vector<MenuNode> bar = buildMenuTree(items);
+    ASSERT_EQ(bar.size(), 1u);
+    EXPECT_EQ(bar[0].caption, "&Karbantartás");
+    EXPECT_EQ(runMenuCommand(*db, "ADMIN", items, 41), 1);
+    EXPECT_EQ(user.messages.back().text, kCheckDoneMessage);
+    EXPECT_EQ(textValue("STACK"), "");  // cleared after the function returned
+
+    // Rights withdrawn while the program runs stop the command.
+    run({"UPDATE sys04 SET SYS04_03 = 'IIINN' WHERE SYS04_04 = 41"});
+    user.clear();
+    EXPECT_EQ(runMenuCommand(*db, "ADMIN", items, 41), 0);
+    ASSERT_EQ(user.messages.size(), 1u);
+    EXPECT_EQ(user.messages[0].text, "Jogosultság visszavonva !");
+}
+
+}  // namespace
+}  // namespace kerto::test
