@@ -32,6 +32,10 @@ std::string parameterValue(Connection& connection, const std::string& key);
 // or -1 when sys07 cannot be read. Rows the database refused are counted in failures.
 int seedParameters(Connection& connection, int* failures = nullptr);
 
+// The login-time load: switches and fonts into live named-value buffers of the same names, the
+// company data into the SET settings.
+void loadSystemParameters(Connection& connection);
+
 // A path of a parameter with "~" standing for the user's home directory.
 std::string expandHome(const std::string& path);
 
