@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the program and starts it on the embedded database
+# Installs what is missing, builds the program and starts its window on the embedded database
 # (Kerto.db in ~/.local/share/kerto/, created on first use). Arguments go to the program.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -8,4 +8,4 @@ ensure_packages "${RUN_PACKAGES[@]}"
 build=build/release
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKERTO_TESTS=OFF -DKERTO_BENCH=OFF >/dev/null
 cmake --build "$build"
-exec "$build/bin/kertoctl" info "$@"
+exec "$build/bin/kerto" "$@"

@@ -11,8 +11,10 @@
 #include "db/odbc_api.h"
 #include "frame/activity_log.h"
 #include "frame/database_setup.h"
+#include "frame/login.h"
 #include "platform/log_sink.h"
 #include "platform/paths.h"
+#include "platform/terminal.h"
 #include "platform/user_io.h"
 #include "rtl/named_values.h"
 
@@ -20,20 +22,29 @@ namespace {
 
 using namespace kerto;
 
+void wipeSecretBuffer(char* buffer, size_t size) {
+    volatile char* p = buffer;
+    for (size_t i = 0; i < size; ++i) p[i] = 0;
+}
+
 constexpr int kExitOk = 0;
 constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
 
 void usage() {
-    std::fprintf(stderr,
-                 "Használat: kertoctl <parancs> [adatbázis] ...\n"
-                 "  info  [adatbázis]              a kapcsolat és a táblák adatai\n"
-                 "  init  [adatbázis]              új adatbázis: táblák, paraméterek, alapadatok\n"
-                 "  check [adatbázis]              táblák és rendszerparaméterek ellenőrzése\n"
-                 "  sql   [adatbázis] \"utasítás\"   egy SQL utasítás futtatása (véglegesítéssel)\n"
-                 "Az adatbázis egy ODBC adatforrás neve, vagy egy .db fájl\n"
-                 "(alapértelmezés: %s a program adatkönyvtárában).\n",
-                 kDefaultAlias);
+    std::fprintf(
+        stderr,
+        "Használat: kertoctl <parancs> [adatbázis] ...\n"
+        "  info  [adatbázis]              a kapcsolat és a táblák adatai\n"
+        "  init  [adatbázis] [--password-file FÁJL]\n"
+        "                                 új adatbázis: táblák, paraméterek, alapadatok és\n"
+        "                                 a rendszergazda (ADMIN); a jelszava a fájl első\n"
+        "                                 sora, vagy a terminálon kétszer beírva\n"
+        "  check [adatbázis]              táblák és rendszerparaméterek ellenőrzése\n"
+        "  sql   [adatbázis] \"utasítás\"   egy SQL utasítás futtatása (véglegesítéssel)\n"
+        "Az adatbázis egy ODBC adatforrás neve, vagy egy .db fájl\n"
+        "(alapértelmezés: %s a program adatkönyvtárában).\n",
+        kDefaultAlias);
 }
 
 const char* dialectName(int dialect) {
@@ -113,10 +124,53 @@ void printList(const char* title, const std::vector<std::string>& items) {
     std::printf("\n");
 }
 
-int setUp(const std::string& alias, bool check) {
+// The administrator's password from the file's first line, or typed twice at the terminal.
+bool administratorPassword(const std::string& passwordFile, std::string& password) {
+    if (!passwordFile.empty()) {
+        std::FILE* f = std::fopen(passwordFile.c_str(), "r");
+        if (!f) {
+            std::fprintf(stderr, "A jelszófájl nem olvasható: %s\n", passwordFile.c_str());
+            return false;
+        }
+        char line[256] = {0};
+        bool read = std::fgets(line, sizeof line, f) != nullptr;
+        std::fclose(f);
+        password = read ? line : "";
+        while (!password.empty() && (password.back() == '\n' || password.back() == '\r'))
+            password.pop_back();
+        wipeSecretBuffer(line, sizeof line);
+    } else {
+        std::string again;
+        if (!readSecret("Az ADMIN felhasználó jelszava: ", password) ||
+            !readSecret("A jelszó még egyszer: ", again))
+            return false;
+        bool same = password == again;
+        wipeSecret(again);
+        if (!same) {
+            std::fprintf(stderr, "A két jelszó nem egyezik.\n");
+            wipeSecret(password);
+            return false;
+        }
+    }
+    if (password.empty() || password.find('\'') != std::string::npos) {
+        std::fprintf(stderr, "A jelszó nem lehet üres, és nem tartalmazhat aposztrófot.\n");
+        return false;
+    }
+    return true;
+}
+
+int setUp(const std::string& alias, bool check, const std::string& passwordFile = {}) {
     auto connection = openDatabase(alias);
     if (!connection) return kExitFailed;
     SetupReport report = setUpDatabase(*connection);
+    if (!check && report.ok() && userCount(*connection) == 0) {
+        std::string password;
+        if (!administratorPassword(passwordFile, password)) return kExitFailed;
+        int created = createAdministrator(*connection, password);
+        wipeSecret(password);
+        if (!created) return kExitFailed;
+        std::printf("A rendszergazda (ADMIN) felhasználó létrejött.\n");
+    }
     std::printf("Adatbázis: %s\n", connection->dataSource().c_str());
     printList("Létrehozott táblák", report.schema.tables);
     printList("Létrehozott indexek", report.schema.indexes);
@@ -200,8 +254,20 @@ int main(int argc, char** argv) {
     int rc = kExitUsage;
     if (command == "info" && args.size() <= 1) {
         rc = info(args.empty() ? "" : args[0]);
-    } else if ((command == "init" || command == "check") && args.size() <= 1) {
-        rc = setUp(args.empty() ? "" : args[0], command == "check");
+    } else if (command == "init" || command == "check") {
+        std::string passwordFile;
+        std::vector<std::string> rest;
+        for (size_t i = 0; i < args.size(); ++i) {
+            if (args[i] == "--password-file" && i + 1 < args.size() && command == "init")
+                passwordFile = args[++i];
+            else
+                rest.push_back(args[i]);
+        }
+        if (rest.size() > 1) {
+            usage();
+            return kExitUsage;
+        }
+        rc = setUp(rest.empty() ? "" : rest[0], command == "check", passwordFile);
     } else if (command == "sql" && (args.size() == 1 || args.size() == 2)) {
         rc = args.size() == 2 ? runSql(args[0], args[1]) : runSql("", args[0]);
     } else {

@@ -10,6 +10,7 @@
 #include <QMenuBar>
 #include <QPixmap>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
 
@@ -50,6 +51,7 @@ class Window : public QMainWindow {
     explicit Window(MainWindowEvents& events) : events_(events) {
         background_ = new Background;
         background_->setMinimumSize(1, 1);
+        background_->setFocusPolicy(Qt::StrongFocus);  // so that Esc reaches the window
         background_->setStyleSheet(QStringLiteral("background: white;"));
         setCentralWidget(background_);
         for (QLabel*& part : parts_) {
@@ -132,7 +134,14 @@ class QtMainWindow : public MainWindow {
         window_.background_->setPicture(toQString(imageFile));
     }
 
-    void showMaximized() override { window_.showMaximized(); }
+    void showMaximized() override {
+        // Without a window manager "maximized" means nothing: take the screen's room directly.
+        if (QScreen* screen = QGuiApplication::primaryScreen())
+            window_.setGeometry(screen->availableGeometry());
+        window_.showMaximized();
+        window_.activateWindow();
+        window_.background_->setFocus();
+    }
 
     int run() override { return QApplication::exec(); }
 

@@ -1,0 +1,180 @@
+// The window program as a new user meets it, on the real widgets offscreen: the first start on an
+// empty database, the administrator's password, the login, the password change from the menu,
+// and a second start that takes the new password and refuses the old one.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <functional>
+
+#include "db/odbc_api.h"
+#include "frame/startup.h"
+#include "tests/support/db_fixture.h"
+
+namespace kerto::test {
+namespace {
+
+QWidget* modal() {
+    return QApplication::activeModalWidget();
+}
+
+QMainWindow* mainWindow() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* m = qobject_cast<QMainWindow*>(w); m && m->isVisible()) return m;
+    return nullptr;
+}
+
+template <class T>
+T* control(QWidget* dialog, int id) {
+    return dialog ? dialog->findChild<T*>(QString("c%1").arg(id)) : nullptr;
+}
+
+// Runs an action after the current event, so that a modal dialog it opens runs its own loop
+// while the player keeps ticking.
+void later(std::function<void()> action) {
+    QTimer::singleShot(0, std::move(action));
+}
+
+// Plays steps against whatever the program shows, each waiting for its window to appear.
+class Player {
+  public:
+    using Step = std::function<bool()>;  // true when it found its window and acted
+    void add(Step step) { steps_.push_back(std::move(step)); }
+    void start() {
+        clock_.start();
+        QObject::connect(&timer_, &QTimer::timeout, [this] { tick(); });
+        timer_.start(30);
+    }
+    bool finished() const { return steps_.empty(); }
+
+  private:
+    void tick() {
+        if (steps_.empty()) return;
+        if (steps_.front()()) {
+            if (std::getenv("KERTO_E2E_TRACE"))
+                std::fprintf(stderr, "step done, %zu left\n", steps_.size() - 1);
+            steps_.pop_front();
+            clock_.restart();
+        } else if (std::getenv("KERTO_E2E_TRACE") && clock_.elapsed() % 3000 < 30) {
+            QWidget* m = modal();
+            std::fprintf(stderr, "waiting: modal %s, main %p\n",
+                         m ? m->metaObject()->className() : "-", static_cast<void*>(mainWindow()));
+            if (auto* box = qobject_cast<QMessageBox*>(m))
+                std::fprintf(stderr, "  box: %s\n", box->text().toStdString().c_str());
+        }
+        if (!steps_.empty() && clock_.elapsed() > 20000) {
+            // A step that never finds its window: end the program rather than hang.
+            ADD_FAILURE() << steps_.size() << " steps left unplayed";
+            steps_.clear();
+            if (QWidget* m = modal()) m->close();
+            if (QMainWindow* w = mainWindow()) w->close();
+        }
+    }
+    std::deque<Step> steps_;
+    QTimer timer_;
+    QElapsedTimer clock_;
+};
+
+// Answers a message box with the button whose text is given ("" for the default one).
+Player::Step answerBox(const QString& button = {}) {
+    return [button] {
+        auto* box = qobject_cast<QMessageBox*>(modal());
+        if (!box) return false;
+        for (QAbstractButton* b : box->buttons())
+            if (button.isEmpty() || b->text() == button) {
+                later([b] { b->click(); });
+                return true;
+            }
+        return false;
+    };
+}
+
+// Fills line edits of the open dialog (it must have the first id) and clicks a button.
+Player::Step fillDialog(std::vector<std::pair<int, QString>> texts, int button) {
+    return [texts, button] {
+        QWidget* dialog = modal();
+        if (!dialog || !control<QLineEdit>(dialog, texts.front().first)) return false;
+        for (const auto& [id, text] : texts) control<QLineEdit>(dialog, id)->setText(text);
+        QAbstractButton* b = control<QAbstractButton>(dialog, button);
+        later([b] { QTest::mouseClick(b, Qt::LeftButton); });
+        return true;
+    };
+}
+
+Player::Step inMainWindow(std::function<void(QMainWindow*)> act) {
+    return [act] {
+        QMainWindow* w = mainWindow();
+        if (!w || modal()) return false;
+        later([act, w] { act(w); });
+        return true;
+    };
+}
+
+void runMenu(QMainWindow* w, const QString& caption) {
+    for (QAction* a : w->findChildren<QAction*>())
+        if (a->text() == caption) {
+            a->trigger();
+            return;
+        }
+    ADD_FAILURE() << "no menu entry " << caption.toStdString();
+}
+
+TEST(StartupEndToEnd, FirstStartPasswordChangeAndLoginAgain) {
+    TempDir dir;
+    std::string alias = dir.path() + "uj.db";
+    // The quotes of start and close are answered wherever they come.
+    Player first;
+    first.add(answerBox("&Igen"));  // the database is empty: create it
+    first.add(fillDialog({{103, "elso-jelszo"}, {104, "elso-jelszo"}}, 501));
+    first.add(fillDialog({{103, "admin"}, {104, "elso-jelszo"}}, 501));
+    first.add(answerBox());  // the start-up quote
+    first.add(inMainWindow([](QMainWindow* w) {
+        EXPECT_NE(w->windowTitle().toStdString().find("Kertonyilvántartás - 1.62"),
+                  std::string::npos);
+        runMenu(w, "&Jelszó változtatás");
+    }));
+    first.add(
+        fillDialog({{202, "elso-jelszo"}, {203, "masodik-jelszo"}, {204, "masodik-jelszo"}}, 501));
+    first.add(inMainWindow([](QMainWindow* w) { w->close(); }));
+    first.add(answerBox());  // the quote on closing
+    first.start();
+    EXPECT_EQ(runProgram(alias), 0);
+    EXPECT_TRUE(first.finished());
+
+    Player second;
+    second.add(fillDialog({{103, "ADMIN"}, {104, "elso-jelszo"}}, 501));
+    // The old password keeps the login open; the new one lets the user in.
+    second.add([] {
+        QWidget* dialog = modal();
+        if (!dialog || !control<QLineEdit>(dialog, 104)) return false;
+        EXPECT_TRUE(dialog->isVisible());
+        control<QLineEdit>(dialog, 104)->setText("masodik-jelszo");
+        QAbstractButton* b = control<QAbstractButton>(dialog, 501);
+        later([b] { QTest::mouseClick(b, Qt::LeftButton); });
+        return true;
+    });
+    second.add(answerBox());
+    bool reachedMainWindow = false;
+    second.add(inMainWindow([&](QMainWindow* w) {
+        reachedMainWindow = true;
+        w->close();
+    }));
+    second.add(answerBox());
+    second.start();
+    EXPECT_EQ(runProgram(alias), 0);
+    EXPECT_TRUE(reachedMainWindow);
+    EXPECT_TRUE(second.finished());
+}
+
+}  // namespace
+}  // namespace kerto::test
