@@ -9,6 +9,7 @@
 #include "db/parameters.h"
 #include "frame/activity_log.h"
 #include "frame/dispatcher.h"
+#include "frame/messages.h"
 #include "platform/user_io.h"
 #include "rtl/format.h"
 #include "rtl/named_values.h"
@@ -27,7 +28,7 @@ void showStartupQuote(Connection& connection) {
     long row = static_cast<long>(random() % static_cast<unsigned long>(count)) + 1;
     if (quotes->goTo(row) == 0) {
         std::string text = trim(quotes->field(1));
-        if (!text.empty()) userIo().message(kMessageTitle, text);
+        if (!text.empty()) messageBox(text);
     }
     connection.closeCursor(quotes);
 }
@@ -36,9 +37,7 @@ MainFrame::MainFrame(Connection& connection, std::string user)
     : connection_(connection), user_(std::move(user)) {}
 
 void MainFrame::statusMessage(const std::string& text) {
-    std::string shown(cutChars(text, 63));
-    setText("STATUSBARMSG", shown);
-    if (window_) window_->setStatus(0, shown);
+    kerto::statusMessage(text);
 }
 
 bool MainFrame::create(const std::string& caption) {

@@ -7,9 +7,13 @@ namespace {
 DialogSystem* current = nullptr;
 }
 
-void setDialogSystem(DialogSystem* system) { current = system; }
+void setDialogSystem(DialogSystem* system) {
+    current = system;
+}
 
-DialogSystem* dialogSystem() { return current; }
+DialogSystem* dialogSystem() {
+    return current;
+}
 
 int runDialog(const std::string& templateName, DialogEvents& events) {
     return current ? current->run(templateName, events) : -1;
@@ -20,12 +24,31 @@ int runGeneratedDialog(const std::string& title, const std::vector<GeneratedFiel
     return current ? current->runGenerated(title, fields, events) : -1;
 }
 
-bool chooseDate(std::string& isoDate) { return current && current->chooseDate(isoDate); }
+bool chooseDate(std::string& isoDate) {
+    return current && current->chooseDate(isoDate);
+}
 
 bool bindGrid(Dialog& dialog, int controlId, GridSource* source) {
     return current && current->bindGrid(dialog, controlId, source);
 }
 
-int screenWidth() { return current ? current->screenWidth() : 0; }
+int screenWidth() {
+    return current ? current->screenWidth() : 0;
+}
+
+std::string fileSaveDialog(const std::string& directory, const std::string& title) {
+    return current ? current->fileSave(directory, title.empty() ? "File save" : title) : "";
+}
+
+std::string fileOpenDialog(const std::string& directory, const std::string& title,
+                           const std::string& filter) {
+    return current ? current->fileOpen(directory, title.empty() ? "Fálj kiválasztás" : title,
+                                       filter.empty() ? "Összes fájl (*.*)" : filter)
+                   : "";
+}
+
+std::string folderDialog(const std::string& title) {
+    return current ? current->folder(title) : "";
+}
 
 }  // namespace kerto

@@ -107,6 +107,13 @@ int runGeneratedDialog(const std::string& title, const std::vector<GeneratedFiel
 // "YYYY-MM-DD" when "&Kiválaszt" was pressed; the initial day may be empty.
 bool chooseDate(std::string& isoDate);
 
+// The file save and open choosers ("All files" / "Összes fájl" by default) and the folder
+// chooser; each gives the chosen path, or an empty text when cancelled.
+std::string fileSaveDialog(const std::string& directory, const std::string& title = {});
+std::string fileOpenDialog(const std::string& directory, const std::string& title = {},
+                           const std::string& filter = {});
+std::string folderDialog(const std::string& title);
+
 class GridSource;
 
 // The dialogs of the program run on a dialog system: the Qt one in the window program, a
@@ -120,6 +127,20 @@ class DialogSystem {
     virtual bool bindGrid(Dialog& dialog, int controlId, GridSource* source) = 0;
     virtual bool chooseDate(std::string& isoDate) = 0;
     virtual int screenWidth() = 0;
+    // The file and folder choosers; an empty text when cancelled.
+    virtual std::string fileSave(const std::string& directory, const std::string& title) {
+        (void)directory, (void)title;
+        return {};
+    }
+    virtual std::string fileOpen(const std::string& directory, const std::string& title,
+                                 const std::string& filter) {
+        (void)directory, (void)title, (void)filter;
+        return {};
+    }
+    virtual std::string folder(const std::string& title) {
+        (void)title;
+        return {};
+    }
 };
 void setDialogSystem(DialogSystem* system);  // not owned; null removes it
 DialogSystem* dialogSystem();

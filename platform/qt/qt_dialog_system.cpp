@@ -5,6 +5,7 @@
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QFile>
+#include <QFileDialog>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -193,6 +194,29 @@ bool QtDialogSystem::chooseDate(std::string& isoDate) {
     if (dialog.exec() != QDialog::Accepted) return false;
     isoDate = toStdString(calendar->selectedDate().toString(QStringLiteral("yyyy-MM-dd")));
     return true;
+}
+
+}  // namespace kerto
+
+namespace kerto {
+
+std::string QtDialogSystem::fileSave(const std::string& directory, const std::string& title) {
+    return toStdString(QFileDialog::getSaveFileName(QApplication::activeWindow(), toQString(title),
+                                                    toQString(directory),
+                                                    QStringLiteral("All files (*)")));
+}
+
+std::string QtDialogSystem::fileOpen(const std::string& directory, const std::string& title,
+                                     const std::string& filter) {
+    QString qtFilter = toQString(filter);
+    qtFilter.replace(QStringLiteral("*.*"), QStringLiteral("*"));
+    return toStdString(QFileDialog::getOpenFileName(QApplication::activeWindow(), toQString(title),
+                                                    toQString(directory), qtFilter));
+}
+
+std::string QtDialogSystem::folder(const std::string& title) {
+    return toStdString(
+        QFileDialog::getExistingDirectory(QApplication::activeWindow(), toQString(title)));
 }
 
 }  // namespace kerto

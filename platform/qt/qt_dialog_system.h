@@ -25,6 +25,10 @@ class QtDialogSystem : public DialogSystem {
     bool bindGrid(Dialog& dialog, int controlId, GridSource* source) override;
     bool chooseDate(std::string& isoDate) override;
     int screenWidth() override;
+    std::string fileSave(const std::string& directory, const std::string& title) override;
+    std::string fileOpen(const std::string& directory, const std::string& title,
+                         const std::string& filter) override;
+    std::string folder(const std::string& title) override;
 
     // The resource path of the template that run() would load; empty when there is none.
     QString templatePath(const std::string& templateName);

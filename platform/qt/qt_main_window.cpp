@@ -14,6 +14,7 @@
 #include <QStatusBar>
 #include <QToolBar>
 
+#include "platform/qt/gui.h"
 #include "platform/qt/qt_text.h"
 
 namespace kerto {
@@ -100,7 +101,11 @@ QIcon iconOf(const std::string& file) {
 
 class QtMainWindow : public MainWindow {
   public:
-    explicit QtMainWindow(MainWindowEvents& events) : events_(events), window_(events) {}
+    explicit QtMainWindow(MainWindowEvents& events) : events_(events), window_(events) {
+        // Status messages of the whole program land in the first part of the status bar.
+        setStatusLineSink([this](const std::string& text) { setStatus(0, text); });
+    }
+    ~QtMainWindow() override { setStatusLineSink(nullptr); }
 
     void setCaption(const std::string& caption) override {
         window_.setWindowTitle(toQString(caption));

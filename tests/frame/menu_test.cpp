@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
+
 #include "db/connection.h"
 #include "frame/database_setup.h"
 #include "frame/dispatcher.h"
+#include "frame/messages.h"
+#include "frame/startup.h"
 #include "rtl/named_values.h"
 #include "tests/support/db_fixture.h"
 
@@ -32,6 +37,31 @@ TEST(Dispatcher, FunctionCalls) {
     EXPECT_NE(findProgramFunction("PASSWORD"), nullptr);
     EXPECT_NE(findProgramFunction("SYSPARELL"), nullptr);
     EXPECT_EQ(findProgramFunction("P22_KARTON"), nullptr);  // not built: does nothing
+}
+
+TEST(Startup, StaleTemporaryFilesGoAtStart) {
+    TempDir dir;
+    for (const char* name : {"TEMP0.TMP", "temp12.tmp", "Temp3.Tmp", "tempfile.txt", "mytemp1.tmp"})
+        std::fclose(std::fopen((dir.path() + name).c_str(), "w"));
+    EXPECT_EQ(removeStaleTempFiles(dir.path()), 3);
+    EXPECT_TRUE(std::filesystem::exists(dir.path() + "tempfile.txt"));
+    EXPECT_TRUE(std::filesystem::exists(dir.path() + "mytemp1.tmp"));
+    EXPECT_FALSE(std::filesystem::exists(dir.path() + "TEMP0.TMP"));
+    EXPECT_EQ(removeStaleTempFiles(dir.path() + "nincs/"), 0);
+}
+
+TEST(Messages, BoxStatusLineAndTranslation) {
+    ScriptedUserIo user;
+    messageBox("Jogosultság visszavonva !");
+    ASSERT_EQ(user.messages.size(), 1u);
+    EXPECT_EQ(user.messages[0].title, "Üzenet");
+    std::string longText;
+    for (int i = 0; i < 70; ++i) longText += "ő";
+    statusMessage(longText);
+    EXPECT_EQ(textValue("STATUSBARMSG"), longText.substr(0, 63 * 2));
+    EXPECT_EQ(user.statusLine, textValue("STATUSBARMSG"));
+    EXPECT_EQ(translate("szöveg"), "szöveg");
+    removeValue("", 'C');
 }
 
 MenuItem item(const char* code, const char* position, const char* call, int command,
