@@ -5,6 +5,7 @@
 
 #include "db/connection.h"
 #include "db/sql_text.h"
+#include "dict/dictionary.h"
 #include "platform/log_sink.h"
 #include "platform/user_io.h"
 #include "rtl/utf8.h"
@@ -83,7 +84,7 @@ void Cursor::resetWindow() {
 }
 
 std::string Cursor::sliceSql(Frame frame, long start, long length) const {
-    std::string base = adaptSql(frame == kReverse ? reverseSql_ : sqlText_, dialect_);
+    std::string base = adaptSql(frame == kReverse ? reverseSql_ : readSql_, dialect_);
     if (!sliced_) return base;
     if (wrapped_) base = "SELECT * FROM (" + base + ") kerto_slice";
     return base + " LIMIT " + std::to_string(length) + " OFFSET " + std::to_string(start);
@@ -277,7 +278,7 @@ void Cursor::setUpSeek(const std::string& orderList, size_t orderBy) {
                               t == SQL_SMALLINT || t == SQL_FLOAT || t == SQL_REAL ||
                               t == SQL_DOUBLE || t == SQL_BIGINT || t == SQL_TINYINT);
     }
-    unorderedSql_ = sqlText_.substr(0, orderBy);
+    unorderedSql_ = readSql_.substr(0, orderBy);
     seek_ = true;
 }
 
@@ -420,6 +421,23 @@ int Cursor::describe(SQLHSTMT stmt) {
     return SQL_SUCCESS;
 }
 
+// The text the slices are made of. MariaDB plans a join ordered by the first table's columns
+// by reading the other table first and sorting everything for every slice; joined in the order
+// written, it walks the first table's index and stops after the slice.
+std::string Cursor::readingText(const std::string& sql) const {
+    if (dialect_ != kDialectMysql) return sql;
+    SelectShape shape = selectShape(sql);
+    if (!shape.isSelect || shape.orderList.empty()) return sql;
+    std::vector<std::string> tables = fromTableList(sql);
+    std::vector<OrderKey> keys = parseOrderKeys(shape.orderList);
+    if (tables.size() < 2 || keys.empty()) return sql;
+    int first = tableNumber(tables[0]);
+    if (first < 0) return sql;
+    for (const OrderKey& k : keys)
+        if (kerto::fieldIndex(first, k.column) < 0) return sql;
+    return withStraightJoin(sql);
+}
+
 int Cursor::execute() {
     releaseStatement();
     resetWindow();
@@ -432,19 +450,21 @@ int Cursor::execute() {
     lastKeyKnown_ = false;
     tieRun_ = 0;
     tieExact_ = true;
-    SelectShape shape = selectShape(sqlText_);
+    readSql_ = readingText(sqlText_);
+    SelectShape shape = selectShape(readSql_);
     sliced_ = shape.isSelect;
     wrapped_ = shape.isSelect && shape.hasLimit;
     reverseSql_.clear();
     if (sliced_ && !wrapped_ && !shape.orderList.empty()) {
         std::string reversed = reverseOrderList(shape.orderList);
         if (!reversed.empty())
-            reverseSql_ = sqlText_.substr(0, shape.orderBy) + "ORDER BY " + reversed;
+            reverseSql_ = readSql_.substr(0, shape.orderBy) + "ORDER BY " + reversed;
     }
     bool ok = openStream(kForward, 0);
     if (!ok && sliced_) {
         // Should the slicing not suit the statement, it is read as it stands.
         sliced_ = wrapped_ = false;
+        readSql_ = sqlText_;
         reverseSql_.clear();
         ok = openStream(kForward, 0);
     }

@@ -100,6 +100,7 @@ class Cursor {
     const Row* rowFromStream(Frame frame, long index);
     long knownCount();
     std::string sliceSql(Frame frame, long start, long length) const;
+    std::string readingText(const std::string& sql) const;
     void resetWindow();
     void load(const Row* row);
     int statusFor(const Row* row) const;
@@ -124,6 +125,7 @@ class Cursor {
     std::string name_;
     std::string where_;
     std::string sqlText_;
+    std::string readSql_;  // the text slices are made of (a join order hint added, perhaps)
     std::vector<CursorColumn> columns_;
     Row values_;
     std::string emptyText_;

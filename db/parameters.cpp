@@ -144,16 +144,16 @@ std::string parameter(Connection& connection, const std::string& key, const std:
 void loadSystemParameters(Connection& connection) {
     setting(kSetDeleted, "1");
     setting(kSetOemToAnsi, parameter(connection, "OEMTOANSI"));
-    for (const char* key : {"TBLH_WRITE", "TBLH_BACK", "TBLH_LIGHT", "TBL_CURWR", "TBL_CURB",
-                            "HELP_FONT", "TBL_FONT", "PRINT_FONT", "HUMOR", "SZLPLD", "SZAMLAPLD",
-                            "KTGPLD", "EGYRAKTAR", "EGYSZERU", "AUTO", "PENZTARBIZ", "ONLINEAPP",
-                            "ELSZAR"})
+    for (const char* key :
+         {"TBLH_WRITE", "TBLH_BACK", "TBLH_LIGHT", "TBL_CURWR", "TBL_CURB", "HELP_FONT", "TBL_FONT",
+          "PRINT_FONT", "HUMOR", "SZLPLD", "SZAMLAPLD", "KTGPLD", "EGYRAKTAR", "EGYSZERU", "AUTO",
+          "PENZTARBIZ", "ONLINEAPP", "ELSZAR"})
         setText(key, parameter(connection, key));
     // An empty parameter leaves its setting as it was.
     const std::pair<const char*, int> company[] = {
-        {"SET_CEGNEV", kSetCegnev},   {"SET_VAROS", kSetVaros},     {"SET_UTCA", kSetUtca},
-        {"SET_IRSZ", kSetIrsz},       {"SET_TELEFO", kSetTelefon},  {"SET_TELEFA", kSetTelefax},
-        {"SET_BANK", kSetBankszam},   {"SET_ADO", kSetAdoszam}};
+        {"SET_CEGNEV", kSetCegnev}, {"SET_VAROS", kSetVaros},    {"SET_UTCA", kSetUtca},
+        {"SET_IRSZ", kSetIrsz},     {"SET_TELEFO", kSetTelefon}, {"SET_TELEFA", kSetTelefax},
+        {"SET_BANK", kSetBankszam}, {"SET_ADO", kSetAdoszam}};
     for (const auto& [key, index] : company) setting(index, parameter(connection, key));
 }
 

@@ -175,6 +175,44 @@ SelectShape selectShape(std::string_view sql) {
     return shape;
 }
 
+std::vector<std::string> fromTableList(std::string_view sql) {
+    std::vector<Word> words = topLevelWords(sql);
+    size_t from = std::string::npos, end = sql.size();
+    for (size_t k = 0; k < words.size(); ++k) {
+        const std::string& w = words[k].upper;
+        if (from == std::string::npos) {
+            if (w == "FROM") from = words[k].pos + 4;
+        } else if (w == "WHERE" || w == "GROUP" || w == "ORDER" || w == "HAVING" || w == "LIMIT" ||
+                   w == "UNION" || w == "JOIN" || w == "ON" || w == "USING" || w == "AS") {
+            if (w == "JOIN" || w == "ON" || w == "USING" || w == "AS") return {};
+            end = words[k].pos;
+            break;
+        }
+    }
+    if (from == std::string::npos) return {};
+    std::vector<std::string> tables;
+    for (std::string part : splitTopLevel(sql.substr(from, end - from))) {
+        if (part.size() >= 2 && (part.front() == '`' || part.front() == '"') &&
+            part.back() == part.front())
+            part = part.substr(1, part.size() - 2);
+        if (part.empty()) return {};
+        for (char c : part)
+            if (!isWordChar(c)) return {};  // an alias, a subquery or an expression
+        tables.push_back(part);
+    }
+    return tables;
+}
+
+std::string withStraightJoin(std::string_view sql) {
+    std::vector<Word> words = topLevelWords(sql);
+    if (words.empty() || words[0].upper != "SELECT") return std::string(sql);
+    size_t after = words[0].pos + 6;
+    if (words.size() > 1 && (words[1].upper == "DISTINCT" || words[1].upper == "ALL" ||
+                             words[1].upper == "DISTINCTROW"))
+        after = words[1].pos + words[1].upper.size();
+    return std::string(sql.substr(0, after)) + " STRAIGHT_JOIN" + std::string(sql.substr(after));
+}
+
 std::vector<std::string> splitTopLevel(std::string_view text, char separator) {
     std::vector<std::string> parts;
     int depth = 0;

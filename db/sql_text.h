@@ -29,6 +29,13 @@ struct SelectShape {
 };
 SelectShape selectShape(std::string_view sql);
 
+// The tables of a top-level FROM that is a plain comma list of names ("t011, t110"), without
+// their quotes; empty for anything else (joins, subqueries, aliases).
+std::vector<std::string> fromTableList(std::string_view sql);
+// The statement with STRAIGHT_JOIN after its SELECT (and DISTINCT), so that MariaDB joins the
+// tables in the order written.
+std::string withStraightJoin(std::string_view sql);
+
 // The ORDER BY list with each key's direction turned round; empty when it cannot be done
 // safely (NULLS FIRST/LAST, for instance).
 std::string reverseOrderList(std::string_view orderList);

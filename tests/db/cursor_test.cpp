@@ -113,11 +113,31 @@ TEST_P(CursorTest, SavedPositionsLandOnTheSameRow) {
         long adjust;
         long expected;
     } cases[] = {
-        {"steps from the top", [&] { c->goTop(); c->skip(4); }, 0, 5},
+        {"steps from the top",
+         [&] {
+             c->goTop();
+             c->skip(4);
+         },
+         0, 5},
         {"goTo", [&] { c->goTo(5); }, 0, 5},
-        {"steps from the top, back 3", [&] { c->goTop(); c->skip(7); }, 3, 5},
-        {"from the end", [&] { c->goBottom(); c->skip(-5); }, 0, 5},
-        {"past the end, back 4", [&] { c->goTo(8); c->skip(10); }, 4, 7},
+        {"steps from the top, back 3",
+         [&] {
+             c->goTop();
+             c->skip(7);
+         },
+         3, 5},
+        {"from the end",
+         [&] {
+             c->goBottom();
+             c->skip(-5);
+         },
+         0, 5},
+        {"past the end, back 4",
+         [&] {
+             c->goTo(8);
+             c->skip(10);
+         },
+         4, 7},
         {"back past the top", [&] { c->goTo(2); }, 5, 1},
     };
     for (const Case& k : cases) {
@@ -201,6 +221,33 @@ TEST_P(CursorTest, EqualKeysAndNullsAcrossSlices) {
         std::string key = c->field("t");
         EXPECT_EQ(key, std::string(sql).find("desc") == std::string::npos ? "g3" : "g2") << sql;
     }
+}
+
+TEST_P(CursorTest, JoinOrderedByTheFirstTable) {
+    makeRows();
+    // Every big row joins the nav row of its last digit; the order is the first table's.
+    Cursor* c = db->openCursor(
+        "select kt_big.n as n, kt_nav.t as t from kt_big, kt_nav where kt_nav.n = kt_big.n - "
+        "10 * ((kt_big.n - 1) / 10) order by kt_big.n");
+    if (isMaria()) {
+        // MariaDB divides exactly: the condition is written for its integer division.
+        c = db->openCursor(
+            "select kt_big.n as n, kt_nav.t as t from kt_big, kt_nav where kt_nav.n = kt_big.n - "
+            "10 * ((kt_big.n - 1) DIV 10) order by kt_big.n");
+    }
+    long expected = 1, rows = 0;
+    c->goTop();
+    do {
+        ASSERT_EQ(n(c), expected);
+        EXPECT_EQ(c->field("t"), "sor " + std::to_string((expected - 1) % 10 + 1));
+        ++expected;
+        ++rows;
+    } while (c->skip(1) == 0);
+    EXPECT_EQ(rows, bigRows);
+    c->goBottom();
+    EXPECT_EQ(n(c), bigRows);
+    c->goTo(1234);
+    EXPECT_EQ(n(c), 1234);
 }
 
 TEST_P(CursorTest, FromTheEndWithoutAnOrder) {

@@ -73,6 +73,25 @@ TEST(SqlText, SelectShapes) {
     }
 }
 
+TEST(SqlText, JoinOrderHints) {
+    struct Case {
+        std::string sql;
+        std::vector<std::string> tables;
+    } cases[] = {
+        {"select a from t011, t110 where BT_04 = T110_01 order by BT_01", {"t011", "t110"}},
+        {"select a from `t011`,`t110`", {"t011", "t110"}},
+        {"select a from t011", {"t011"}},
+        {"select a from t011 x, t110 y", {}},
+        {"select a from t011 join t110 on BT_04 = T110_01", {}},
+        {"select a from (select * from t011) q, t110", {}},
+        {"delete from t011", {"t011"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(fromTableList(c.sql), c.tables) << c.sql;
+    EXPECT_EQ(withStraightJoin("select a from t1, t2"), "select STRAIGHT_JOIN a from t1, t2");
+    EXPECT_EQ(withStraightJoin("SELECT DISTINCT a from t1, t2"),
+              "SELECT DISTINCT STRAIGHT_JOIN a from t1, t2");
+}
+
 TEST(SqlText, OrderKeysForSeeking) {
     struct Case {
         std::string list;
