@@ -537,30 +537,28 @@ void Cursor::load(const Row* row) {
     for (size_t i = 0; i < values_.size() && i < row->size(); ++i) values_[i].assign((*row)[i]);
 }
 
-int Cursor::goTop() {
-    const Row* row = rowAt(kForward, 0);
-    frame_ = kForward;
+// Puts the cursor on the first row counted in a frame: the top, or the bottom from the end.
+int Cursor::landOnEnd(Frame frame) {
+    const Row* row = rowAt(frame, 0);
+    frame_ = frame;
     index_ = 0;
-    fromEnd_ = 0;
+    fromEnd_ = frame == kReverse ? 1 : 0;
     position_ = 0;
     status_ = statusFor(row);
-    if (status_ == SQL_ERROR) {
-        userIo().waitCursor(false);
-        connection_.reportError(stream_);
-    }
     load(row);
     return status_;
 }
 
-int Cursor::goBottom() {
-    const Row* row = rowAt(kReverse, 0);
-    frame_ = kReverse;
-    index_ = 0;
-    fromEnd_ = 1;
-    position_ = 0;
-    status_ = statusFor(row);
-    load(row);
+int Cursor::goTop() {
+    if (landOnEnd(kForward) == SQL_ERROR) {
+        userIo().waitCursor(false);
+        connection_.reportError(stream_);
+    }
     return status_;
+}
+
+int Cursor::goBottom() {
+    return landOnEnd(kReverse);
 }
 
 int Cursor::goTo(long n) {

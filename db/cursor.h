@@ -104,6 +104,7 @@ class Cursor {
     void resetWindow();
     void load(const Row* row);
     int statusFor(const Row* row) const;
+    int landOnEnd(Frame frame);
     int columnByName(std::string_view name) const;
     bool readValue(SQLHSTMT stmt, int column, std::string& out);
     void setUpSeek(const std::string& orderList, size_t orderBy);

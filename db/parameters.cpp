@@ -2,6 +2,7 @@
 
 #include "db/connection.h"
 #include "db/cursor.h"
+#include "db/cursor_guard.h"
 #include "db/sql_text.h"
 #include "db/writer.h"
 #include "dict/dictionary.h"
@@ -19,13 +20,6 @@ const char* kTable = "sys07";
 std::string keyCondition(const Connection& connection, const std::string& key) {
     return rewriteQuotes("`SYS07_01` = ", connection.quoteChar()) + quoteValue(key);
 }
-
-// Closes the cursor when the caller is done with it.
-struct CursorGuard {
-    Connection& connection;
-    Cursor* cursor;
-    ~CursorGuard() { connection.closeCursor(cursor); }
-};
 
 size_t fieldWidth(const char* field) {
     int table = tableNumber(kTable);

@@ -11,6 +11,7 @@
 #include "db/alias.h"
 #include "db/connection.h"
 #include "db/cursor.h"
+#include "db/cursor_guard.h"
 #include "db/parameters.h"
 #include "db/sql_text.h"
 #include "db/writer.h"
@@ -31,14 +32,6 @@ namespace {
 
 // The optional column of newer databases that binds a user to one computer.
 constexpr int kComputerColumn = 15;
-
-// Closes the cursor when the caller is done with it.
-struct CursorGuard {
-    Connection& connection;
-    Cursor* cursor;
-    ~CursorGuard() { connection.closeCursor(cursor); }
-    Cursor* operator->() const { return cursor; }
-};
 
 // A typed password, wiped when it goes out of scope.
 struct Secret {

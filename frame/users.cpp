@@ -6,6 +6,7 @@
 
 #include "db/connection.h"
 #include "db/cursor.h"
+#include "db/cursor_guard.h"
 #include "db/lock_file.h"
 #include "db/sql_text.h"
 #include "db/writer.h"
@@ -23,14 +24,6 @@ namespace {
 
 constexpr const char* kPasswordTemplate = "PASSWORD";
 constexpr std::size_t kPathCodeLength = 10;
-
-// Closes the cursor when the caller is done with it.
-struct CursorGuard {
-    Connection& connection;
-    Cursor* cursor;
-    ~CursorGuard() { connection.closeCursor(cursor); }
-    Cursor* operator->() const { return cursor; }
-};
 
 // Holds a lock region until the end of the scope.
 struct RegionGuard {
