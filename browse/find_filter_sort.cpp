@@ -10,7 +10,7 @@
 #include "db/cursor.h"
 #include "db/parameters.h"
 #include "db/sql_text.h"
-#include "dict/form.h"
+#include "forms/form.h"
 #include "platform/dialog.h"
 #include "platform/user_io.h"
 #include "rtl/format.h"

@@ -3,7 +3,7 @@
 #include "browse/action_table.h"
 #include "browse/table_browser.h"
 #include "db/cursor.h"
-#include "dict/record_form.h"
+#include "forms/record_form.h"
 
 namespace kerto {
 namespace {

@@ -11,7 +11,7 @@
 #include "db/sql_text.h"
 #include "db/writer.h"
 #include "dict/dictionary.h"
-#include "dict/form.h"
+#include "forms/form.h"
 #include "frame/login.h"
 #include "platform/user_io.h"
 #include "rtl/format.h"

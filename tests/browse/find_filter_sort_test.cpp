@@ -6,7 +6,7 @@
 #include "db/connection.h"
 #include "db/cursor.h"
 #include "db/schema.h"
-#include "dict/form.h"
+#include "forms/form.h"
 #include "rtl/named_values.h"
 #include "rtl/settings.h"
 #include "rtl/utf8.h"

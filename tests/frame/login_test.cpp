@@ -14,7 +14,7 @@
 #include "db/lock_file.h"
 #include "db/sql_text.h"
 #include "dict/dictionary.h"
-#include "dict/form.h"
+#include "forms/form.h"
 #include "frame/database_setup.h"
 #include "frame/users.h"
 #include "platform/computer_name.h"

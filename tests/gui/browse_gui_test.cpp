@@ -16,7 +16,7 @@
 #include "db/connection.h"
 #include "db/cursor.h"
 #include "db/schema.h"
-#include "dict/form.h"
+#include "forms/form.h"
 #include "tests/support/db_fixture.h"
 
 namespace kerto::test {

@@ -1,4 +1,4 @@
-#include "dict/picture.h"
+#include "forms/picture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "dict/form.h"
+#include "forms/form.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include "db/odbc_api.h"
 #include "db/schema.h"
 #include "dict/dictionary.h"
-#include "dict/record_form.h"
+#include "forms/record_form.h"
 #include "rtl/settings.h"
 #include "tests/support/db_fixture.h"
 #include "tests/support/fake_dialog.h"

@@ -1,8 +1,8 @@
-#include "dict/form.h"
+#include "forms/form.h"
 
 #include <cstdlib>
 
-#include "dict/picture.h"
+#include "forms/picture.h"
 #include "platform/user_io.h"
 #include "rtl/dates.h"
 #include "rtl/format.h"

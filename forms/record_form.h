@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "dict/form.h"
+#include "forms/form.h"
 
 namespace kerto {
 

@@ -1,4 +1,4 @@
-#include "dict/record_form.h"
+#include "forms/record_form.h"
 
 #include <cstdlib>
 
