@@ -6,6 +6,7 @@
 
 #include "db/cursor.h"
 #include "db/odbc_error.h"
+#include "platform/user_io.h"
 #include "db/sql_text.h"
 #include "platform/executable.h"
 #include "platform/log_sink.h"
@@ -148,7 +149,10 @@ int Connection::connectHandle() {
         return rc;
     }
     identifyDriver();
-    prepareSession();
+    if (!odbcOk(prepareSession())) {
+        disconnect();
+        return SQL_ERROR;
+    }
     loadTableNames();
     return rc;
 }
@@ -192,14 +196,28 @@ void Connection::identifyDriver() {
     }
 }
 
-// Session settings the program's SQL texts rely on.
-void Connection::prepareSession() {
-    if (dialect_ != kDialectMysql) return;
+// Session settings the program's SQL texts rely on. A session that cannot be set up is no
+// connection: quoting would not be safe in it.
+int Connection::prepareSession() {
+    if (dialect_ != kDialectMysql) return SQL_SUCCESS;
     // A backslash inside a literal is an ordinary character, so that the quoting helper's
     // doubled delimiter is the only escape there is. (The Unicode driver talks utf8mb4 with
     // the server by itself and refuses SET NAMES.)
-    execute("SET SESSION sql_mode = CONCAT(@@SESSION.sql_mode, ',NO_BACKSLASH_ESCAPES')", 0);
+    int rc = execute("SET SESSION sql_mode = CONCAT(@@SESSION.sql_mode, ',NO_BACKSLASH_ESCAPES')",
+                     0, true);
+    std::string mode;
+    if (odbcOk(rc)) rc = queryValue("SELECT @@SESSION.sql_mode", mode);
+    if (odbcOk(rc) && mode.find("NO_BACKSLASH_ESCAPES") == std::string::npos) rc = SQL_ERROR;
     if (manualCommit_ == 1) odbc.SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_COMMIT);
+    writesPending_ = false;
+    if (!odbcOk(rc)) {
+        userIo().waitCursor(false);
+        userIo().message(kMessageTitle,
+                         "Az adatbázis munkamenetét nem sikerült beállítani "
+                         "(NO_BACKSLASH_ESCAPES), a kapcsolat megszakad.");
+        return SQL_ERROR;
+    }
+    return SQL_SUCCESS;
 }
 
 int Connection::disconnect() {
@@ -231,9 +249,26 @@ int Connection::reconnect() {
 Cursor* Connection::addCursor(const std::string& sqlText, const std::string& name) {
     cursors_.push_back(std::make_unique<Cursor>(*this, sqlText, name));
     Cursor* cursor = cursors_.back().get();
+    lastError_ = {};
     int rc = cursor->open(firstFetchOffset_);
-    if (rc != SQL_SUCCESS && rc != SQL_SUCCESS_WITH_INFO && rc != SQL_NO_DATA) reconnect();
+    // A query that failed leaves the transaction to the caller, who rolls back or goes on:
+    // only a connection that is gone is made again.
+    if (rc != SQL_SUCCESS && rc != SQL_SUCCESS_WITH_INFO && rc != SQL_NO_DATA &&
+        connectionLost(lastError_))
+        recoverLostConnection();
     return cursor;
+}
+
+void Connection::recoverLostConnection() {
+    bool lostWrites = writesPending_;
+    logText("Megszakadt az adatbázis kapcsolat: " + lastError_.text);
+    reconnect();
+    if (!lostWrites) return;
+    unitLost_ = true;
+    userIo().waitCursor(false);
+    userIo().message(kMessageTitle,
+                     "Megszakadt a kapcsolat az adatbázissal, a még nem véglegesített "
+                     "módosítások elvesztek.");
 }
 
 Cursor* Connection::openCursor(const std::string& sqlText, const std::string& name) {
@@ -317,7 +352,8 @@ void Connection::freeStatement(SQLHSTMT stmt) {
 }
 
 std::string Connection::reportError(SQLHSTMT stmt) const {
-    return reportOdbcError(env_, dbc_, stmt);
+    lastError_ = odbcDiagnostic(env_, dbc_, stmt);
+    return reportOdbcError(lastError_);
 }
 
 int Connection::execute(const std::string& sql, int commitAfter, bool quiet) {
@@ -334,11 +370,35 @@ int Connection::execute(const std::string& sql, int commitAfter, bool quiet) {
     if (rc == SQL_NO_DATA) rc = SQL_SUCCESS;
     if (odbcOk(rc)) {
         freeStatement(stmt);
-        if (commitAfter) commit();
+        if (commitAfter) {
+            int committed = commit();
+            if (!odbcOk(committed)) return committed;
+        }
         return rc;
     }
     logText(sql);
     if (!quiet) reportError(stmt);
+    freeStatement(stmt);
+    return rc;
+}
+
+int Connection::queryValue(const std::string& sql, std::string& value) {
+    value.clear();
+    SQLHSTMT stmt = allocStatement();
+    if (!stmt) return SQL_ERROR;
+    std::string text = adaptSql(sql, dialect_);
+    SQLRETURN rc = odbc.SQLExecDirect(stmt, sqlChars(text), SQL_NTS);
+    if (odbcOk(rc)) rc = odbc.SQLFetch(stmt);
+    if (odbcOk(rc)) {
+        char buffer[1024] = {0};
+        SQLLEN indicator = 0;
+        rc = odbc.SQLGetData(stmt, 1, SQL_C_CHAR, buffer, sizeof buffer, &indicator);
+        if (odbcOk(rc) && indicator != SQL_NULL_DATA) value = buffer;
+    }
+    if (!odbcOk(rc) && rc != SQL_NO_DATA) {
+        lastError_ = odbcDiagnostic(env_, dbc_, stmt);
+        logText(sql);
+    }
     freeStatement(stmt);
     return rc;
 }
@@ -385,26 +445,61 @@ void Connection::beginWrite() {
 }
 
 int Connection::commit() {
-    writesPending_ = false;
+    if (unitLost_) {
+        // The first part of this unit went with the lost connection; the rest alone is not
+        // the unit the caller meant to commit.
+        endQuietly(SQL_ROLLBACK);
+        logText("COMMIT (elutasítva: a kapcsolat megszakadt)");
+        userIo().waitCursor(false);
+        userIo().message(kMessageTitle,
+                         "A módosítások nem véglegesíthetők, mert közben megszakadt a "
+                         "kapcsolat az adatbázissal. Kérem ismételje meg a műveletet!");
+        return SQL_ERROR;
+    }
     int rc = SQL_SUCCESS;
     if (manualCommit_ == 1) {
         for (auto& c : cursors_) c->releaseStatement();
-        rc = odbc.SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_COMMIT);
-        if (!odbcOk(rc)) reportError(nullptr);
+        rc = dbc_ ? odbc.SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_COMMIT) : SQL_ERROR;
+        if (!odbcOk(rc)) {
+            // Nothing of the unit is kept: left pending, it could be committed later by a
+            // caller who never meant to.
+            logText("COMMIT");
+            reportError(nullptr);
+            OdbcDiagnostic failure = lastError_;
+            endQuietly(SQL_ROLLBACK);
+            if (connectionLost(failure)) reconnect();
+            return rc;
+        }
     }
-    if (rc == SQL_SUCCESS) reopenCursors();
+    writesPending_ = false;
+    reopenCursors();
     return rc;
+}
+
+// Ends the transaction without a word (after a failure that was shown already).
+void Connection::endQuietly(int completion) {
+    writesPending_ = false;
+    unitLost_ = false;
+    if (!dbc_ || manualCommit_ != 1) return;
+    for (auto& c : cursors_) c->releaseStatement();
+    if (odbcOk(odbc.SQLEndTran(SQL_HANDLE_DBC, dbc_, static_cast<SQLSMALLINT>(completion))))
+        reopenCursors();
 }
 
 int Connection::rollback() {
     writesPending_ = false;
+    unitLost_ = false;
+    if (!dbc_) return SQL_SUCCESS;  // no connection, no transaction
     int rc = SQL_SUCCESS;
     if (manualCommit_ == 1) {
         for (auto& c : cursors_) c->releaseStatement();
         rc = odbc.SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_ROLLBACK);
-        if (!odbcOk(rc)) reportError(nullptr);
+        if (!odbcOk(rc)) {
+            logText("ROLLBACK");
+            reportError(nullptr);
+        }
     }
-    if (rc == SQL_SUCCESS) reopenCursors();
+    if (odbcOk(rc)) reopenCursors();
     return rc;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "db/odbc_api.h"
+#include "db/odbc_error.h"
 
 namespace kerto {
 
@@ -50,9 +51,14 @@ class Connection {
     // A statement without a result set; commits afterwards when asked and it succeeded. A
     // failure is logged and, unless quiet, shown.
     int execute(const std::string& sql, int commitAfter, bool quiet = false);
+    // The first column of the first row of a query as text (empty for NULL); the return code
+    // of the query, no data when it has no row. A failure is logged but not shown.
+    int queryValue(const std::string& sql, std::string& value);
     // Rows of a table matching a condition, or the negative return code of a failed query.
     long count(const std::string& table, const std::string& condition);
 
+    // Ends the transaction and re-opens every cursor. A commit that fails is shown and logged,
+    // and the transaction is rolled back, so a failure means that none of it was kept.
     int commit();
     int rollback();
 
@@ -85,8 +91,11 @@ class Connection {
     // Forgets a prepared statement (after a failure, for instance).
     void dropPreparedStatement(const std::string& text);
     static void freeStatement(SQLHSTMT stmt);
-    // Shows the diagnostic of a statement (or of the connection when stmt is null).
+    // Shows the diagnostic of a statement (or of the connection when stmt is null) and keeps
+    // it as the last error.
     std::string reportError(SQLHSTMT stmt) const;
+    // True while the open transaction has changed data.
+    bool writesPending() const { return writesPending_; }
 
     bool isConnected() const { return dbc_ != nullptr; }
     const std::string& quoteChar() const { return quoteChar_; }
@@ -109,7 +118,9 @@ class Connection {
   private:
     int connectHandle();
     void identifyDriver();
-    void prepareSession();
+    int prepareSession();
+    void recoverLostConnection();
+    void endQuietly(int completion);
     Cursor* addCursor(const std::string& sqlText, const std::string& name);
     void reopenCursors();
     void clearPreparedStatements();
@@ -130,6 +141,10 @@ class Connection {
     int firstFetchOffset_ = 1;
     int manualCommit_ = 1;
     bool writesPending_ = false;  // the open transaction has changed data
+    // The connection was lost with writes pending: they are gone, so nothing written since may
+    // be committed as if it were the whole unit; the next commit refuses and rolls back.
+    bool unitLost_ = false;
+    mutable OdbcDiagnostic lastError_;
     std::vector<std::pair<std::string, SQLHSTMT>> prepared_;  // most recently used last
     SQLHSTMT failedPrepare_ = nullptr;
 };

@@ -4,19 +4,38 @@
 
 namespace kerto {
 
-std::string odbcErrorText(SQLHENV env, SQLHDBC dbc, SQLHSTMT stmt) {
-    if (!odbc.SQLError) return {};
+OdbcDiagnostic odbcDiagnostic(SQLHENV env, SQLHDBC dbc, SQLHSTMT stmt) {
+    OdbcDiagnostic d;
+    if (!odbc.SQLError) return d;
     SQLCHAR state[6] = {0};
     SQLINTEGER native = 0;
     SQLCHAR text[1024] = {0};
     SQLSMALLINT length = 0;
     SQLRETURN rc = odbc.SQLError(env, dbc, stmt, state, &native, text, sizeof text, &length);
-    if (!odbcOk(rc)) return {};
-    return reinterpret_cast<const char*>(text);
+    if (!odbcOk(rc)) return d;
+    d.state = reinterpret_cast<const char*>(state);
+    d.native = native;
+    d.text = reinterpret_cast<const char*>(text);
+    return d;
+}
+
+std::string odbcErrorText(SQLHENV env, SQLHDBC dbc, SQLHSTMT stmt) {
+    return odbcDiagnostic(env, dbc, stmt).text;
+}
+
+bool connectionLost(const OdbcDiagnostic& diagnostic) {
+    // 2006 and 2013 are the MySQL client's "gone away" and "lost connection"; its ODBC driver
+    // reports some of them under a general state.
+    return diagnostic.state.rfind("08", 0) == 0 || diagnostic.native == 2006 ||
+           diagnostic.native == 2013;
 }
 
 std::string reportOdbcError(SQLHENV env, SQLHDBC dbc, SQLHSTMT stmt) {
-    std::string text = odbcErrorText(env, dbc, stmt);
+    return reportOdbcError(odbcDiagnostic(env, dbc, stmt));
+}
+
+std::string reportOdbcError(const OdbcDiagnostic& diagnostic) {
+    std::string text = diagnostic.text;
     if (text.empty()) text = "Ismeretlen adatbázis hiba.";
     userIo().waitCursor(false);
     userIo().message(kOdbcErrorTitle, text);

@@ -129,7 +129,10 @@ std::string parameter(Connection& connection, const std::string& key, const std:
         connection.rollback();
         return value;
     }
-    connection.commit();
+    if (!odbcOk(connection.commit())) {
+        connection.rollback();
+        return value;
+    }
     // Readers of the live buffer see the new value at once.
     if (auto buffer = textBuffer(key)) *buffer = newValue;
     return value;
@@ -174,7 +177,10 @@ int seedParameters(Connection& connection, int* failures) {
         else if (failures)
             ++*failures;
     }
-    connection.commit();
+    if (!odbcOk(connection.commit())) {
+        connection.rollback();
+        return -1;
+    }
     return inserted;
 }
 

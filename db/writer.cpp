@@ -83,7 +83,14 @@ int run(Cursor& cursor, const std::string& sql, std::vector<Parameter>& paramete
         rc = odbc.SQLBindParameter(stmt, static_cast<SQLUSMALLINT>(i + 1), SQL_PARAM_INPUT,
                                    SQL_C_CHAR, c->sqlType, size, c->decimals, p.text.data(),
                                    static_cast<SQLLEN>(p.text.size()), &indicators[i]);
-        if (!odbcOk(rc)) connection.reportError(stmt);
+        if (!odbcOk(rc)) {
+            // Executed anyway, the statement would run with what an earlier row left bound.
+            logText(sql);
+            userIo().waitCursor(false);
+            connection.reportError(stmt);
+            connection.dropPreparedStatement(text);
+            return rc;
+        }
     }
     rc = odbc.SQLExecute(stmt);
     if (rc == SQL_NO_DATA) rc = SQL_SUCCESS;  // an update or delete that touched no row

@@ -52,8 +52,11 @@ int seedStarterRows(Connection& connection, int* failures) {
         else if (failures)
             ++*failures;
     }
-    connection.commit();
     connection.closeCursor(c);
+    if (!odbcOk(connection.commit())) {
+        connection.rollback();
+        return -1;
+    }
     return inserted;
 }
 
@@ -147,7 +150,10 @@ int seedStarterMenu(Connection& connection, int* failures) {
         }
         connection.closeCursor(quotes);
     }
-    connection.commit();
+    if (!odbcOk(connection.commit())) {
+        connection.rollback();
+        return -1;
+    }
     return inserted;
 }
 
@@ -158,7 +164,10 @@ SetupReport setUpDatabase(Connection& connection) {
     report.failures = report.schema.failures;
     int parameters = seedParameters(connection, &report.failures);
     int starters = seedStarterRows(connection, &report.failures);
-    if (starters >= 0) starters += seedStarterMenu(connection, &report.failures);
+    if (starters >= 0) {
+        int menu = seedStarterMenu(connection, &report.failures);
+        starters = menu < 0 ? -1 : starters + menu;
+    }
     report.parameters = std::max(parameters, 0);
     report.starterRows = std::max(starters, 0);
     report.failures += (parameters < 0) + (starters < 0);

@@ -194,3 +194,80 @@ TEST_P(ConnectionTest, WriteAfterAnotherWorkstationCommitted) {
 
 }  // namespace
 }  // namespace kerto::test
+
+namespace kerto::test {
+namespace {
+
+// A query that fails inside a unit of work leaves the unit to the caller: what was written
+// before it is neither rolled back behind the caller's back nor lost.
+TEST_P(ConnectionTest, FailedQueryKeepsTheWritesBeforeIt) {
+    dropTable("kt_unit");
+    run({"CREATE TABLE kt_unit (n INTEGER)"});
+    ASSERT_TRUE(odbcOk(db->execute("INSERT INTO kt_unit VALUES (1)", 0)));
+    Cursor* bad = db->openCursor("select * from kt_unit_missing");
+    EXPECT_FALSE(odbcOk(bad->status()));
+    EXPECT_EQ(user.textsTitled(kOdbcErrorTitle).size(), 1u);
+    EXPECT_TRUE(db->writesPending());
+    EXPECT_EQ(db->count("kt_unit", ""), 1);
+    // The caller who goes on commits the whole unit; one who rolls back keeps nothing.
+    ASSERT_EQ(db->commit(), 0);
+    EXPECT_EQ(connectAgain()->count("kt_unit", ""), 1);
+    ASSERT_TRUE(odbcOk(db->execute("INSERT INTO kt_unit VALUES (2)", 0)));
+    db->openCursor("select nonsense from kt_unit");
+    ASSERT_EQ(db->rollback(), 0);
+    EXPECT_EQ(connectAgain()->count("kt_unit", ""), 1);
+}
+
+// A connection lost with writes pending: the user is told, and what is written after the
+// reconnection is not committed as if it were the whole unit.
+TEST_P(ConnectionTest, LostConnectionNeverCommitsHalfAUnit) {
+    if (!isMaria()) GTEST_SKIP() << "a server connection is needed to lose one";
+    dropTable("kt_lost");
+    run({"CREATE TABLE kt_lost (n INTEGER)"});
+    std::string id;
+    ASSERT_EQ(db->queryValue("SELECT CONNECTION_ID()", id), 0);
+    ASSERT_TRUE(odbcOk(db->execute("INSERT INTO kt_lost VALUES (1)", 0)));
+    auto other = connectAgain();
+    ASSERT_TRUE(odbcOk(other->execute("KILL " + id, 0)));
+
+    Cursor* c = db->openCursor("select n from kt_lost");
+    EXPECT_FALSE(odbcOk(c->status()));
+    EXPECT_TRUE(db->isConnected());
+    ASSERT_EQ(user.textsTitled(kMessageTitle).size(), 1u);
+    EXPECT_NE(user.textsTitled(kMessageTitle)[0].find("elvesztek"), std::string::npos);
+
+    ASSERT_TRUE(odbcOk(db->execute("INSERT INTO kt_lost VALUES (2)", 0)));
+    EXPECT_FALSE(odbcOk(db->commit()));
+    EXPECT_EQ(user.textsTitled(kMessageTitle).size(), 2u);
+    EXPECT_EQ(other->count("kt_lost", ""), 0);
+    // The refusal ended the unit: the next one commits as usual.
+    ASSERT_TRUE(odbcOk(db->execute("INSERT INTO kt_lost VALUES (3)", 1)));
+    EXPECT_EQ(other->count("kt_lost", ""), 1);
+}
+
+// A commit that fails is an error: shown once, logged, and nothing of the unit is left pending
+// to be committed by a later caller. (A killed session is the one commit failure a test can
+// bring about; SQLite gives no such handle.)
+TEST_P(ConnectionTest, FailedCommitIsReportedAndRolledBack) {
+    if (!isMaria()) GTEST_SKIP() << "a server connection is needed to fail a commit";
+    dropTable("kt_fail");
+    run({"CREATE TABLE kt_fail (n INTEGER)"});
+    std::string id;
+    ASSERT_EQ(db->queryValue("SELECT CONNECTION_ID()", id), 0);
+    ASSERT_TRUE(odbcOk(db->execute("INSERT INTO kt_fail VALUES (1)", 0)));
+    auto other = connectAgain();
+    ASSERT_TRUE(odbcOk(other->execute("KILL " + id, 0)));
+    logged.clear();
+    EXPECT_FALSE(odbcOk(db->commit()));
+    EXPECT_EQ(user.textsTitled(kOdbcErrorTitle).size(), 1u);
+    ASSERT_FALSE(logged.empty());
+    EXPECT_EQ(logged[0], "COMMIT");
+    EXPECT_FALSE(db->writesPending());
+    EXPECT_EQ(other->count("kt_fail", ""), 0);
+    // The connection is made again, so the next unit works.
+    ASSERT_TRUE(odbcOk(db->execute("INSERT INTO kt_fail VALUES (2)", 1)));
+    EXPECT_EQ(other->count("kt_fail", ""), 1);
+}
+
+}  // namespace
+}  // namespace kerto::test
