@@ -6,10 +6,10 @@
 
 #include "db/cursor.h"
 #include "db/odbc_error.h"
-#include "platform/user_io.h"
 #include "db/sql_text.h"
 #include "platform/executable.h"
 #include "platform/log_sink.h"
+#include "platform/user_io.h"
 
 namespace kerto {
 namespace {

@@ -169,6 +169,8 @@ int formAddField(Form& form, const std::string& name, int labelId, const std::st
             break;
     }
     f.oldValue = f.value;
+    f.initial = f.value;
+    f.stored = std::string(value);
     form.fields[at] = std::move(f);
     return 1;
 }
@@ -494,8 +496,10 @@ int Form::confirm() {
         dialog->end(1);
         return 1;
     }
-    // The dialog stays open for the next record: the save has emptied the values.
+    // The dialog stays open: for the next record (the save has emptied the values), or with
+    // what the user typed after a save that failed (its message on the message line).
     for (int i = 0; i < count; ++i) writeField(i);
+    showMessage();
     if (dialog && focusFirst) focusFirstField();
     return 1;
 }

@@ -70,6 +70,12 @@ struct FormField {
     FormHook valid;                    // is the value accepted? none: always
     std::array<FormHook, kKeyHookCount> keyHooks;
     int editable = 1;  // 0: disabled in append and modify mode
+    // What the field was filled with: its value (a memo's text), and the stored text it was
+    // made from. A save leaves an unchanged field as the database has it.
+    std::string initial;
+    std::string stored;
+
+    bool changed() const { return (type == 'M' ? memo : value) != initial; }
 };
 
 struct Form {

@@ -142,10 +142,7 @@ bool readTextPicture(std::string_view picture, TextPicture& out) {
         return false;
     }
     std::size_t i = 0;
-    while (i < rest.size() && rest[i] >= '0' && rest[i] <= '9') {
-        out.width = out.width * 10 + static_cast<std::size_t>(rest[i] - '0');
-        ++i;
-    }
+    out.width = pictureWidth(rest, i);
     const std::size_t blank = rest.find(' ', i);
     const std::string_view functions =
         rest.substr(i, blank == std::string_view::npos ? blank : blank - i);

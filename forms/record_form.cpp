@@ -8,9 +8,12 @@
 #include "db/sql_text.h"
 #include "db/writer.h"
 #include "dict/dictionary.h"
+#include "rtl/format.h"
 
 namespace kerto {
 namespace {
+
+constexpr const char* kSaveFailed = "A mentés sikertelen, az adatok nem kerültek az adatbázisba.";
 
 bool isZero(const std::string& shown) {
     return std::strtold(storageNumber(shown).c_str(), nullptr) == 0;
@@ -24,17 +27,20 @@ std::string keyCondition(Form& form, const TableDef& table, const Cursor& cursor
     for (const std::uint32_t* n = table.primaryKey; n && *n != kPrimaryKeyEnd; ++n) {
         const FieldDef& column = table.fields[*n];
         const std::string name = column.name;
-        // A key column the form leaves out keeps the value of the browser's current row.
+        // A key column the form leaves out keeps the value of the browser's current row; one
+        // the user did not change is found by the text it was read from.
         const FormField* field = form.field(name);
+        const bool typed = field && field->changed();
+        const std::string stored = field ? field->stored : cursor.field(name);
         std::string literal;
         if (column.type == 'D') {
-            const std::string day = field ? storageDate(field->value) : isoDate(cursor.field(name));
+            const std::string day = typed ? storageDate(field->value) : isoDate(stored);
             literal = "{d'" + day + "'}";
         } else if (column.type == 'N') {
-            const std::string number = storageNumber(field ? field->value : cursor.field(name));
-            literal = number.empty() ? "0" : number;
+            const std::string number = typed ? storageNumber(field->value) : trim(stored);
+            literal = isNumberText(number) ? number : "0";
         } else {
-            literal = quoteValue(field ? field->value : cursor.field(name));
+            literal = quoteValue(typed ? field->value : stored);
         }
         if (!condition.empty()) condition += " AND ";
         condition += q + name + q + " = " + literal;
@@ -78,7 +84,10 @@ int recordForm(RecordSource& source, int mode) {
                      static_cast<int>(column.editId), column.type == 'M' ? "" : value, column.type,
                      static_cast<int>(fieldLength(column)), column.picture, column.when,
                      column.valid, column.help, index, " ");
-        if (column.type == 'M') form.fields[static_cast<std::size_t>(index)].memo = value;
+        if (column.type == 'M') {
+            FormField& memo = form.fields[static_cast<std::size_t>(index)];
+            memo.memo = memo.initial = value;
+        }
         ++index;
     }
     formAddField(form, "", 0, "", 0, "", 0, 0, "", nullptr, nullptr, nullptr, index, "");
@@ -96,6 +105,36 @@ int recordForm(RecordSource& source, int mode) {
     return result;
 }
 
+namespace {
+
+// Puts one field into the cursor in its stored form.
+void putField(Cursor& cursor, const FormField& f, int mode) {
+    switch (f.type) {
+        case 'D': {
+            const std::string day = storageDate(f.value);
+            cursor.setField(f.name, day);
+            if (day.empty()) cursor.setNull(f.name, 1);
+            break;
+        }
+        case 'M':
+            cursor.setField(f.name, f.memo);
+            // A memo emptied in modify mode is cleared, not left as it was.
+            if (f.memo.empty() && mode == kFormModify) cursor.setNull(f.name, 1);
+            break;
+        case 'N':
+            cursor.setField(f.name, isZero(f.value) ? std::string("0") : storageNumber(f.value));
+            break;
+        default:
+            cursor.setField(f.name, f.value);
+            // The writer leaves empty values out of an update; a text the user emptied must
+            // be cleared, so it is written as NULL.
+            if (f.value.empty() && mode == kFormModify) cursor.setNull(f.name, 1);
+            break;
+    }
+}
+
+}  // namespace
+
 int recordSave(Form* form) {
     if (!form || form->mode == kFormQuery) return 0;
     const int mode = form->mode;
@@ -104,51 +143,46 @@ int recordSave(Form* form) {
     if (!table || !cursor || mode < kFormAppend || mode > kFormDelete) return 0;
 
     std::string condition;
+    if (mode != kFormAppend) condition = keyCondition(*form, *table, *cursor);
+
+    // The values stay in the form until the row is written and committed: a failed save
+    // leaves the dialog open with what the user typed. In modify mode only the fields the user
+    // changed are written, so a value the form cannot show as it is stays as stored.
+    cursor->clearFields();
+    int changed = 0;
+    for (int i = 0; i < form->fieldCount(); ++i) {
+        const FormField& f = form->fields[static_cast<std::size_t>(i)];
+        if (cursor->fieldIndex(f.name) < 1) continue;
+        if (mode == kFormModify && !f.changed()) continue;
+        putField(*cursor, f, mode);
+        ++changed;
+    }
+
+    // A modify that changed nothing has nothing to write.
+    if (mode != kFormModify || changed > 0) {
+        Connection& connection = cursor->connection();
+        int rc = write(*cursor, tableName(form->table), mode, &condition);
+        if (!odbcOk(static_cast<SQLRETURN>(rc)))
+            connection.rollback();
+        else
+            rc = connection.commit();  // a failed commit rolls back by itself
+        if (!odbcOk(static_cast<SQLRETURN>(rc))) {
+            form->message = kSaveFailed;
+            return 1;
+        }
+    }
+
     if (mode == kFormAppend) {
         form->lastKey.clear();
         for (const std::uint32_t* n = table->primaryKey; n && *n != kPrimaryKeyEnd; ++n)
             if (const FormField* key = form->field(table->fields[*n].name))
                 form->lastKey += key->value;
-    } else {
-        condition = keyCondition(*form, *table, *cursor);
     }
-
-    cursor->clearFields();
     for (int i = 0; i < form->fieldCount(); ++i) {
         FormField& f = form->fields[static_cast<std::size_t>(i)];
-        if (cursor->fieldIndex(f.name) < 1) continue;
-        switch (f.type) {
-            case 'D': {
-                const std::string day = storageDate(f.value);
-                cursor->setField(f.name, day);
-                if (day.empty()) cursor->setNull(f.name, 1);
-                break;
-            }
-            case 'M':
-                cursor->setField(f.name, f.memo);
-                // A memo emptied in modify mode is cleared, not left as it was.
-                if (f.memo.empty() && mode == kFormModify) cursor->setNull(f.name, 1);
-                f.memo.clear();
-                break;
-            case 'N':
-                cursor->setField(f.name,
-                                 isZero(f.value) ? std::string("0") : storageNumber(f.value));
-                break;
-            default:
-                cursor->setField(f.name, f.value);
-                // The writer leaves empty values out of an update; a text the user emptied must
-                // be cleared, so it is written as NULL.
-                if (f.value.empty() && mode == kFormModify) cursor->setNull(f.name, 1);
-                break;
-        }
         f.value.clear();
+        f.memo.clear();
     }
-
-    const int rc = write(*cursor, tableName(form->table), mode, &condition);
-    if (odbcOk(static_cast<SQLRETURN>(rc)))
-        cursor->connection().commit();
-    else
-        cursor->connection().rollback();
     return mode == kFormAppend ? 1 : 0;
 }
 

@@ -39,9 +39,11 @@ inline constexpr const char* kModeWords[] = {" - Felvitel", " - Módosítás", "
 // table without a dialog).
 int recordForm(RecordSource& source, int mode);
 
-// The generic save handler: writes the form's record through its cursor in the form's mode,
-// then commits (or rolls back a failed write). Non-zero in append mode (the form stays open
-// for the next record), 0 otherwise.
+// The generic save handler: writes the form's record through its cursor in the form's mode
+// (in modify mode only the fields the user changed), then commits. After success the values
+// are emptied and the result is non-zero in append mode (the form stays open for the next
+// record), 0 otherwise. A failed write or commit is rolled back and keeps the form open with
+// its values and a message (non-zero).
 int recordSave(Form* form);
 
 }  // namespace kerto

@@ -1,5 +1,6 @@
 #include "rtl/format.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <vector>
@@ -113,6 +114,23 @@ NumberParts splitNumber(std::string_view text, std::string_view sign) {
     return parts;
 }
 
+// Rounds the decimals to `places`, half away from zero, on the digits themselves: exact for any
+// number of digits.
+void roundDigits(NumberParts& value, std::size_t places) {
+    const bool up = value.fraction[places] >= '5';
+    value.fraction.resize(places);
+    if (!up) return;
+    std::string digits = value.whole + value.fraction;
+    std::size_t i = digits.size();
+    while (i > 0 && digits[i - 1] == '9') digits[--i] = '0';
+    if (i == 0)
+        digits.insert(digits.begin(), '1');
+    else
+        ++digits[i - 1];
+    value.whole = digits.substr(0, digits.size() - places);
+    value.fraction = digits.substr(digits.size() - places);
+}
+
 constexpr std::size_t kPrefix = 3;  // "@N "
 
 std::string numberToDisplay(std::string_view source, std::string_view picture) {
@@ -134,14 +152,15 @@ std::string numberToDisplay(std::string_view source, std::string_view picture) {
 
     NumberParts value = splitNumber(source, sign);
     if (value.whole.empty() && value.fraction.empty()) return result();  // nothing to show
-    if (places > 0 && value.fraction.size() > places) {
-        // Rounded through a 14-wide number text, which also turns a value too wide for it
-        // into zero.
-        const std::string plain = (value.negative ? "-" : "") + value.whole + "." + value.fraction;
-        long double number = 0;
-        std::from_chars(plain.data(), plain.data() + plain.size(), number);
-        value = splitNumber(numberText(number, 14, static_cast<int>(places)), ".");
-    }
+    if (places > 0 && value.fraction.size() > places) roundDigits(value, places);
+    // Leading zeros are no digits to show; one stays for a value below one.
+    const std::size_t firstDigit = value.whole.find_first_not_of('0');
+    value.whole.erase(0, firstDigit == std::string::npos
+                             ? (value.whole.empty() ? 0 : value.whole.size() - 1)
+                             : firstDigit);
+    // A value that does not fit is shown as a row of "#" the template's width, as spreadsheets
+    // do: never as other digits.
+    const auto overflow = [&] { return std::string(size - kPrefix, '#'); };
 
     // Whole digits right to left from the decimal sign, copying the thousands separators met on
     // the way; the digits that find no position are dropped.
@@ -152,7 +171,11 @@ std::string numberToDisplay(std::string_view source, std::string_view picture) {
             --pos;
             out[pos] = pic[pos];
         }
-        if (pos == kPrefix) break;
+        if (pos == kPrefix) {
+            // Leading zeros that find no position are no loss.
+            if (std::all_of(digit, value.whole.rend(), [](char c) { return c == '0'; })) break;
+            return overflow();
+        }
         --pos;
         out[pos] = *digit;
         first = pos;
@@ -177,7 +200,10 @@ std::string numberToDisplay(std::string_view source, std::string_view picture) {
     }
     for (std::size_t i = kPrefix; i < first; ++i) out[i] = " ";
     // The sign takes the place directly left of the first digit, a thousands separator's too.
-    if (value.negative && first > kPrefix) out[first - 1] = "-";
+    if (value.negative) {
+        if (first == kPrefix) return overflow();
+        out[first - 1] = "-";
+    }
     return result();
 }
 
@@ -194,11 +220,7 @@ std::string numberToStorage(std::string_view source) {
 
 std::string textToDisplay(std::string_view source, std::string_view picture) {
     std::size_t i = 2;
-    std::size_t width = 0;
-    while (i < picture.size() && picture[i] >= '0' && picture[i] <= '9') {
-        width = width * 10 + static_cast<std::size_t>(picture[i] - '0');
-        ++i;
-    }
+    const std::size_t width = pictureWidth(picture, i);
     const std::string_view rest = picture.substr(i);
     const std::size_t blank = rest.find(' ');
     const std::string_view functions = rest.substr(0, blank);
@@ -260,6 +282,13 @@ std::string numberText(long value, int width) {
 std::string numberTextDefault(long double value) {
     const int decimals = toInt(setting(kSetDecimal));
     return padToWidth(fixedText(value, decimals < 0 ? 0 : decimals), toInt(setting(kSetNumLen)));
+}
+
+std::size_t pictureWidth(std::string_view picture, std::size_t& i) {
+    std::size_t width = 0;
+    for (; i < picture.size() && picture[i] >= '0' && picture[i] <= '9'; ++i)
+        width = std::min(width * 10 + static_cast<std::size_t>(picture[i] - '0'), kMaxPictureWidth);
+    return width;
 }
 
 int transform(std::string& destination, std::string_view source, std::string_view picture,

@@ -30,10 +30,9 @@ std::string numberTextDefault(long double value);
 //
 // "@N" reads the decimal sign from SET_TIZEDESJEL, in the template and in the source alike, and
 // copies the thousands separators as the template has them. Decimals fill the template's
-// places: more are first rounded through a 14-wide number text (so a value too wide for it
-// reads as zero), fewer are completed with zeros. A value with more whole digits than the
-// template has positions loses the digits that do not fit (the highest ones), and a sign that
-// finds no position left of them; nothing marks the overflow.
+// places: more are rounded, fewer are completed with zeros. A value whose digits or sign find
+// no position in the template is shown as a row of "#" as wide as the template (leading zeros
+// may be left out).
 int transform(std::string& destination, std::string_view source, std::string_view picture,
               int toStorage);
 // With a std::string source, argument-dependent lookup also finds std::transform, which would
@@ -52,6 +51,13 @@ inline int transform(std::string& destination, const std::string& source,
 }
 // The same, returning the result; to storage, a picture without a storage form gives the source.
 std::string transform(std::string_view source, std::string_view picture, int toStorage = 0);
+
+// The widest field a picture may ask for, in characters (the longest statement's length): a
+// picture is user data, and a width beyond this is read as this.
+inline constexpr std::size_t kMaxPictureWidth = 8191;
+// The width written in a picture from position i on (its digits, "@S<width>"), capped at
+// kMaxPictureWidth; i is left after the digits. 0 when there are none.
+std::size_t pictureWidth(std::string_view picture, std::size_t& i);
 
 // Blanks only, not other white space.
 std::string trimLeft(std::string_view text);

@@ -651,5 +651,62 @@ TEST_P(RecordFormTest, SaveWritesStoredFormsAndNotesTheKeyOfAnAppendedRecord) {
     EXPECT_TRUE(user.messages.empty());
 }
 
+// The database refuses the row (a trigger raising an error): in append and in modify mode the
+// dialog stays open with what the user typed, and the table is as it was.
+TEST_P(RecordFormTest, AFailedSaveKeepsTheDialogAndWhatWasTyped) {
+    freshTable(kT108);
+    run({"INSERT INTO t108 (T108_01, T108_02) VALUES ('0001', 'Régi név')"});
+    for (const char* when : {"INSERT", "UPDATE"}) {
+        const std::string name = std::string("t108_refuse_") + when;
+        run({isMaria() ? "CREATE TRIGGER " + name + " BEFORE " + when +
+                             " ON t108 FOR EACH ROW SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = "
+                             "'tiltott'"
+                       : "CREATE TRIGGER " + name + " BEFORE " + when +
+                             " ON t108 BEGIN SELECT RAISE(ABORT, 'tiltott'); END"});
+    }
+    const std::vector<std::string> before = rows("select T108_01, T108_02 from t108");
+    struct Case {
+        int mode;
+        const char* key;
+        const char* name;
+    } cases[] = {{kFormAppend, "0002", "Új raktár"}, {kFormModify, "0001", "Új név"}};
+    for (const Case& c : cases) {
+        user.messages.clear();
+        TableSource source(*db, kT108, "T108_01");
+        dialogs.scripts.push_back([&](FakeDialog& d, DialogEvents&) {
+            if (c.mode == kFormAppend) d.setText(201, c.key);
+            d.setText(202, c.name);
+            d.click(kConfirmButton);
+            EXPECT_FALSE(d.ended()) << c.mode;
+            EXPECT_EQ(d.text(201), c.key);
+            EXPECT_EQ(d.text(202), c.name);
+            d.click(kCancelButton);
+        });
+        EXPECT_EQ(recordForm(source, c.mode), 0);
+        EXPECT_EQ(user.textsTitled("ODBC error").size(), 1u) << c.mode;
+        EXPECT_EQ(rows("select T108_01, T108_02 from t108"), before) << c.mode;
+        EXPECT_FALSE(db->writesPending());
+    }
+}
+
+// An amount wider than its field's picture is shown as "#" and survives a modify of another
+// field exactly as stored.
+TEST_P(RecordFormTest, AnAmountTooWideToShowSurvivesAModify) {
+    freshTable(kT110);
+    run(
+        {"INSERT INTO t110 (T110_01, T110_02, T110_20, T110_21) VALUES ('A1', 'Gép', 1, "
+         "1234567890)"});
+    TableSource source(*db, kT110, "T110_01");
+    dialogs.scripts.push_back([&](FakeDialog& d, DialogEvents&) {
+        EXPECT_EQ(d.text(221), "##############");
+        d.setText(220, "5");
+        d.click(kConfirmButton);
+        EXPECT_TRUE(d.ended());
+    });
+    EXPECT_EQ(recordForm(source, kFormModify), 1);
+    EXPECT_EQ(db->count("t110", "T110_21 = 1234567890 and T110_20 = 5 and T110_02 = 'Gép'"), 1);
+    EXPECT_TRUE(user.messages.empty());
+}
+
 }  // namespace
 }  // namespace kerto::test

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "rtl/format.h"
 #include "rtl/settings.h"
 
 namespace kerto {
@@ -247,6 +248,37 @@ TEST(Picture, FollowsTheSettings) {
     }
     EXPECT_EQ(setting(kSetDateFormat), "YYYY.MM.DD");
     EXPECT_EQ(setting(kSetTizedesjel), ".");
+}
+
+// A picture is user data (a list column's mask): an absurd width is read as the cap, and no
+// picture, however malformed, makes the picture functions misbehave.
+TEST(Picture, AbsurdWidthsAndRandomPicturesAreHarmless) {
+    const struct {
+        const char* picture;
+        const char* start;
+    } wide[] = {{"@S666666666666", "abc"}, {"@S99999999999999999999999!", "ABC"}};
+    for (const auto& c : wide) {
+        const std::string shown = transform("abc", c.picture);
+        EXPECT_EQ(shown.size(), kMaxPictureWidth) << c.picture;
+        EXPECT_EQ(shown.substr(0, 3), c.start);
+    }
+    // Typing goes on in a field that wide; the cap still stops it.
+    EXPECT_FALSE(pictureFilter("abc", 3, 3, 0, "d", "@666666666666666666666", 'C').refused());
+    const std::string full(kMaxPictureWidth, 'x');
+    EXPECT_TRUE(pictureFilter(full, 0, 0, 0, "d", "@S666666666666", 'C').refused());
+    const std::string alphabet = "@SNDLTE!9X#A,.- 0123456789ő";
+    std::uint32_t seed = 12345;
+    auto next = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7fff; };
+    for (int n = 0; n < 1500; ++n) {
+        std::string picture = next() % 2 ? "@" : "";
+        for (std::uint32_t k = next() % 24; k > 0; --k)
+            picture += alphabet[next() % alphabet.size()];
+        for (const char* source : {"", "-1234.5", "árvíz", "99999999999999999999.999"}) {
+            for (int toStorage : {0, 1}) (void)transform(source, picture, toStorage);
+            for (char type : {'C', 'N', 'D'})
+                (void)pictureFilter(source, 0, 0, 0, "7", picture, type);
+        }
+    }
 }
 
 }  // namespace
