@@ -40,7 +40,10 @@ bool databaseIsNew(Connection& connection) {
            connection.count("sys03", "") <= 0;
 }
 
-// The start after ODBC is bound: connection, login, main window, message loop.
+constexpr int kExitFailed = 1;
+
+// The start after ODBC is bound: connection, login, main window, message loop. The process's
+// exit status: the window's, or kExitFailed when no session could be had.
 int runSession(Connection& connection) {
     setting(kSetDeleted, "1");
     setting(kSetOemToAnsi, "0");
@@ -48,15 +51,15 @@ int runSession(Connection& connection) {
     // The first start on an empty database makes it usable before anyone can log in.
     if (!odbcOk(connection.connect())) {
         userIo().message(kMessageTitle, kConnectFailed);
-        return 0;
+        return kExitFailed;
     }
-    if (databaseIsNew(connection) && !prepareNewDatabase(connection)) return 0;
+    if (databaseIsNew(connection) && !prepareNewDatabase(connection)) return kExitFailed;
     connection.disconnect();
 
     std::string user;
     if (!runLoginDialog(connection, user) || user.empty()) {
         logLine("Hibás belépés.");
-        return 0;
+        return kExitFailed;
     }
     setText("USERID", user);
     loadSystemParameters(connection);
@@ -69,7 +72,7 @@ int runSession(Connection& connection) {
 
     MainFrame frame(connection, user);
     std::string caption = std::string(kProductCaption) + " - " + textValue("ALIAS");
-    if (!frame.create(std::string(cutChars(caption, 127)))) return 0;
+    if (!frame.create(std::string(cutChars(caption, 127)))) return kExitFailed;
 
     auto lockFile = std::make_unique<LockFile>(textValue("DBF") + kLockFileName);
     setValue("LOCKFILE", NamedValue::ofObject(lockFile.get()));
@@ -137,7 +140,7 @@ int runProgram(const std::string& alias) {
     std::string reason;
     if (!checkAlias(alias, reason)) {
         userIo().message(kMessageTitle, reason);
-        return 1;
+        return kExitFailed;
     }
     std::string shownAlias = alias.empty() ? kDefaultAlias : alias;
     std::string path = resolveAlias(alias);
@@ -150,18 +153,18 @@ int runProgram(const std::string& alias) {
     if (!bindOdbc()) {
         userIo().message(kMessageTitle, kConnectFailed);
         unbindOdbc();
-        return 1;
+        return kExitFailed;
     }
     auto connection = std::make_unique<Connection>(path, "", "", 1);
     setValue("MYCONNECT", NamedValue::ofObject(connection.get()));
-    int code = 0;
+    int code = kExitFailed;
     try {
         code = runSession(*connection);
     } catch (...) {
         // Whatever escaped a program function: the function's name goes to the log.
         logLine(textValue("STACK"));
         userIo().message(kMessageTitle, "Kérem indítsa újból a programot!");
-        return 0;
+        code = kExitFailed;
     }
     removeNamedValues();
     connection.reset();

@@ -10,7 +10,8 @@ namespace kerto {
 class Connection;
 
 // The whole run of the window program with the alias of its command line (empty: the default
-// embedded database). Returns the exit code.
+// embedded database). Returns the exit status: the main window's after a session, 1 when none
+// could be had (a bad alias, no connection, a refused or failed set-up or login, an exception).
 int runProgram(const std::string& alias);
 
 // Deletes the "temp*.tmp" files (any letter case) a previous run left in the directory.

@@ -18,7 +18,9 @@
 #include <functional>
 
 #include "db/odbc_api.h"
+#include "frame/login.h"
 #include "frame/startup.h"
+#include "rtl/format.h"
 #include "tests/support/db_fixture.h"
 
 namespace kerto::test {
@@ -138,7 +140,9 @@ TEST(StartupEndToEnd, FirstStartPasswordChangeAndLoginAgain) {
     first.add(fillDialog({{103, "elso-jelszo"}, {104, "elso-jelszo"}}, 501));
     first.add(fillDialog({{103, "admin"}, {104, "elso-jelszo"}}, 501));
     first.add(answerBox());  // the start-up quote
-    first.add(inMainWindow([](QMainWindow* w) {
+    bool firstLogin = false;
+    first.add(inMainWindow([&](QMainWindow* w) {
+        firstLogin = true;
         EXPECT_NE(w->windowTitle().toStdString().find("Kertonyilvántartás - 1.62"),
                   std::string::npos);
         runMenu(w, "&Jelszó változtatás");
@@ -150,6 +154,18 @@ TEST(StartupEndToEnd, FirstStartPasswordChangeAndLoginAgain) {
     first.start();
     EXPECT_EQ(runProgram(alias), 0);
     EXPECT_TRUE(first.finished());
+    EXPECT_TRUE(firstLogin);
+    // The change reached the user's row: the new password opens it, the old one no more.
+    {
+        ensureOdbcBound();  // the program unbound it on leaving
+        Connection db(alias, "", "", 1);
+        ASSERT_TRUE(odbcOk(db.connect()));
+        std::string hash;
+        ASSERT_EQ(db.queryValue("select SYS03_02 from sys03 where SYS03_01 = 'ADMIN'", hash), 0);
+        EXPECT_TRUE(verifyPassword("masodik-jelszo", trim(hash)));
+        EXPECT_FALSE(verifyPassword("elso-jelszo", trim(hash)));
+    }
+    unbindOdbc();
 
     Player second;
     second.add(fillDialog({{103, "ADMIN"}, {104, "elso-jelszo"}}, 501));
@@ -174,6 +190,23 @@ TEST(StartupEndToEnd, FirstStartPasswordChangeAndLoginAgain) {
     EXPECT_EQ(runProgram(alias), 0);
     EXPECT_TRUE(reachedMainWindow);
     EXPECT_TRUE(second.finished());
+}
+
+// A start that never reaches a session ends with a failure status: the user declines to set up
+// an empty database, or the alias cannot be used.
+TEST(StartupEndToEnd, NoSessionIsAFailure) {
+    TempDir dir;
+    Player declined;
+    declined.add(answerBox("&Nem"));
+    declined.start();
+    EXPECT_EQ(runProgram(dir.path() + "ures.db"), 1);
+    EXPECT_TRUE(declined.finished());
+
+    Player badAlias;
+    badAlias.add(answerBox());
+    badAlias.start();
+    EXPECT_EQ(runProgram("/proc/nincs/ilyen/Kerto.db"), 1);
+    EXPECT_TRUE(badAlias.finished());
 }
 
 }  // namespace
