@@ -1,4 +1,6 @@
 // kertoctl: the program's functions without a screen.
+#include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -8,7 +10,8 @@
 
 #include "db/alias.h"
 #include "db/connection.h"
-#include "db/odbc_api.h"
+#include "db/cursor.h"
+#include "db/cursor_guard.h"
 #include "frame/activity_log.h"
 #include "frame/database_setup.h"
 #include "frame/login.h"
@@ -79,17 +82,19 @@ std::string databaseDirectory(const std::string& path) {
     return dataDirectory();
 }
 
-// Binds ODBC and connects to the alias; null (after a message) when that fails.
-std::unique_ptr<Connection> openDatabase(const std::string& alias) {
+// Binds ODBC and connects to the alias; null (after a message) when that fails. Only `init`
+// creates a database: every other command needs one that exists.
+std::unique_ptr<Connection> openDatabase(const std::string& alias, bool create) {
     std::string reason;
-    if (!checkAlias(alias, reason)) {
+    if (!(create ? checkAlias(alias, reason) : checkExistingAlias(alias, reason))) {
+        if (!create && isEmbeddedAlias(resolveAlias(alias)))
+            reason += "\nÚj adatbázist a \"kertoctl init\" parancs hoz létre.";
         userIo().message(kMessageTitle, reason);
         return nullptr;
     }
     std::string path = resolveAlias(alias);
     setText("ALIAS", alias.empty() ? kDefaultAlias : alias);
     setText("DBF", databaseDirectory(path));
-    makeDirectories(databaseDirectory(path));
     installActivityLog();
     if (!bindOdbc()) {
         userIo().message(kMessageTitle, "A kapcsolodás sikertelen.");
@@ -98,7 +103,7 @@ std::unique_ptr<Connection> openDatabase(const std::string& alias) {
     bool newFile = isEmbeddedAlias(path) && !std::filesystem::exists(path);
     auto connection = std::make_unique<Connection>(path, "", "", 1);
     if (!odbcOk(connection->connect())) {
-        userIo().message(kMessageTitle, "A kapcsolodás sikertelen.");
+        userIo().message(kMessageTitle, "A kapcsolodás sikertelen: " + path);
         return nullptr;
     }
     if (newFile) logLine("Database file create : " + path);
@@ -106,7 +111,7 @@ std::unique_ptr<Connection> openDatabase(const std::string& alias) {
 }
 
 int info(const std::string& alias) {
-    auto connection = openDatabase(alias);
+    auto connection = openDatabase(alias, false);
     if (!connection) return kExitFailed;
     std::printf("Adatbázis: %s\n", connection->dataSource().c_str());
     std::printf("DBMS: %s\n", connection->dbmsName().c_str());
@@ -129,7 +134,8 @@ bool administratorPassword(const std::string& passwordFile, std::string& passwor
     if (!passwordFile.empty()) {
         std::FILE* f = std::fopen(passwordFile.c_str(), "r");
         if (!f) {
-            std::fprintf(stderr, "A jelszófájl nem olvasható: %s\n", passwordFile.c_str());
+            std::fprintf(stderr, "A jelszófájl nem olvasható: %s (%s)\n", passwordFile.c_str(),
+                         std::strerror(errno));
             return false;
         }
         char line[256] = {0};
@@ -139,6 +145,10 @@ bool administratorPassword(const std::string& passwordFile, std::string& passwor
         while (!password.empty() && (password.back() == '\n' || password.back() == '\r'))
             password.pop_back();
         wipeSecretBuffer(line, sizeof line);
+        if (password.empty()) {
+            std::fprintf(stderr, "A jelszófájl első sora üres: %s\n", passwordFile.c_str());
+            return false;
+        }
     } else {
         std::string again;
         if (!readSecret("Az ADMIN felhasználó jelszava: ", password) ||
@@ -154,23 +164,32 @@ bool administratorPassword(const std::string& passwordFile, std::string& passwor
     }
     if (password.empty() || password.find('\'') != std::string::npos) {
         std::fprintf(stderr, "A jelszó nem lehet üres, és nem tartalmazhat aposztrófot.\n");
+        wipeSecret(password);
         return false;
     }
     return true;
 }
 
 int setUp(const std::string& alias, bool check, const std::string& passwordFile = {}) {
-    auto connection = openDatabase(alias);
+    // A password file that cannot be read stops init before the database is touched.
+    std::string filePassword;
+    if (!check && !passwordFile.empty() && !administratorPassword(passwordFile, filePassword))
+        return kExitFailed;
+    auto connection = openDatabase(alias, !check);
     if (!connection) return kExitFailed;
     SetupReport report = setUpDatabase(*connection);
     if (!check && report.ok() && userCount(*connection) == 0) {
-        std::string password;
-        if (!administratorPassword(passwordFile, password)) return kExitFailed;
+        std::string password = filePassword;
+        if (password.empty() && !administratorPassword({}, password)) return kExitFailed;
         int created = createAdministrator(*connection, password);
         wipeSecret(password);
-        if (!created) return kExitFailed;
+        if (!created) {
+            std::fprintf(stderr, "A rendszergazda (ADMIN) felhasználó felvétele sikertelen.\n");
+            return kExitFailed;
+        }
         std::printf("A rendszergazda (ADMIN) felhasználó létrejött.\n");
     }
+    wipeSecret(filePassword);
     std::printf("Adatbázis: %s\n", connection->dataSource().c_str());
     printList("Létrehozott táblák", report.schema.tables);
     printList("Létrehozott indexek", report.schema.indexes);
@@ -185,60 +204,54 @@ int setUp(const std::string& alias, bool check, const std::string& passwordFile 
     return report.ok() ? kExitOk : kExitFailed;
 }
 
-// Prints a result set as tab-separated lines, a header line first.
-void printResult(SQLHSTMT stmt, SQLSMALLINT columns) {
-    std::vector<char> buffer(65536);
-    for (SQLSMALLINT c = 1; c <= columns; ++c) {
-        SQLCHAR name[256] = {0};
-        SQLSMALLINT length = 0, type = 0, decimals = 0, nullable = 0;
-        SQLULEN size = 0;
-        odbc.SQLDescribeCol(stmt, static_cast<SQLUSMALLINT>(c), name, sizeof name, &length, &type,
-                            &size, &decimals, &nullable);
-        std::printf("%s%s", c > 1 ? "\t" : "", reinterpret_cast<char*>(name));
+// True for the statements that answer with rows.
+bool returnsRows(const std::string& sql) {
+    std::string word;
+    for (char c : sql) {
+        if (std::isalpha(static_cast<unsigned char>(c)))
+            word += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        else if (!word.empty() || (!std::isspace(static_cast<unsigned char>(c)) && c != '('))
+            break;
     }
+    if (word == "PRAGMA") return sql.find('=') == std::string::npos;
+    return word == "SELECT" || word == "WITH" || word == "SHOW" || word == "DESCRIBE" ||
+           word == "DESC" || word == "EXPLAIN" || word == "VALUES";
+}
+
+// Prints the rows of a query as tab-separated lines, a header line first.
+int printRows(Connection& connection, const std::string& sql) {
+    CursorGuard guard{connection, connection.openScratchCursor(sql)};
+    Cursor& c = *guard.cursor;
+    if (c.columnCount() == 0 || !(odbcOk(c.status()) || isNoData(c.status()))) return kExitFailed;
+    for (int i = 1; i <= c.columnCount(); ++i)
+        std::printf("%s%s", i > 1 ? "\t" : "", c.column(i)->name.c_str());
     std::printf("\n");
-    while (odbcOk(odbc.SQLFetch(stmt))) {
-        for (SQLSMALLINT c = 1; c <= columns; ++c) {
-            std::string value;
-            for (;;) {
-                SQLLEN indicator = 0;
-                SQLRETURN rc =
-                    odbc.SQLGetData(stmt, static_cast<SQLUSMALLINT>(c), SQL_C_CHAR, buffer.data(),
-                                    static_cast<SQLLEN>(buffer.size()), &indicator);
-                if (!odbcOk(rc) || indicator == SQL_NULL_DATA) break;
-                value += buffer.data();
-                if (rc == SQL_SUCCESS) break;
-            }
-            std::printf("%s%s", c > 1 ? "\t" : "", value.c_str());
-        }
+    int rc = c.status();
+    for (; odbcOk(rc); rc = c.skip(1)) {
+        for (int i = 1; i <= c.columnCount(); ++i)
+            std::printf("%s%s", i > 1 ? "\t" : "", c.field(i).c_str());
         std::printf("\n");
     }
+    return isNoData(rc) ? kExitOk : kExitFailed;
 }
 
 int runSql(const std::string& alias, const std::string& sql) {
-    auto connection = openDatabase(alias);
+    auto connection = openDatabase(alias, false);
     if (!connection) return kExitFailed;
-    SQLHSTMT stmt = connection->allocStatement();
-    if (!stmt) return kExitFailed;
-    SQLRETURN rc = odbc.SQLExecDirect(
-        stmt, reinterpret_cast<SQLCHAR*>(const_cast<char*>(sql.c_str())), SQL_NTS);
-    if (!odbcOk(rc) && rc != SQL_NO_DATA) {
-        logText(sql);
-        connection->reportError(stmt);
-        Connection::freeStatement(stmt);
-        connection->rollback();
-        return kExitFailed;
-    }
-    SQLSMALLINT columns = 0;
-    odbc.SQLNumResultCols(stmt, &columns);
-    if (columns > 0) {
-        printResult(stmt, columns);
+    int result = kExitOk;
+    if (returnsRows(sql)) {
+        result = printRows(*connection, sql);
     } else {
-        SQLLEN rows = -1;
-        odbc.SQLRowCount(stmt, &rows);
-        if (rows >= 0) std::printf("Érintett sorok: %ld\n", static_cast<long>(rows));
+        long rows = -1;
+        if (!odbcOk(connection->execute(sql, 0, false, &rows)))
+            result = kExitFailed;
+        else if (rows >= 0)
+            std::printf("Érintett sorok: %ld\n", rows);
     }
-    Connection::freeStatement(stmt);
+    if (result != kExitOk) {
+        connection->rollback();
+        return result;
+    }
     return odbcOk(connection->commit()) ? kExitOk : kExitFailed;
 }
 
@@ -251,29 +264,42 @@ int main(int argc, char** argv) {
     }
     std::string command = argv[1];
     std::vector<std::string> args(argv + 2, argv + argc);
+    auto refuse = [&](const std::string& why) {
+        std::fprintf(stderr, "%s\n", why.c_str());
+        usage();
+        return kExitUsage;
+    };
     int rc = kExitUsage;
-    if (command == "info" && args.size() <= 1) {
+    if (command == "info") {
+        if (args.size() > 1) return refuse("Az info parancs legfeljebb egy adatbázist vár.");
         rc = info(args.empty() ? "" : args[0]);
     } else if (command == "init" || command == "check") {
         std::string passwordFile;
         std::vector<std::string> rest;
         for (size_t i = 0; i < args.size(); ++i) {
-            if (args[i] == "--password-file" && i + 1 < args.size() && command == "init")
+            if (args[i] == "--password-file" && command == "init") {
+                if (i + 1 >= args.size()) return refuse("Hiányzik a jelszófájl neve.");
                 passwordFile = args[++i];
-            else
+            } else if (args[i].rfind("--", 0) == 0) {
+                return refuse("Ismeretlen kapcsoló: " + args[i]);
+            } else {
                 rest.push_back(args[i]);
+            }
         }
-        if (rest.size() > 1) {
-            usage();
-            return kExitUsage;
-        }
+        if (rest.size() > 1)
+            return refuse("A " + command + " parancs legfeljebb egy adatbázist vár.");
         rc = setUp(rest.empty() ? "" : rest[0], command == "check", passwordFile);
-    } else if (command == "sql" && (args.size() == 1 || args.size() == 2)) {
+    } else if (command == "sql") {
+        // One argument is the statement on the default database; an alias alone is no statement.
+        if (args.empty() || args.size() > 2 ||
+            args.back().find_first_not_of(" \t\r\n") == std::string::npos)
+            return refuse("Hiányzik az SQL utasítás.");
+        if (args.size() == 1 &&
+            (isEmbeddedAlias(args[0]) || args[0].find_first_of(" \t\r\n") == std::string::npos))
+            return refuse("Hiányzik az SQL utasítás (adatbázis: " + args[0] + ").");
         rc = args.size() == 2 ? runSql(args[0], args[1]) : runSql("", args[0]);
     } else {
-        std::fprintf(stderr, "Ismeretlen parancs vagy hibás paraméterek: %s\n", command.c_str());
-        usage();
-        return kExitUsage;
+        return refuse("Ismeretlen parancs: " + command);
     }
     removeValue("", 'C');
     unbindOdbc();

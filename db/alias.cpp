@@ -1,5 +1,7 @@
 #include "db/alias.h"
 
+#include <filesystem>
+
 #include "db/connection.h"
 #include "platform/paths.h"
 #include "rtl/utf8.h"
@@ -21,12 +23,27 @@ std::string resolveAlias(const std::string& alias) {
     return a;
 }
 
+namespace {
+
+bool checkLength(const std::string& alias, std::string& reason) {
+    if (charCount(alias) <= kMaxAliasLength) return true;
+    reason = "Az adatbázis neve túl hosszú (legfeljebb " + std::to_string(kMaxAliasLength) +
+             " karakter lehet).";
+    return false;
+}
+
+}  // namespace
+
+bool checkExistingAlias(const std::string& alias, std::string& reason) {
+    if (!checkLength(alias, reason)) return false;
+    std::string path = resolveAlias(alias);
+    if (!isEmbeddedAlias(path) || std::filesystem::is_regular_file(path)) return true;
+    reason = "Az adatbázis fájl nem található: " + path;
+    return false;
+}
+
 bool checkAlias(const std::string& alias, std::string& reason) {
-    if (charCount(alias) > kMaxAliasLength) {
-        reason = "Az adatbázis neve túl hosszú (legfeljebb " + std::to_string(kMaxAliasLength) +
-                 " karakter lehet).";
-        return false;
-    }
+    if (!checkLength(alias, reason)) return false;
     std::string path = resolveAlias(alias);
     if (!isEmbeddedAlias(path)) return true;
     std::string directory = path.substr(0, path.rfind('/') + 1);

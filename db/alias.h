@@ -16,5 +16,8 @@ std::string resolveAlias(const std::string& alias);
 // Checks an alias before connecting: its length, and for an embedded file that its
 // directory exists (it is created) and can be written. On failure the Hungarian reason.
 bool checkAlias(const std::string& alias, std::string& reason);
+// Checks an alias that must name an existing database: its length, and for an embedded file
+// that the file exists (nothing is created). On failure the Hungarian reason, naming the file.
+bool checkExistingAlias(const std::string& alias, std::string& reason);
 
 }  // namespace kerto

@@ -356,7 +356,8 @@ std::string Connection::reportError(SQLHSTMT stmt) const {
     return reportOdbcError(lastError_);
 }
 
-int Connection::execute(const std::string& sql, int commitAfter, bool quiet) {
+int Connection::execute(const std::string& sql, int commitAfter, bool quiet, long* rows) {
+    if (rows) *rows = -1;
     SQLHSTMT stmt = allocStatement();
     if (!stmt) {
         logText(sql);
@@ -369,6 +370,8 @@ int Connection::execute(const std::string& sql, int commitAfter, bool quiet) {
     // A statement that changes no row answers "no data"; that is not a failure.
     if (rc == SQL_NO_DATA) rc = SQL_SUCCESS;
     if (odbcOk(rc)) {
+        SQLLEN count = -1;
+        if (rows && odbcOk(odbc.SQLRowCount(stmt, &count))) *rows = static_cast<long>(count);
         freeStatement(stmt);
         if (commitAfter) {
             int committed = commit();

@@ -49,8 +49,9 @@ class Connection {
     Cursor* findCursor(const std::string& name) const;
 
     // A statement without a result set; commits afterwards when asked and it succeeded. A
-    // failure is logged and, unless quiet, shown.
-    int execute(const std::string& sql, int commitAfter, bool quiet = false);
+    // failure is logged and, unless quiet, shown. The rows it changed go to `rows` when given
+    // (-1 when the driver does not tell).
+    int execute(const std::string& sql, int commitAfter, bool quiet = false, long* rows = nullptr);
     // The first column of the first row of a query as text (empty for NULL); the return code
     // of the query, no data when it has no row. A failure is logged but not shown.
     int queryValue(const std::string& sql, std::string& value);

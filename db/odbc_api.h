@@ -109,5 +109,9 @@ bool odbcBound();
 inline bool odbcOk(SQLRETURN rc) {
     return rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO;
 }
+// The return code of a move past the last row, or of a query without a row.
+inline bool isNoData(int rc) {
+    return rc == SQL_NO_DATA;
+}
 
 }  // namespace kerto
