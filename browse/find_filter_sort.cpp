@@ -9,6 +9,7 @@
 #include "db/connection.h"
 #include "db/cursor.h"
 #include "db/parameters.h"
+#include "db/return_codes.h"
 #include "db/sql_text.h"
 #include "forms/form.h"
 #include "platform/dialog.h"
@@ -424,7 +425,7 @@ int requery(TableBrowser& browser) {
     browser.requery(composeRequery(browser));
     keepPage(browser);
     if (browser.next) browser.propagateRowChange();
-    return browser.cursor->status() == SQL_ERROR ? 0 : 1;
+    return browser.cursor->status() == kOdbcError ? 0 : 1;
 }
 
 // --- find ---

@@ -8,6 +8,7 @@
 #include "db/cursor.h"
 #include "db/cursor_guard.h"
 #include "db/lock_file.h"
+#include "db/return_codes.h"
 #include "db/sql_text.h"
 #include "db/writer.h"
 #include "dict/dictionary.h"
@@ -77,7 +78,7 @@ std::string commandRights(Connection& connection, const std::string& user, int c
                             quoteValue(user) + rewriteQuotes(" and `SYS04_04` = ", q) +
                             std::to_string(commandNumber);
     CursorGuard row{connection, connection.openScratchCursor(sql)};
-    if (row->status() != SQL_SUCCESS || row->columnCount() < 3) return kNoRights;
+    if (row->status() != kOdbcSuccess || row->columnCount() < 3) return kNoRights;
     return fitChars(row->field(3), 5);
 }
 
@@ -98,7 +99,7 @@ int changePassword(Connection& connection, LockFile* locks, const std::string& u
         connection,
         connection.openScratchCursor(
             rewriteQuotes("select * from `sys03` where ", connection.quoteChar()) + condition)};
-    if (row->status() != SQL_SUCCESS) {
+    if (row->status() != kOdbcSuccess) {
         userIo().message(kMessageTitle, kUnknownUser);
         return 0;
     }
@@ -132,7 +133,7 @@ int changePassword(Connection& connection, LockFile* locks, const std::string& u
             connection,
             connection.openScratchCursor(
                 rewriteQuotes("select * from `sys03` where ", connection.quoteChar()) + condition)};
-        ok = check->status() == SQL_SUCCESS &&
+        ok = check->status() == kOdbcSuccess &&
              verifyPassword(newText, trim(check->field("SYS03_02")));
     }
     wipeSecret(newText);
@@ -153,7 +154,7 @@ int passwordForm(Connection& connection, const std::string& user) {
                         connection.openScratchCursor(
                             rewriteQuotes("select * from `sys03` where ", connection.quoteChar()) +
                             userCondition(connection, id))};
-        if (row->status() == SQL_SUCCESS) {
+        if (row->status() == kOdbcSuccess) {
             style = trim(row->field("SYS03_13"));
             styleDirectory = row->field("SYS03_14");
         }
