@@ -126,11 +126,10 @@ std::string composeListSelect(const std::vector<ListColumn>& columns, const List
     return sql;
 }
 
-std::unique_ptr<TableBrowser> openListBrowser(std::string& rights, const std::string& code,
-                                              bool emptyDetail, const std::string* extraFilter,
-                                              bool open, Connection* connection) {
-    Connection* db = connection ? connection : objectValue<Connection>("MYCONNECT");
-    if (!db) return nullptr;
+std::unique_ptr<TableBrowser> openListBrowser(Connection& connection, std::string& rights,
+                                              const std::string& code, bool emptyDetail,
+                                              const std::string* extraFilter, bool open) {
+    Connection* db = &connection;
     const std::string& q = db->quoteChar();
     std::string user = textValue("USERID");
 
@@ -252,11 +251,11 @@ std::unique_ptr<TableBrowser> openListBrowser(std::string& rights, const std::st
     return b;
 }
 
-std::unique_ptr<TableBrowser> buildTableBrowser(int table, std::string rights,
-                                                Connection* connection) {
-    Connection* db = connection ? connection : objectValue<Connection>("MYCONNECT");
+std::unique_ptr<TableBrowser> buildTableBrowser(Connection& connection, int table,
+                                                std::string rights) {
+    Connection* db = &connection;
     const TableDef* def = tableDef(table);
-    if (!db || !def) return nullptr;
+    if (!def) return nullptr;
     rights.resize(5, 'N');
     auto b = std::make_unique<TableBrowser>();
     b->connection = db;

@@ -40,15 +40,14 @@ std::string composeListSelect(const std::vector<ListColumn>& columns, const List
                               const std::string* extraFilter);
 
 // A browser over a list definition, or null when the user may not query it (or it does not
-// exist). The rights buffer takes the stored rights and the builder's changes. A null
-// connection means the registered one ("MYCONNECT").
-std::unique_ptr<TableBrowser> openListBrowser(std::string& rights, const std::string& code,
-                                              bool emptyDetail, const std::string* extraFilter,
-                                              bool open, Connection* connection = nullptr);
+// exist). The rights buffer takes the stored rights and the builder's changes.
+std::unique_ptr<TableBrowser> openListBrowser(Connection& connection, std::string& rights,
+                                              const std::string& code, bool emptyDetail,
+                                              const std::string* extraFilter, bool open);
 
 // The generic browser over a dictionary table, its statement executed at once.
-std::unique_ptr<TableBrowser> buildTableBrowser(int table, std::string rights,
-                                                Connection* connection = nullptr);
+std::unique_ptr<TableBrowser> buildTableBrowser(Connection& connection, int table,
+                                                std::string rights);
 
 // Chains browsers as master and details; a master without a row-change hook re-queries its
 // detail from its current row.

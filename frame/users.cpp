@@ -28,11 +28,9 @@ constexpr std::size_t kPathCodeLength = 10;
 
 // Holds a lock region until the end of the scope.
 struct RegionGuard {
-    LockFile* locks = nullptr;
+    LockFile& locks;
     int region = 0;
-    ~RegionGuard() {
-        if (locks) locks->unlockRegion(region);
-    }
+    ~RegionGuard() { locks.unlockRegion(region); }
 };
 
 std::string userCondition(const Connection& connection, const std::string& user) {
@@ -82,11 +80,11 @@ std::string commandRights(Connection& connection, const std::string& user, int c
     return fitChars(row->field(3), 5);
 }
 
-int changePassword(Connection& connection, LockFile* locks, const std::string& user,
+int changePassword(Connection& connection, LockFile& locks, const std::string& user,
                    const std::string& oldPassword, const std::string& newPassword,
                    const std::string& repeated, const std::string& style) {
     // The user table is held while its row is read and rewritten.
-    if (!locks || !locks->lockRegion(kSys03)) {
+    if (!locks.lockRegion(kSys03)) {
         userIo().message(kMessageTitle, kUserTableBusy);
         return 0;
     }
@@ -145,7 +143,7 @@ int changePassword(Connection& connection, LockFile* locks, const std::string& u
     return odbcOk(connection.commit()) ? 1 : 0;
 }
 
-int passwordForm(Connection& connection, const std::string& user) {
+int passwordForm(Connection& connection, LockFile& locks, const std::string& user) {
     const std::string id = upperHu(trim(user));
     std::string style;
     std::string styleDirectory;
@@ -165,9 +163,8 @@ int passwordForm(Connection& connection, const std::string& user) {
     formCreate(
         form, kPasswordFormTitle,
         [&](Form* f) {
-            if (changePassword(connection, objectValue<LockFile>("LOCKFILE"), id,
-                               f->fields[1].value, f->fields[2].value, f->fields[3].value,
-                               f->fields[4].value)) {
+            if (changePassword(connection, locks, id, f->fields[1].value, f->fields[2].value,
+                               f->fields[3].value, f->fields[4].value)) {
                 changed = 1;
                 return 0;
             }
@@ -194,13 +191,11 @@ int passwordForm(Connection& connection, const std::string& user) {
     return changed;
 }
 
-int passwordFunction(const std::string& user, const std::string& /*rights*/,
-                     const std::string& /*arg1*/, const std::string& /*arg2*/,
-                     int /*commandNumber*/) {
-    Connection* connection = objectValue<Connection>("MYCONNECT");
-    if (!connection) return 0;
+int passwordFunction(Connection& connection, LockFile& locks, const std::string& user,
+                     const std::string& /*rights*/, const std::string& /*arg1*/,
+                     const std::string& /*arg2*/, int /*commandNumber*/) {
     const std::string who = trim(user).empty() ? textValue("USERID") : user;
-    return passwordForm(*connection, who) == 1 ? 1 : 0;
+    return passwordForm(connection, locks, who) == 1 ? 1 : 0;
 }
 
 int deleteUser(Connection& connection, const std::string& user) {

@@ -88,7 +88,7 @@ class FindFilterSortTest : public DbTest {
     // A browser with five rows on its page.
     std::unique_ptr<TableBrowser> open() {
         std::string rights = "IIIII";
-        auto b = openListBrowser(rights, "FFS", false, nullptr, true, db.get());
+        auto b = openListBrowser(*db, rights, "FFS", false, nullptr, true);
         if (b) {
             b->attach(&host);
             b->resize(400, 120);
@@ -533,7 +533,7 @@ TEST_P(FindFilterSortTest, ATableBrowserKeepsItsKeyOrder) {
     run({"DELETE FROM t111", "INSERT INTO t111 (T111_01, T111_02) VALUES ('00003', 'Beta Kft')",
          "INSERT INTO t111 (T111_01, T111_02) VALUES ('00001', 'Alfa Bt')",
          "INSERT INTO t111 (T111_01, T111_02) VALUES ('00002', 'Gamma KFT')"});
-    auto b = buildTableBrowser(kT111, "IIIII", db.get());
+    auto b = buildTableBrowser(*db, kT111, "IIIII");
     ASSERT_TRUE(b);
     b->attach(&host);
     b->resize(400, 120);
