@@ -222,7 +222,7 @@ bool returnsRows(const std::string& sql) {
 int printRows(Connection& connection, const std::string& sql) {
     CursorGuard guard{connection, connection.openScratchCursor(sql)};
     Cursor& c = *guard.cursor;
-    if (c.columnCount() == 0 || !(odbcOk(c.status()) || isNoData(c.status()))) return kExitFailed;
+    if (c.columnCount() == 0 || !(odbcOk(c.status()) || odbcNoData(c.status()))) return kExitFailed;
     for (int i = 1; i <= c.columnCount(); ++i)
         std::printf("%s%s", i > 1 ? "\t" : "", c.column(i)->name.c_str());
     std::printf("\n");
@@ -232,7 +232,7 @@ int printRows(Connection& connection, const std::string& sql) {
             std::printf("%s%s", i > 1 ? "\t" : "", c.field(i).c_str());
         std::printf("\n");
     }
-    return isNoData(rc) ? kExitOk : kExitFailed;
+    return odbcNoData(rc) ? kExitOk : kExitFailed;
 }
 
 int runSql(const std::string& alias, const std::string& sql) {

@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
 
     double start = seconds();
     std::string rights = "IIIII";
-    auto browser = openListBrowser(rights, "BSC", false, nullptr, true, &db);
+    auto browser = openListBrowser(db, rights, "BSC", false, nullptr, true);
     if (!browser) return 1;
     browser->resize(800, 31 * 20);  // thirty rows
     std::printf("open and first page: %.1f ms (%ld rows counted)\n", (seconds() - start) * 1000,

@@ -1,8 +1,10 @@
 #include "browse/builders.h"
 
+#include <cctype>
 #include <cstdlib>
 
 #include "browse/action_table.h"
+#include "browse/browser_select.h"
 #include "db/connection.h"
 #include "db/cursor.h"
 #include "db/parameters.h"
@@ -68,11 +70,12 @@ void setUpHeaderColors(BrowseColumn& c) {
     c.headerLight = colorValue("TBLH_LIGHT", 16777215);
 }
 
+// The result column an expression gives: its alias after a top-level AS, else the expression.
 std::string fetchNameOf(const std::string& expression) {
-    std::string upper = asciiUpper(expression);
-    size_t as = upper.rfind(" AS ");
-    if (as == std::string::npos) return expression;
-    return trim(expression.substr(as + 4));
+    const std::vector<SqlWord> words = topLevelWords(expression);
+    for (size_t k = words.size(); k-- > 0;)
+        if (words[k].upper == "AS") return trim(expression.substr(words[k].pos + 2));
+    return expression;
 }
 
 // The rows of a definition cursor as (column name → value) lookups.
@@ -80,57 +83,68 @@ std::string fieldOf(Cursor* c, const char* name) {
     return trim(c->field(name));
 }
 
-}  // namespace
+bool isNameChar(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.' || (c & 0x80);
+}
 
-std::string identifierQuotes(const std::string& text, const std::string& quote) {
+// The placeholders "<NAME>" of a piece of a relation, NAME a column name of the master,
+// replaced by the master's values: inside a literal with their delimiters doubled, elsewhere
+// as literals of their own. A "<" that is not followed by a name and ">" is an operator.
+template <typename ValueOf>
+std::string fillPlaceholders(const std::string& text, const ValueOf& valueOf, bool inLiteral) {
     std::string out;
-    bool literal = false;
-    for (char ch : text) {
-        if (ch == '\'') literal = !literal;
-        if (!literal && (ch == '"' || ch == '`'))
-            out += quote;
-        else
-            out += ch;
+    for (size_t i = 0; i < text.size(); ++i) {
+        size_t close = i + 1;
+        if (text[i] == '<')
+            while (close < text.size() && isNameChar(text[close])) ++close;
+        if (text[i] != '<' || close == i + 1 || close >= text.size() || text[close] != '>') {
+            out += text[i];
+            continue;
+        }
+        std::string quoted = quoteValue(valueOf(text.substr(i + 1, close - i - 1)));
+        if (inLiteral) {
+            const size_t delimiter = quoteValue("").size() / 2;
+            quoted = quoted.substr(delimiter, quoted.size() - 2 * delimiter);
+        }
+        out += quoted;
+        i = close;
     }
     return out;
 }
 
+}  // namespace
+
 std::string composeListSelect(const std::vector<ListColumn>& columns, const ListQuery& query,
                               const std::string& quote, bool emptyDetail,
                               const std::string* extraFilter) {
-    std::string sql = "select ";
+    BrowserSelect parts;
     std::string placeholder;
     for (const ListColumn& c : columns) {
-        if (!c.expression.empty() && c.expression[0] == '*') continue;
-        std::string e = identifierQuotes(trim(c.expression), quote);
-        bool distinct = e == "DISTINCT";
-        if (!distinct && e.compare(0, quote.size(), quote) != 0 && (e.empty() || e[0] != '('))
-            e = quote + e + quote;
-        sql += e + (distinct ? " " : ",");
-        if (placeholder.empty() && !distinct && trim(c.type) == "C") placeholder = e + " = '__'";
+        const std::string e = trim(c.expression);
+        if (!e.empty() && e[0] == '*') continue;
+        if (e == "DISTINCT") {
+            parts.distinct = true;
+            continue;
+        }
+        parts.columns.push_back(e);
+        // A detail without its master's row yet shows nothing: a condition no stored text meets
+        // on its first plain text column.
+        if (placeholder.empty() && trim(c.type) == "C" && isColumnReference(e))
+            placeholder = quoteColumn(e, "`") + " = " + quoteValue("__");
     }
-    sql.pop_back();
-    sql += " from " + trim(query.tables);
-    std::string filter = trim(identifierQuotes(query.filter, quote));
-    if (filter.empty() && !extraFilter) {
-        if (emptyDetail) sql += " where " + placeholder;
-    } else {
-        sql += " where " + filter;
-        if (extraFilter) sql += (filter.empty() ? "" : " and ") + *extraFilter;
-        if (emptyDetail) sql += " and " + placeholder;
-    }
-    if (!trim(query.groupKey).empty())
-        sql += " group by " + identifierQuotes(trim(query.groupKey), quote);
-    if (!trim(query.orderKey).empty())
-        sql += " order by " + identifierQuotes(trim(query.orderKey), quote);
-    return sql;
+    if (emptyDetail && placeholder.empty()) placeholder = "1 = 0";
+    parts.tables = query.tables;
+    parts.conditions = {query.filter, extraFilter ? *extraFilter : std::string(),
+                        emptyDetail ? placeholder : std::string()};
+    parts.groupKey = query.groupKey;
+    parts.orderKey = query.orderKey;
+    return composeSelect(parts, quote);
 }
 
-std::unique_ptr<TableBrowser> openListBrowser(std::string& rights, const std::string& code,
-                                              bool emptyDetail, const std::string* extraFilter,
-                                              bool open, Connection* connection) {
-    Connection* db = connection ? connection : objectValue<Connection>("MYCONNECT");
-    if (!db) return nullptr;
+std::unique_ptr<TableBrowser> openListBrowser(Connection& connection, std::string& rights,
+                                              const std::string& code, bool emptyDetail,
+                                              const std::string* extraFilter, bool open) {
+    Connection* db = &connection;
     const std::string& q = db->quoteChar();
     std::string user = textValue("USERID");
 
@@ -209,11 +223,14 @@ std::unique_ptr<TableBrowser> openListBrowser(std::string& rights, const std::st
     b->rights = rights;
 
     for (const ListColumn& c : definition) {
-        if (trim(c.expression) == "DISTINCT") continue;
+        if (trim(c.expression) == "DISTINCT") {
+            b->distinct = true;
+            continue;
+        }
         BrowseColumn col;
         int pixels = std::atoi(c.pixelWidth.c_str());
         col.width = pixels >= 1 ? pixels : std::atoi(c.width.c_str()) * 10 + 10;
-        col.expression = identifierQuotes(c.expression, "`");
+        col.expression = trim(rewriteNameQuotes(c.expression, "`"));
         col.fetchName = fetchNameOf(col.expression);
         col.caption = std::string(cutChars(trim(c.caption), 127));
         col.type = c.type.empty() ? 'C' : c.type[0];
@@ -233,10 +250,7 @@ std::unique_ptr<TableBrowser> openListBrowser(std::string& rights, const std::st
     b->orderKey = trim(query.orderKey);
     b->tableList = trim(query.tables);
     b->groupKey = trim(query.groupKey);
-    b->baseFilter = trim(query.filter);
-    if (extraFilter)
-        b->baseFilter =
-            b->baseFilter.empty() ? *extraFilter : b->baseFilter + " and " + *extraFilter;
+    b->baseFilter = andConditions({query.filter, extraFilter ? *extraFilter : std::string()});
     b->relationTemplate = trim(header->field("LI1_26"));
     if (const NamedAction* a = findAction(fieldOf(header, "LI1_23"))) b->rowChangeHook = a->handler;
     if (const NamedAction* a = findAction(fieldOf(header, "LI1_25"))) b->colorHook = a->colorHook;
@@ -252,11 +266,11 @@ std::unique_ptr<TableBrowser> openListBrowser(std::string& rights, const std::st
     return b;
 }
 
-std::unique_ptr<TableBrowser> buildTableBrowser(int table, std::string rights,
-                                                Connection* connection) {
-    Connection* db = connection ? connection : objectValue<Connection>("MYCONNECT");
+std::unique_ptr<TableBrowser> buildTableBrowser(Connection& connection, int table,
+                                                std::string rights) {
+    Connection* db = &connection;
     const TableDef* def = tableDef(table);
-    if (!db || !def) return nullptr;
+    if (!def) return nullptr;
     rights.resize(5, 'N');
     auto b = std::make_unique<TableBrowser>();
     b->connection = db;
@@ -287,8 +301,6 @@ std::unique_ptr<TableBrowser> buildTableBrowser(int table, std::string rights,
     b->caption = def->caption;
     b->findAllowed = b->exitAllowed = true;
 
-    const std::string& q = db->quoteChar();
-    std::string sql = "SELECT ";
     for (const FieldDef* f = def->fields; f->type != 0; ++f) {
         BrowseColumn col;
         col.width = static_cast<int>(fieldLength(*f)) * 10 + 10;
@@ -300,89 +312,56 @@ std::unique_ptr<TableBrowser> buildTableBrowser(int table, std::string rights,
         col.visible = f->inForm == 1;
         setUpHeaderColors(col);
         b->columns.push_back(std::move(col));
-        sql += q + f->name + q + ",";
     }
-    sql.pop_back();
-    sql += std::string(" FROM ") + q + def->name + q;
-    std::string keys;
+    b->tableList = std::string("`") + def->name + "`";
+    // The rows come in the order of the primary key, also after a filter.
     for (const std::uint32_t* k = def->primaryKey; k && *k != kPrimaryKeyEnd; ++k)
-        keys += (keys.empty() ? "" : ",") + q + def->fields[*k].name + q;
-    if (!keys.empty()) sql += " ORDER BY " + keys;
+        b->orderKey += (b->orderKey.empty() ? "`" : ",`") + std::string(def->fields[*k].name) + "`";
     setUpLook(*b, *db);
-    b->cursor = db->openCursor(sql);
+    b->cursor = db->openCursor(composeSelect(selectOf(*b), db->quoteChar()));
     b->countRows();
     return b;
 }
 
 std::string fillRelation(const std::string& relation, const TableBrowser& master) {
-    std::string out;
-    bool literal = false;
-    for (size_t i = 0; i < relation.size(); ++i) {
-        char ch = relation[i];
-        if (ch == '\'') literal = !literal;
-        bool operatorSign = i > 0 && relation[i - 1] == ' ';
-        size_t close = relation.find('>', i + 1);
-        if (ch != '<' || operatorSign || close == std::string::npos || close == i + 1) {
-            out += ch;
-            continue;
-        }
-        std::string name = relation.substr(i + 1, close - i - 1);
+    auto valueOf = [&](const std::string& name) {
         std::string value;
         for (size_t c = 0; c < master.columns.size(); ++c) {
-            std::string e = master.columns[c].expression;
+            const std::string& e = master.columns[c].expression;
             std::string bare =
                 e.size() > 2 && e.front() == '`' && e.back() == '`' ? e.substr(1, e.size() - 2) : e;
             if (e == name || bare == name) value = master.value(static_cast<int>(c));
         }
-        if (master.columns.size() && value.size() > 10 && value[4] == '-' && value[10] == ' ')
+        if (value.size() > 10 && value[4] == '-' && value[10] == ' ')
             value.resize(10);  // dates lose any time part
-        if (literal) {
-            std::string quoted = quoteValue(value);
-            out += quoted.substr(1, quoted.size() - 2);
-        } else {
-            out += quoteValue(value);
+        return value;
+    };
+    std::string out;
+    std::string outside;  // text between literals and quoted names, filled when it ends
+    for (const SqlPiece& p : scanSql(relation)) {
+        const std::string text = relation.substr(p.begin, p.end - p.begin);
+        if (p.kind != SqlPiece::kLiteral && p.kind != SqlPiece::kQuotedName) {
+            outside += text;
+            continue;
         }
-        i = close;
+        out += fillPlaceholders(outside, valueOf, false);
+        outside.clear();
+        out += p.kind == SqlPiece::kLiteral ? fillPlaceholders(text, valueOf, true) : text;
     }
-    return out;
+    return out + fillPlaceholders(outside, valueOf, false);
 }
 
 int requeryDetail(TableBrowser* master) {
     TableBrowser* detail = master->next;
-    if (!detail || !detail->cursor || !detail->connection) return 0;
+    if (!detail || !detail->cursor) return 0;
     if (master->currentRowEmpty()) {
         detail->clearPage();
         if (detail->host()) detail->host()->repaint();
         return 1;
     }
-    const std::string& q = detail->connection->quoteChar();
-    std::string sql = "select ";
-    for (const BrowseColumn& c : detail->columns) {
-        if (!c.expression.empty() && c.expression[0] == '*') continue;
-        std::string e = identifierQuotes(c.expression, q);
-        if (e.compare(0, q.size(), q) != 0 && e[0] != '(') e = q + e + q;
-        sql += e + ",";
-    }
-    sql.pop_back();
-    sql += " from " + detail->tableList;
-    bool where = false;
-    if (!detail->relationTemplate.empty()) {
-        sql += " where " + detail->baseFilter;
+    if (!detail->relationTemplate.empty())
         detail->relationFilled = fillRelation(detail->relationTemplate, *master);
-        sql += (detail->baseFilter.empty() ? "" : " and ") + detail->relationFilled;
-        where = true;
-    }
-    if (!detail->userFilter.empty())
-        sql += (where ? " and (" + detail->userFilter + ")" : " where " + detail->userFilter);
-    if (!detail->groupKey.empty()) {
-        sql += " group by " + detail->groupKey;
-        if (detail->orderKey.empty()) sql += " order by " + detail->groupKey;
-    }
-    if (!detail->userSort.empty())
-        sql += " order by " + detail->userSort;
-    else if (!detail->orderKey.empty())
-        sql += " order by " + detail->orderKey;
-    detail->requery(sql);
+    detail->requery(composeRequery(*detail));
     return 1;
 }
 

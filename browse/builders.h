@@ -32,36 +32,33 @@ struct ListQuery {
     std::string groupKey;  // LI1_28
 };
 
-// The SELECT of a list: its columns (computed ones left out, a "DISTINCT" row as keyword),
-// tables, filter and the caller's extra filter, the placeholder condition of an empty detail,
-// grouping and order. Identifiers go into the connection's quote.
+// The SELECT of a list through composeSelect: its columns (computed ones left out, a
+// "DISTINCT" row as keyword), tables, filter and the caller's extra filter, the placeholder
+// condition of an empty detail, grouping and order. Names go into the connection's quote.
 std::string composeListSelect(const std::vector<ListColumn>& columns, const ListQuery& query,
                               const std::string& quote, bool emptyDetail,
                               const std::string* extraFilter);
 
 // A browser over a list definition, or null when the user may not query it (or it does not
-// exist). The rights buffer takes the stored rights and the builder's changes. A null
-// connection means the registered one ("MYCONNECT").
-std::unique_ptr<TableBrowser> openListBrowser(std::string& rights, const std::string& code,
-                                              bool emptyDetail, const std::string* extraFilter,
-                                              bool open, Connection* connection = nullptr);
+// exist). The rights buffer takes the stored rights and the builder's changes.
+std::unique_ptr<TableBrowser> openListBrowser(Connection& connection, std::string& rights,
+                                              const std::string& code, bool emptyDetail,
+                                              const std::string* extraFilter, bool open);
 
-// The generic browser over a dictionary table, its statement executed at once.
-std::unique_ptr<TableBrowser> buildTableBrowser(int table, std::string rights,
-                                                Connection* connection = nullptr);
+// The generic browser over a dictionary table in the order of its primary key, its statement
+// executed at once.
+std::unique_ptr<TableBrowser> buildTableBrowser(Connection& connection, int table,
+                                                std::string rights);
 
 // Chains browsers as master and details; a master without a row-change hook re-queries its
 // detail from its current row.
 void linkBrowsers(const std::vector<TableBrowser*>& browsers);
-// The row-change hook that re-queries a detail from its master's current row.
+// The row-change hook that re-queries a detail from its master's current row: the relation
+// filled, then the statement of composeRequery.
 int requeryDetail(TableBrowser* master);
 // The relation template of a detail with the master's current values put in: "<NAME>" stands
 // for the master column whose expression is NAME. A value inside a string literal has its
-// quotes doubled; elsewhere it becomes a literal of its own.
+// delimiters doubled; elsewhere it becomes a literal of its own. Quoted names are left alone.
 std::string fillRelation(const std::string& relation, const TableBrowser& master);
-
-// The identifier quotes of a definition's text: '"' and '`' outside literals become the
-// connection's quote.
-std::string identifierQuotes(const std::string& text, const std::string& quote);
 
 }  // namespace kerto

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cstdlib>
 
-#include "browse/builders.h"
+#include "browse/browser_select.h"
 #include "db/connection.h"
 #include "db/cursor.h"
 #include "db/parameters.h"
+#include "db/return_codes.h"
 #include "db/sql_text.h"
 #include "forms/form.h"
 #include "platform/dialog.h"
@@ -32,29 +32,15 @@ constexpr std::size_t kFindTextLength = 127;
 // depend on the server's backslash mode.
 constexpr char kLikeEscape = '!';
 
-const std::string& quoteOf(const TableBrowser& b) {
-    static const std::string backQuote = "`";
-    if (b.connection) return b.connection->quoteChar();
-    if (b.cursor) return b.cursor->quoteChar();
-    return backQuote;
-}
-
 int dialectOf(const TableBrowser& b) {
     if (b.connection) return b.connection->dialect();
     return b.cursor ? b.cursor->dialect() : kDialectUnknown;
 }
 
-bool startsWith(std::string_view text, std::string_view prefix) {
-    return !prefix.empty() && text.substr(0, prefix.size()) == prefix;
-}
-
-// The column's name as SQL: back-quotes turned into the identifier quote, and wrapped in it
-// unless it already begins with it.
+// The column's name as SQL: a plain name between the identifier quotes, an expression as
+// written.
 std::string quotedName(const TableBrowser& b, const BrowseColumn& column) {
-    const std::string& q = quoteOf(b);
-    std::string name = identifierQuotes(trim(column.fetchName), q);
-    if (q.empty() || startsWith(name, q)) return name;
-    return q + name + q;
+    return quoteColumn(column.fetchName, browserQuote(b));
 }
 
 // The offered column a field item names, or null: conditions and keys only ever
@@ -107,47 +93,6 @@ std::string likeLiteral(std::string_view value) {
         out += c;
     }
     return out;
-}
-
-// Where the statement's WHERE, GROUP BY or ORDER BY begins (the blank before it), looked for
-// outside literals, quoted names and parentheses; npos when it has none.
-std::size_t clauseStart(std::string_view sql) {
-    auto wordAt = [&](std::size_t i, std::string_view word) {
-        if (i + word.size() > sql.size()) return false;
-        for (std::size_t k = 0; k < word.size(); ++k)
-            if (std::toupper(static_cast<unsigned char>(sql[i + k])) != word[k]) return false;
-        const std::size_t end = i + word.size();
-        return end == sql.size() || std::isspace(static_cast<unsigned char>(sql[end]));
-    };
-    auto followedByBy = [&](std::size_t i) {
-        while (i < sql.size() && std::isspace(static_cast<unsigned char>(sql[i]))) ++i;
-        return wordAt(i, "BY");
-    };
-    int depth = 0;
-    for (std::size_t i = 0; i < sql.size(); ++i) {
-        const char c = sql[i];
-        if (c == '\'' || c == '"' || c == '`') {
-            std::size_t j = i + 1;
-            for (; j < sql.size(); ++j) {
-                if (sql[j] != c) continue;
-                if (j + 1 < sql.size() && sql[j + 1] == c) {
-                    ++j;  // a doubled delimiter
-                    continue;
-                }
-                break;
-            }
-            i = j;
-            continue;
-        }
-        if (c == '(') ++depth;
-        if (c == ')') --depth;
-        if (depth != 0 || !std::isspace(static_cast<unsigned char>(c))) continue;
-        const std::size_t w = i + 1;
-        if (wordAt(w, "WHERE")) return i;
-        if (wordAt(w, "GROUP") && followedByBy(w + 5)) return i;
-        if (wordAt(w, "ORDER") && followedByBy(w + 5)) return i;
-    }
-    return std::string_view::npos;
 }
 
 // The text of a cell as the browser shows it, for cells read from the cursor off the page:
@@ -385,46 +330,12 @@ int applySort(TableBrowser& browser) {
 
 // --- requery ---
 
-std::string composeRequery(const TableBrowser& browser) {
-    if (!browser.cursor) return {};
-    const std::string& q = quoteOf(browser);
-    const std::string& statement = browser.cursor->sqlText();
-    const std::size_t cut = clauseStart(statement);
-    std::string sql = statement.substr(0, cut);
-    // A statement that carries its own order (a dictionary table's keys) keeps it when the
-    // browser has no order of its own.
-    const std::string ownOrder = trim(selectShape(statement).orderList);
-
-    const std::string base = trim(identifierQuotes(browser.baseFilter, q));
-    const std::string relation = trim(identifierQuotes(browser.relationFilled, q));
-    bool where = false;
-    if (!base.empty() || !relation.empty()) {
-        sql += " where " + base + (!base.empty() && !relation.empty() ? " and " : "") + relation;
-        where = true;
-    }
-    if (!browser.userFilter.empty())
-        sql += where ? " and (" + browser.userFilter + ")" : " where " + browser.userFilter;
-    const std::string group = trim(identifierQuotes(browser.groupKey, q));
-    std::string order = trim(identifierQuotes(browser.orderKey, q));
-    if (!group.empty()) {
-        sql += " group by " + group;
-        if (order.empty() && browser.userSort.empty()) sql += " order by " + group;
-    } else if (order.empty()) {
-        order = ownOrder;
-    }
-    if (!browser.userSort.empty())
-        sql += " order by " + browser.userSort;
-    else if (!order.empty())
-        sql += " order by " + order;
-    return sql;
-}
-
 int requery(TableBrowser& browser) {
     if (!browser.cursor) return 0;
     browser.requery(composeRequery(browser));
     keepPage(browser);
     if (browser.next) browser.propagateRowChange();
-    return browser.cursor->status() == SQL_ERROR ? 0 : 1;
+    return browser.cursor->status() == kOdbcError ? 0 : 1;
 }
 
 // --- find ---

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "browse/browser_select.h"
 #include "browse/table_browser.h"
 
 namespace kerto {
@@ -104,12 +105,8 @@ int applySort(TableBrowser& browser);
 
 // --- requery ---
 
-// The browser's statement cut before its WHERE, GROUP BY or ORDER BY, with the base filter
-// and the filled relation, the user filter, the group key and the user sort (or the order
-// key) put back.
-std::string composeRequery(const TableBrowser& browser);
-// Re-executes the browser's cursor with composeRequery, shows the first page and moves the
-// details. 1 when the statement ran.
+// Re-executes the browser's cursor with composeRequery (browser_select.h), shows the first
+// page and moves the details. 1 when the statement ran.
 int requery(TableBrowser& browser);
 
 // --- find ---

@@ -5,6 +5,7 @@
 
 #include "db/connection.h"
 #include "db/cursor.h"
+#include "db/return_codes.h"
 #include "db/sql_text.h"
 #include "platform/dialog.h"
 #include "rtl/format.h"
@@ -203,7 +204,7 @@ void TableBrowser::moveVertical(int code, Modifiers modifiers) {
             cursor->skip(-(visibleRows - 1));
             break;
         case kKeyPageUp:
-            if (cursor->skip(-(2 * visibleRows - empty)) == SQL_NO_DATA) currentRow = 1;
+            if (odbcNoData(cursor->skip(-(2 * visibleRows - empty)))) currentRow = 1;
             break;
         case kKeyPageDown:
             if (!cursor->onRow()) {

@@ -45,6 +45,7 @@ class TableBrowser : public GridSource {
     std::string relationTemplate;
     std::string relationFilled;
     std::string tableList;
+    bool distinct = false;  // the list reads distinct rows
     std::string orderKey;
     std::string groupKey;
     std::string userFilter;  // set by the filter dialog; marked in the header

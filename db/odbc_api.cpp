@@ -6,6 +6,10 @@
 
 namespace kerto {
 
+static_assert(kOdbcSuccess == SQL_SUCCESS && kOdbcSuccessWithInfo == SQL_SUCCESS_WITH_INFO &&
+                  kOdbcNoData == SQL_NO_DATA && kOdbcError == SQL_ERROR,
+              "the codes the layers above test are the driver manager's");
+
 OdbcApi odbc;
 
 namespace {

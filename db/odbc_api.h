@@ -5,6 +5,9 @@
 #include <sql.h>
 #include <sqlext.h>
 
+#include "db/odbc_binding.h"
+#include "db/return_codes.h"
+
 namespace kerto {
 
 struct OdbcApi {
@@ -91,27 +94,5 @@ struct OdbcApi {
 
 // The process-wide table; null entries until bindOdbc succeeds.
 extern OdbcApi odbc;
-
-inline constexpr const char* kInstallerLibrary = "libodbcinst.so.2";
-inline constexpr const char* kDriverManagerLibrary = "libodbc.so.2";
-inline constexpr int kRequiredOdbcFunctions = 40;
-
-// Loads the installer and the driver manager and binds the table: 1 when every required
-// name was found and the installed-drivers probe answered, else 0. Library names may be
-// given for tests.
-int bindOdbc(const char* installerLibrary = kInstallerLibrary,
-             const char* driverManagerLibrary = kDriverManagerLibrary);
-// Frees the driver manager, then the installer, and clears the table.
-void unbindOdbc();
-// True after a successful bindOdbc.
-bool odbcBound();
-
-inline bool odbcOk(SQLRETURN rc) {
-    return rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO;
-}
-// The return code of a move past the last row, or of a query without a row.
-inline bool isNoData(int rc) {
-    return rc == SQL_NO_DATA;
-}
 
 }  // namespace kerto

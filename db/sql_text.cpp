@@ -12,66 +12,114 @@ bool isWordChar(char c) {
     return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || (c & 0x80);
 }
 
-// Index just past the literal or quoted identifier that starts at i.
-size_t skipQuoted(std::string_view s, size_t i) {
-    char q = s[i];
+bool isBlank(char c) {
+    return std::isspace(static_cast<unsigned char>(c)) != 0;
+}
+
+std::string stringDelimiter() {
+    std::string delimiter = setting(kSetCharDelimiter, "");
+    return delimiter.empty() ? "'" : delimiter;
+}
+
+// Index just past the literal or quoted name that starts at i, or the end of the text when
+// it is never closed.
+size_t closingEnd(std::string_view s, size_t i) {
+    const char q = s[i];
     for (size_t j = i + 1; j < s.size(); ++j) {
-        if (s[j] == q) {
-            if (j + 1 < s.size() && s[j + 1] == q) {
-                ++j;  // doubled delimiter
-                continue;
-            }
-            return j + 1;
+        if (s[j] != q) continue;
+        if (j + 1 < s.size() && s[j + 1] == q) {
+            ++j;  // a doubled delimiter
+            continue;
         }
+        return j + 1;
     }
     return s.size();
 }
 
-struct Word {
-    size_t pos;
-    std::string upper;
-};
+std::string_view textOf(std::string_view s, const SqlPiece& p) {
+    return s.substr(p.begin, p.end - p.begin);
+}
 
-// Words outside literals and parentheses, upper-cased, with their positions.
-std::vector<Word> topLevelWords(std::string_view s) {
-    std::vector<Word> words;
-    int depth = 0;
-    for (size_t i = 0; i < s.size();) {
-        char c = s[i];
-        if (c == '\'' || c == '"' || c == '`') {
-            i = skipQuoted(s, i);
-        } else if (c == '(') {
-            ++depth, ++i;
-        } else if (c == ')') {
-            --depth, ++i;
-        } else if (isWordChar(c)) {
-            size_t start = i;
-            while (i < s.size() && isWordChar(s[i])) ++i;
-            if (depth == 0) {
-                std::string w(s.substr(start, i - start));
-                for (char& ch : w)
-                    ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-                words.push_back({start, std::move(w)});
+bool isChar(std::string_view s, const SqlPiece& p, char c) {
+    return p.kind == SqlPiece::kOther && s[p.begin] == c;
+}
+
+// A quoted name between the quote character: the name's own delimiters taken off (doubled
+// ones undone) and the new quote character doubled inside. An empty quote character leaves
+// the name bare.
+std::string requoted(std::string_view piece, std::string_view quoteChar) {
+    const char d = piece[0];
+    std::string out(quoteChar);
+    bool closed = false;
+    for (size_t j = 1; j < piece.size(); ++j) {
+        char c = piece[j];
+        if (c == d) {
+            if (j + 1 < piece.size() && piece[j + 1] == d) {
+                ++j;
+            } else {
+                closed = true;
+                break;
             }
-        } else {
-            ++i;
         }
+        if (quoteChar.size() == 1 && c == quoteChar[0]) out += c;
+        out += c;
     }
-    return words;
+    if (closed) out += quoteChar;
+    return out;
+}
+
+// The text with the names between the given delimiters requoted.
+std::string requoteNames(std::string_view sql, std::string_view quoteChar,
+                         std::string_view delimiters) {
+    std::string out;
+    out.reserve(sql.size());
+    for (const SqlPiece& p : scanSql(sql)) {
+        std::string_view text = textOf(sql, p);
+        if (p.kind == SqlPiece::kQuotedName && delimiters.find(text[0]) != std::string_view::npos)
+            out += requoted(text, quoteChar);
+        else
+            out += text;
+    }
+    return out;
 }
 
 std::string trimmed(std::string_view s) {
     size_t a = 0, b = s.size();
-    while (a < b && std::isspace(static_cast<unsigned char>(s[a]))) ++a;
-    while (b > a && std::isspace(static_cast<unsigned char>(s[b - 1]))) --b;
+    while (a < b && isBlank(s[a])) ++a;
+    while (b > a && isBlank(s[b - 1])) --b;
     return std::string(s.substr(a, b - a));
+}
+
+// The pieces of the text without the blanks around it.
+std::vector<SqlPiece> innerPieces(std::string_view text) {
+    std::vector<SqlPiece> pieces = scanSql(text);
+    while (!pieces.empty() && pieces.back().kind == SqlPiece::kBlank) pieces.pop_back();
+    if (!pieces.empty() && pieces.front().kind == SqlPiece::kBlank) pieces.erase(pieces.begin());
+    return pieces;
+}
+
+bool isNamePiece(std::string_view s, const SqlPiece& p) {
+    if (p.kind == SqlPiece::kWord) return !std::isdigit(static_cast<unsigned char>(s[p.begin]));
+    // A name that is never closed is no name.
+    return p.kind == SqlPiece::kQuotedName && p.end - p.begin >= 3 && s[p.end - 1] == s[p.begin];
+}
+
+// Whether a condition joined to others by AND must be put in parentheses.
+bool hasTopLevelOr(std::string_view condition) {
+    for (const SqlWord& w : topLevelWords(condition))
+        if (w.upper == "OR" || w.upper == "XOR") return true;
+    std::vector<SqlPiece> pieces = scanSql(condition);
+    for (size_t k = 0; k + 1 < pieces.size(); ++k)
+        if (pieces[k].depth == 0 && isChar(condition, pieces[k], '|') &&
+            isChar(condition, pieces[k + 1], '|'))
+            return true;
+    return false;
 }
 
 }  // namespace
 
 std::string quoteValue(std::string_view value) {
-    std::string delimiter = setting(kSetCharDelimiter, "");
-    if (delimiter.empty()) delimiter = "'";
+    const std::string delimiter = stringDelimiter();
     std::string out = delimiter;
     for (size_t i = 0; i < value.size();) {
         if (value.compare(i, delimiter.size(), delimiter) == 0) {
@@ -86,71 +134,141 @@ std::string quoteValue(std::string_view value) {
     return out;
 }
 
-std::string rewriteQuotes(std::string_view sql, std::string_view quoteChar) {
-    std::string out;
-    out.reserve(sql.size());
+std::vector<SqlPiece> scanSql(std::string_view sql) {
+    const std::string delimiter = stringDelimiter();
+    const char literalQuote = delimiter.size() == 1 ? delimiter[0] : '\'';
+    std::vector<SqlPiece> pieces;
+    int depth = 0;
     for (size_t i = 0; i < sql.size();) {
-        char c = sql[i];
-        if (c == '\'') {
-            size_t end = skipQuoted(sql, i);
-            out.append(sql.substr(i, end - i));
-            i = end;
-        } else if (c == '`') {
-            out.append(quoteChar.empty() ? std::string_view("`") : quoteChar);
-            ++i;
-        } else {
-            out += c;
-            ++i;
+        const char c = sql[i];
+        SqlPiece piece{SqlPiece::kOther, i, i + 1, depth};
+        if (c == '\'' || c == literalQuote) {
+            piece.kind = SqlPiece::kLiteral;
+            piece.end = closingEnd(sql, i);
+        } else if (c == '`' || c == '"') {
+            piece.kind = SqlPiece::kQuotedName;
+            piece.end = closingEnd(sql, i);
+        } else if (isWordChar(c)) {
+            piece.kind = SqlPiece::kWord;
+            while (piece.end < sql.size() && isWordChar(sql[piece.end])) ++piece.end;
+        } else if (isBlank(c)) {
+            piece.kind = SqlPiece::kBlank;
+            while (piece.end < sql.size() && isBlank(sql[piece.end])) ++piece.end;
+        } else if (c == '(') {
+            piece.kind = SqlPiece::kOpen;
+            ++depth;
+        } else if (c == ')') {
+            piece.kind = SqlPiece::kClose;
+            piece.depth = --depth;
         }
+        pieces.push_back(piece);
+        i = piece.end;
+    }
+    return pieces;
+}
+
+std::vector<SqlWord> topLevelWords(std::string_view sql) {
+    std::vector<SqlWord> words;
+    for (const SqlPiece& p : scanSql(sql))
+        if (p.kind == SqlPiece::kWord && p.depth == 0)
+            words.push_back({p.begin, asciiUpper(textOf(sql, p))});
+    return words;
+}
+
+std::vector<std::string> splitTopLevel(std::string_view text, char separator) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    for (const SqlPiece& p : scanSql(text)) {
+        if (p.depth == 0 && isChar(text, p, separator)) {
+            parts.push_back(trimmed(text.substr(start, p.begin - start)));
+            start = p.end;
+        }
+    }
+    parts.push_back(trimmed(text.substr(start)));
+    return parts;
+}
+
+std::string rewriteQuotes(std::string_view sql, std::string_view quoteChar) {
+    return requoteNames(sql, quoteChar.empty() ? std::string_view("`") : quoteChar, "`");
+}
+
+std::string rewriteNameQuotes(std::string_view sql, std::string_view quoteChar) {
+    return requoteNames(sql, quoteChar, "`\"");
+}
+
+bool isColumnReference(std::string_view text) {
+    std::vector<SqlPiece> pieces = innerPieces(text);
+    // name, table.name or database.table.name
+    if (pieces.empty() || pieces.size() > 5 || pieces.size() % 2 == 0) return false;
+    for (size_t k = 0; k < pieces.size(); ++k) {
+        bool ok = k % 2 == 0 ? isNamePiece(text, pieces[k]) : isChar(text, pieces[k], '.');
+        if (!ok) return false;
+    }
+    return true;
+}
+
+std::string quoteColumn(std::string_view text, std::string_view quoteChar) {
+    if (!isColumnReference(text)) return trimmed(rewriteNameQuotes(text, quoteChar));
+    std::string out;
+    for (const SqlPiece& p : innerPieces(text)) {
+        std::string_view piece = textOf(text, p);
+        if (p.kind == SqlPiece::kWord)
+            out += std::string(quoteChar) + std::string(piece) + std::string(quoteChar);
+        else if (p.kind == SqlPiece::kQuotedName)
+            out += requoted(piece, quoteChar);
+        else
+            out += piece;
+    }
+    return out;
+}
+
+std::string andConditions(const std::vector<std::string>& conditions) {
+    std::vector<std::string> parts;
+    for (const std::string& c : conditions)
+        if (std::string t = trimmed(c); !t.empty()) parts.push_back(std::move(t));
+    std::string out;
+    for (const std::string& part : parts) {
+        if (!out.empty()) out += " and ";
+        out += parts.size() > 1 && hasTopLevelOr(part) ? "(" + part + ")" : part;
     }
     return out;
 }
 
 std::string adaptSql(std::string_view sql, int dialect) {
     if (dialect != kDialectSqlite) return std::string(sql);
+    std::vector<SqlPiece> pieces = scanSql(sql);
     std::string out;
     out.reserve(sql.size() + 8);
-    for (size_t i = 0; i < sql.size();) {
-        char c = sql[i];
-        if (c == '\'' || c == '"' || c == '`') {
-            size_t end = skipQuoted(sql, i);
-            out.append(sql.substr(i, end - i));
-            i = end;
-            continue;
+    for (size_t k = 0; k < pieces.size(); ++k) {
+        const SqlPiece& p = pieces[k];
+        std::string_view text = textOf(sql, p);
+        if (p.kind == SqlPiece::kWord) {
+            const std::string upper = asciiUpper(text);
+            size_t next = k + 1;
+            if (next < pieces.size() && pieces[next].kind == SqlPiece::kBlank) ++next;
+            const bool call = next < pieces.size() && pieces[next].kind == SqlPiece::kOpen &&
+                              !(k > 0 && isChar(sql, pieces[k - 1], '.'));
+            if (call && (upper == "LEFT" || upper == "RIGHT")) {
+                out += "\"" + asciiLower(text) + "\"";
+                continue;
+            }
         }
-        if (!isWordChar(c)) {
-            out += c;
-            ++i;
-            continue;
-        }
-        size_t start = i;
-        while (i < sql.size() && isWordChar(sql[i])) ++i;
-        std::string word(sql.substr(start, i - start));
-        size_t next = i;
-        while (next < sql.size() && std::isspace(static_cast<unsigned char>(sql[next]))) ++next;
-        bool call = next < sql.size() && sql[next] == '(' && (start == 0 || sql[start - 1] != '.');
-        std::string upper = asciiUpper(word);
-        if (call && (upper == "LEFT" || upper == "RIGHT"))
-            out += "\"" + asciiLower(word) + "\"";
-        else
-            out += word;
+        out += text;
     }
     return out;
 }
 
 SelectShape selectShape(std::string_view sql) {
     SelectShape shape;
-    std::vector<Word> words = topLevelWords(sql);
-    size_t first = 0;
-    while (first < sql.size() &&
-           (std::isspace(static_cast<unsigned char>(sql[first])) || sql[first] == '('))
-        ++first;
-    size_t end = first;
-    while (end < sql.size() && isWordChar(sql[end])) ++end;
-    std::string head(sql.substr(first, end - first));
-    for (char& ch : head) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    std::string head;
+    for (const SqlPiece& p : scanSql(sql)) {
+        if (p.kind == SqlPiece::kBlank || p.kind == SqlPiece::kOpen) continue;
+        if (p.kind == SqlPiece::kWord) head = asciiUpper(textOf(sql, p));
+        break;
+    }
     shape.isSelect = head == "SELECT" || head == "WITH";
     if (!shape.isSelect) return shape;
+    std::vector<SqlWord> words = topLevelWords(sql);
     for (size_t k = 0; k < words.size(); ++k) {
         const std::string& w = words[k].upper;
         if (w == "LIMIT" || w == "OFFSET" || w == "FETCH" || w == "INTO" || w == "FOR" ||
@@ -176,7 +294,7 @@ SelectShape selectShape(std::string_view sql) {
 }
 
 std::vector<std::string> fromTableList(std::string_view sql) {
-    std::vector<Word> words = topLevelWords(sql);
+    std::vector<SqlWord> words = topLevelWords(sql);
     size_t from = std::string::npos, end = sql.size();
     for (size_t k = 0; k < words.size(); ++k) {
         const std::string& w = words[k].upper;
@@ -204,7 +322,7 @@ std::vector<std::string> fromTableList(std::string_view sql) {
 }
 
 std::string withStraightJoin(std::string_view sql) {
-    std::vector<Word> words = topLevelWords(sql);
+    std::vector<SqlWord> words = topLevelWords(sql);
     if (words.empty() || words[0].upper != "SELECT") return std::string(sql);
     size_t after = words[0].pos + 6;
     if (words.size() > 1 && (words[1].upper == "DISTINCT" || words[1].upper == "ALL" ||
@@ -213,37 +331,15 @@ std::string withStraightJoin(std::string_view sql) {
     return std::string(sql.substr(0, after)) + " STRAIGHT_JOIN" + std::string(sql.substr(after));
 }
 
-std::vector<std::string> splitTopLevel(std::string_view text, char separator) {
-    std::vector<std::string> parts;
-    int depth = 0;
-    size_t start = 0;
-    for (size_t i = 0; i < text.size();) {
-        char c = text[i];
-        if (c == '\'' || c == '"' || c == '`') {
-            i = skipQuoted(text, i);
-            continue;
-        }
-        if (c == '(') ++depth;
-        if (c == ')') --depth;
-        if (c == separator && depth == 0) {
-            parts.push_back(trimmed(text.substr(start, i - start)));
-            start = i + 1;
-        }
-        ++i;
-    }
-    parts.push_back(trimmed(text.substr(start)));
-    return parts;
-}
-
 std::string reverseOrderList(std::string_view orderList) {
     std::string out;
     for (const std::string& key : splitTopLevel(orderList)) {
         if (key.empty()) return {};
-        std::vector<Word> words = topLevelWords(key);
+        std::vector<SqlWord> words = topLevelWords(key);
         if (words.empty()) return {};
-        for (const Word& w : words)
+        for (const SqlWord& w : words)
             if (w.upper == "NULLS") return {};
-        const Word& last = words.back();
+        const SqlWord& last = words.back();
         bool lastIsDirection = last.upper == "ASC" || last.upper == "DESC";
         bool descending = lastIsDirection && last.upper == "DESC";
         std::string expr =

@@ -1,4 +1,6 @@
-// Small helpers for composing SQL texts.
+// Small helpers for composing SQL texts, and the one scanner that knows where the literals,
+// quoted names and parentheses of a text begin and end. Everything that walks SQL text goes
+// through scanSql, so that no two readers of the same text can disagree about it.
 #pragma once
 
 #include <string>
@@ -11,14 +13,67 @@ namespace kerto {
 // delimiter inside doubled. This is the one way a value enters SQL text.
 std::string quoteValue(std::string_view value);
 
+// --- scanning ---
+
+// One piece of SQL text.
+struct SqlPiece {
+    enum Kind {
+        kLiteral,     // a string literal, delimiters included
+        kQuotedName,  // a name between back-quotes or double quotes, delimiters included
+        kWord,        // letters, digits, '_' and the bytes of UTF-8 letters
+        kOpen,        // "("
+        kClose,       // ")"
+        kBlank,       // a run of white space
+        kOther,       // any other single character
+    };
+    Kind kind;
+    size_t begin;  // first byte
+    size_t end;    // one past the last byte
+    int depth;     // parentheses open around the piece; a parenthesis counts outside itself
+};
+
+// The text cut into pieces, in order, covering every byte. String literals are delimited by
+// ' and by the string delimiter of the settings (the one quoteValue writes); names by ` and ",
+// unless " is the string delimiter. A doubled delimiter belongs to its literal or name; one
+// that is never closed runs to the end of the text.
+std::vector<SqlPiece> scanSql(std::string_view sql);
+
+// A word outside literals, quoted names and parentheses, upper-cased, with its position.
+struct SqlWord {
+    size_t pos;
+    std::string upper;
+};
+std::vector<SqlWord> topLevelWords(std::string_view sql);
+
+// Splits at top-level commas (outside parentheses and literals).
+std::vector<std::string> splitTopLevel(std::string_view text, char separator = ',');
+
+// --- rewriting ---
+
 // Turns the back-quotes around identifiers into the driver's quote character; quotes inside
 // string literals are left alone.
 std::string rewriteQuotes(std::string_view sql, std::string_view quoteChar);
+// Like rewriteQuotes, for texts that users write (list definitions), where a name may also
+// stand between double quotes: both kinds become the driver's quote character.
+std::string rewriteNameQuotes(std::string_view sql, std::string_view quoteChar);
+
+// True when the text is a plain column name, perhaps qualified by its table ("BT_01",
+// "`t011`.BT_01"), rather than an expression, a number or a keyword phrase.
+bool isColumnReference(std::string_view text);
+// A column reference with every part between the driver's quote character
+// ("t011.`BT_01`" -> "`t011`.`BT_01`"); other texts go through rewriteNameQuotes.
+std::string quoteColumn(std::string_view text, std::string_view quoteChar);
+
+// The conditions joined by AND, empty ones left out. A condition that has OR, XOR or || at
+// its top level is put in parentheses, so that it stays one condition beside the others.
+std::string andConditions(const std::vector<std::string>& conditions);
 
 // The statement in the form the driver of the dialect understands. For SQLite the MySQL
 // functions LEFT() and RIGHT(), whose names are keywords there, are called by their quoted
 // names (the program's SQLite extension defines them). Other dialects get the text as it is.
 std::string adaptSql(std::string_view sql, int dialect);
+
+// --- reading statements ---
 
 // A top-level view of a SELECT text, used to read it in slices.
 struct SelectShape {
@@ -39,8 +94,5 @@ std::string withStraightJoin(std::string_view sql);
 // The ORDER BY list with each key's direction turned round; empty when it cannot be done
 // safely (NULLS FIRST/LAST, for instance).
 std::string reverseOrderList(std::string_view orderList);
-
-// Splits at top-level commas (outside parentheses and literals).
-std::vector<std::string> splitTopLevel(std::string_view text, char separator = ',');
 
 }  // namespace kerto

@@ -5,6 +5,7 @@
 #include "db/connection.h"
 #include "db/cursor.h"
 #include "db/parameters.h"
+#include "db/return_codes.h"
 #include "db/sql_text.h"
 #include "db/writer.h"
 
@@ -33,7 +34,7 @@ const std::vector<StarterKind>& starterKinds() {
 
 int seedStarterRows(Connection& connection, int* failures) {
     Cursor* c = connection.openScratchCursor("select * from t107");
-    if (c->status() != 0 && c->status() != SQL_NO_DATA) {
+    if (c->status() != 0 && !odbcNoData(c->status())) {
         connection.closeCursor(c);
         return -1;
     }

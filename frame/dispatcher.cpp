@@ -1,6 +1,9 @@
 #include "frame/dispatcher.h"
 
+#include <memory>
+
 #include "db/connection.h"
+#include "db/lock_file.h"
 #include "frame/database_setup.h"
 #include "frame/users.h"
 #include "platform/user_io.h"
@@ -11,12 +14,10 @@ namespace kerto {
 namespace {
 
 // "SYSPARELL": the tables and the system parameters are checked and completed.
-int checkTablesAndParameters(const std::string&, const std::string&, const std::string&,
-                             const std::string&, int) {
-    Connection* connection = objectValue<Connection>("MYCONNECT");
-    if (!connection) return 0;
+int checkTablesAndParameters(Connection& connection, LockFile&, const std::string&,
+                             const std::string&, const std::string&, const std::string&, int) {
     userIo().waitCursor(true);
-    setUpDatabase(*connection);
+    setUpDatabase(connection);
     userIo().waitCursor(false);
     userIo().message(kMessageTitle, kCheckDoneMessage);
     return 1;
@@ -91,7 +92,13 @@ int runMenuCommand(Connection& connection, const std::string& user,
     if (!function) return 0;
     setText("STACK", "Abort function : " + call.name + "(" + user + ", " + rights + ", " +
                          call.arg1 + ", " + call.arg2 + ")");
-    int result = function(user, rights, call.arg1, call.arg2, command);
+    // The one place that reads the program's lock file by its name: functions are handed it.
+    // Without one, a lock file that opens nothing refuses every region.
+    LockFile* registered = objectValue<LockFile>("LOCKFILE");
+    std::unique_ptr<LockFile> none;
+    if (!registered) none = std::make_unique<LockFile>(std::string());
+    LockFile& locks = registered ? *registered : *none;
+    int result = function(connection, locks, user, rights, call.arg1, call.arg2, command);
     setText("STACK", "");
     return result;
 }

@@ -11,9 +11,13 @@
 namespace kerto {
 
 class Connection;
+class LockFile;
 
-using ProgramFunction = int (*)(const std::string& user, const std::string& rights,
-                                const std::string& arg1, const std::string& arg2, int command);
+// A program function gets what it works with: the program's connection and the lock file
+// beside its database.
+using ProgramFunction = int (*)(Connection& connection, LockFile& locks, const std::string& user,
+                                const std::string& rights, const std::string& arg1,
+                                const std::string& arg2, int command);
 
 struct FunctionCall {
     std::string name;  // upper case
@@ -31,8 +35,9 @@ ProgramFunction findProgramFunction(std::string_view name);
 std::vector<std::string> programFunctionNames();
 
 // The dispatcher: rights read again, "Jogosultság visszavonva !" when they were withdrawn, then
-// the function with its call recorded in "STACK" while it runs. Returns the function's result,
-// 0 when nothing ran.
+// the function with its call recorded in "STACK" while it runs. The function gets the
+// connection and the lock file registered as "LOCKFILE" (without one, every lock region is
+// refused). Returns the function's result, 0 when nothing ran.
 int runMenuCommand(Connection& connection, const std::string& user,
                    const std::vector<MenuItem>& items, int command);
 

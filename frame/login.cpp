@@ -13,6 +13,7 @@
 #include "db/cursor.h"
 #include "db/cursor_guard.h"
 #include "db/parameters.h"
+#include "db/return_codes.h"
 #include "db/sql_text.h"
 #include "db/writer.h"
 #include "dict/dictionary.h"
@@ -134,8 +135,8 @@ int insertMissingRights(Connection& connection, const std::string& user) {
     {
         CursorGuard menu{connection,
                          connection.openScratchCursor(rewriteQuotes("select * from `sys01`", q))};
-        if (menu->status() != SQL_SUCCESS && menu->status() != SQL_NO_DATA) return -1;
-        for (int rc = menu->status(); rc == SQL_SUCCESS; rc = menu->skip(1))
+        if (menu->status() != kOdbcSuccess && menu->status() != kOdbcNoData) return -1;
+        for (int rc = menu->status(); rc == kOdbcSuccess; rc = menu->skip(1))
             entries.push_back({menuPathCode(menu->field("SYS01_01"), menu->field("SYS01_03")),
                                trim(menu->field("SYS01_05"))});
     }
@@ -165,7 +166,7 @@ int insertMissingRights(Connection& connection, const std::string& user) {
 bool storedPasswordVerifies(Connection& connection, const std::string& user,
                             const std::string& password) {
     CursorGuard row{connection, connection.openScratchCursor(userRowSql(connection, user))};
-    return row->status() == SQL_SUCCESS && verifyPassword(password, trim(row->field("SYS03_02")));
+    return row->status() == kOdbcSuccess && verifyPassword(password, trim(row->field("SYS03_02")));
 }
 
 class LoginEvents : public DialogEvents {
@@ -285,7 +286,7 @@ int checkLogin(Connection& connection, const std::string& user, const std::strin
 
     const std::string id = upperHu(trim(user));
     CursorGuard row{connection, connection.openScratchCursor(userRowSql(connection, id))};
-    if (row->status() != SQL_SUCCESS) {
+    if (row->status() != kOdbcSuccess) {
         connection.closeCursor(row.cursor);
         row.cursor = nullptr;
         connection.disconnect();

@@ -8,6 +8,7 @@
 #include "db/cursor.h"
 #include "db/cursor_guard.h"
 #include "db/lock_file.h"
+#include "db/return_codes.h"
 #include "db/sql_text.h"
 #include "db/writer.h"
 #include "dict/dictionary.h"
@@ -27,11 +28,9 @@ constexpr std::size_t kPathCodeLength = 10;
 
 // Holds a lock region until the end of the scope.
 struct RegionGuard {
-    LockFile* locks = nullptr;
+    LockFile& locks;
     int region = 0;
-    ~RegionGuard() {
-        if (locks) locks->unlockRegion(region);
-    }
+    ~RegionGuard() { locks.unlockRegion(region); }
 };
 
 std::string userCondition(const Connection& connection, const std::string& user) {
@@ -77,15 +76,15 @@ std::string commandRights(Connection& connection, const std::string& user, int c
                             quoteValue(user) + rewriteQuotes(" and `SYS04_04` = ", q) +
                             std::to_string(commandNumber);
     CursorGuard row{connection, connection.openScratchCursor(sql)};
-    if (row->status() != SQL_SUCCESS || row->columnCount() < 3) return kNoRights;
+    if (row->status() != kOdbcSuccess || row->columnCount() < 3) return kNoRights;
     return fitChars(row->field(3), 5);
 }
 
-int changePassword(Connection& connection, LockFile* locks, const std::string& user,
+int changePassword(Connection& connection, LockFile& locks, const std::string& user,
                    const std::string& oldPassword, const std::string& newPassword,
                    const std::string& repeated, const std::string& style) {
     // The user table is held while its row is read and rewritten.
-    if (!locks || !locks->lockRegion(kSys03)) {
+    if (!locks.lockRegion(kSys03)) {
         userIo().message(kMessageTitle, kUserTableBusy);
         return 0;
     }
@@ -98,7 +97,7 @@ int changePassword(Connection& connection, LockFile* locks, const std::string& u
         connection,
         connection.openScratchCursor(
             rewriteQuotes("select * from `sys03` where ", connection.quoteChar()) + condition)};
-    if (row->status() != SQL_SUCCESS) {
+    if (row->status() != kOdbcSuccess) {
         userIo().message(kMessageTitle, kUnknownUser);
         return 0;
     }
@@ -132,7 +131,7 @@ int changePassword(Connection& connection, LockFile* locks, const std::string& u
             connection,
             connection.openScratchCursor(
                 rewriteQuotes("select * from `sys03` where ", connection.quoteChar()) + condition)};
-        ok = check->status() == SQL_SUCCESS &&
+        ok = check->status() == kOdbcSuccess &&
              verifyPassword(newText, trim(check->field("SYS03_02")));
     }
     wipeSecret(newText);
@@ -144,7 +143,7 @@ int changePassword(Connection& connection, LockFile* locks, const std::string& u
     return odbcOk(connection.commit()) ? 1 : 0;
 }
 
-int passwordForm(Connection& connection, const std::string& user) {
+int passwordForm(Connection& connection, LockFile& locks, const std::string& user) {
     const std::string id = upperHu(trim(user));
     std::string style;
     std::string styleDirectory;
@@ -153,7 +152,7 @@ int passwordForm(Connection& connection, const std::string& user) {
                         connection.openScratchCursor(
                             rewriteQuotes("select * from `sys03` where ", connection.quoteChar()) +
                             userCondition(connection, id))};
-        if (row->status() == SQL_SUCCESS) {
+        if (row->status() == kOdbcSuccess) {
             style = trim(row->field("SYS03_13"));
             styleDirectory = row->field("SYS03_14");
         }
@@ -164,9 +163,8 @@ int passwordForm(Connection& connection, const std::string& user) {
     formCreate(
         form, kPasswordFormTitle,
         [&](Form* f) {
-            if (changePassword(connection, objectValue<LockFile>("LOCKFILE"), id,
-                               f->fields[1].value, f->fields[2].value, f->fields[3].value,
-                               f->fields[4].value)) {
+            if (changePassword(connection, locks, id, f->fields[1].value, f->fields[2].value,
+                               f->fields[3].value, f->fields[4].value)) {
                 changed = 1;
                 return 0;
             }
@@ -193,13 +191,11 @@ int passwordForm(Connection& connection, const std::string& user) {
     return changed;
 }
 
-int passwordFunction(const std::string& user, const std::string& /*rights*/,
-                     const std::string& /*arg1*/, const std::string& /*arg2*/,
-                     int /*commandNumber*/) {
-    Connection* connection = objectValue<Connection>("MYCONNECT");
-    if (!connection) return 0;
+int passwordFunction(Connection& connection, LockFile& locks, const std::string& user,
+                     const std::string& /*rights*/, const std::string& /*arg1*/,
+                     const std::string& /*arg2*/, int /*commandNumber*/) {
     const std::string who = trim(user).empty() ? textValue("USERID") : user;
-    return passwordForm(*connection, who) == 1 ? 1 : 0;
+    return passwordForm(connection, locks, who) == 1 ? 1 : 0;
 }
 
 int deleteUser(Connection& connection, const std::string& user) {

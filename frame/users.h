@@ -33,18 +33,18 @@ std::string commandRights(Connection& connection, const std::string& user, int c
 // table) of the lock file, the old password checked against the stored hash, the new one given
 // twice, stored hashed together with the chosen style (kept when empty). 1 when the password was
 // changed; 0 after the message of the failure, with nothing changed.
-int changePassword(Connection& connection, LockFile* locks, const std::string& user,
+int changePassword(Connection& connection, LockFile& locks, const std::string& user,
                    const std::string& oldPassword, const std::string& newPassword,
                    const std::string& repeated, const std::string& style);
 
-// The "PASSWORD" form for the user, with the lock file registered as "LOCKFILE". 1 when the
-// password was changed, 0 when the form was closed, -1 when the template is missing.
-int passwordForm(Connection& connection, const std::string& user);
+// The "PASSWORD" form for the user, its change taken under the lock file's region 1. 1 when
+// the password was changed, 0 when the form was closed, -1 when the template is missing.
+int passwordForm(Connection& connection, LockFile& locks, const std::string& user);
 
-// The menu function "PASSWORD" over the connection registered as "MYCONNECT"; the user is the
-// logged-in one ("USERID") when none is given.
-int passwordFunction(const std::string& user, const std::string& rights, const std::string& arg1,
-                     const std::string& arg2, int commandNumber);
+// The menu function "PASSWORD"; the user is the logged-in one ("USERID") when none is given.
+int passwordFunction(Connection& connection, LockFile& locks, const std::string& user,
+                     const std::string& rights, const std::string& arg1, const std::string& arg2,
+                     int commandNumber);
 
 // Asks "A kijelölt felhasználó adatai törölhetőek?" and on yes deletes the user's sys03 row and
 // every sys04 row of the user in one transaction, rolled back when either delete fails. 1 when

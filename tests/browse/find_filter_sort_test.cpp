@@ -88,7 +88,7 @@ class FindFilterSortTest : public DbTest {
     // A browser with five rows on its page.
     std::unique_ptr<TableBrowser> open() {
         std::string rights = "IIIII";
-        auto b = openListBrowser(rights, "FFS", false, nullptr, true, db.get());
+        auto b = openListBrowser(*db, rights, "FFS", false, nullptr, true);
         if (b) {
             b->attach(&host);
             b->resize(400, 120);
@@ -96,10 +96,10 @@ class FindFilterSortTest : public DbTest {
         return b;
     }
     // Every code of the browser's result, in its order (the page is left as it was fetched).
-    static Keys keys(TableBrowser& b) {
+    static Keys keys(TableBrowser& b, const char* column = "K") {
         Keys out;
         if (b.cursor->goTop() != 0) return out;
-        do out.push_back(b.cursor->field("K"));
+        do out.push_back(b.cursor->field(column));
         while (b.cursor->skip(1) == 0);
         return out;
     }
@@ -533,10 +533,11 @@ TEST_P(FindFilterSortTest, ATableBrowserKeepsItsKeyOrder) {
     run({"DELETE FROM t111", "INSERT INTO t111 (T111_01, T111_02) VALUES ('00003', 'Beta Kft')",
          "INSERT INTO t111 (T111_01, T111_02) VALUES ('00001', 'Alfa Bt')",
          "INSERT INTO t111 (T111_01, T111_02) VALUES ('00002', 'Gamma KFT')"});
-    auto b = buildTableBrowser(kT111, "IIIII", db.get());
+    auto b = buildTableBrowser(*db, kT111, "IIIII");
     ASSERT_TRUE(b);
     b->attach(&host);
     b->resize(400, 120);
+    EXPECT_EQ(keys(*b, "T111_01"), (Keys{"00001", "00002", "00003"}));
     setFilterLine(*b, 0, fieldItemOf(*b, "T111_02"), "kft", "tartalmazza");
     EXPECT_EQ(filterCondition(*b, 0), textName("T111_02") + " like ('%kft%') escape '!'");
     EXPECT_EQ(applyFilter(*b), 1);

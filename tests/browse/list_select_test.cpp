@@ -43,8 +43,8 @@ TEST(ListSelect, Composition) {
          true,
          &extra,
          "\"",
-         // The caller's extra filter is taken as it is.
-         "select \"BT_01\" from t011 where \"BT_05\" > 0 and `BT_03` = '0001' and \"BT_01\" = "
+         // The caller's extra filter gets the connection's quote like the definition's texts.
+         "select \"BT_01\" from t011 where \"BT_05\" > 0 and \"BT_03\" = '0001' and \"BT_01\" = "
          "'__'"},
         {"extra filter alone",
          {column("BT_01")},
@@ -67,7 +67,8 @@ TEST(ListSelect, Composition) {
          false,
          nullptr,
          "`",
-         "select `BT_04`,`sum(BT_05) AS OSSZ` from t011 group by `BT_04` order by `BT_04`"},
+         // An expression is not a name: it stays as written.
+         "select `BT_04`,sum(BT_05) AS OSSZ from t011 group by `BT_04` order by `BT_04`"},
         {"quotes in a literal stay",
          {column("BT_01")},
          {"t011", "`BT_15` = 'a\"b'", "", ""},

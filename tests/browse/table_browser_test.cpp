@@ -87,7 +87,7 @@ class BrowserTest : public DbTest {
              "VALUES ('ITM', 'Nap', '@D', 'D', 10, 'DAY', 1, '04', 0)"});
     }
     std::unique_ptr<TableBrowser> openItems(std::string rights = "IIIII") {
-        auto b = openListBrowser(rights, "ITM", false, nullptr, true, db.get());
+        auto b = openListBrowser(*db, rights, "ITM", false, nullptr, true);
         if (b) {
             b->attach(&host);
             b->resize(400, 220);  // a header and ten page rows
@@ -128,26 +128,30 @@ TEST_P(BrowserTest, StoredRightsDecide) {
         {"INSERT INTO sys04 (SYS04_01, SYS04_02, SYS04_03, SYS04_04) VALUES ('ITM', 'ADMIN', "
          "'NNNNN', 1)"});
     std::string rights = "IIIII";
-    EXPECT_EQ(openListBrowser(rights, "ITM", false, nullptr, true, db.get()), nullptr);
+    EXPECT_EQ(openListBrowser(*db, rights, "ITM", false, nullptr, true), nullptr);
     EXPECT_EQ(rights, "NNNNN");
     rights = "IIIII";
-    EXPECT_EQ(openListBrowser(rights, "NINCS", false, nullptr, true, db.get()), nullptr);
+    EXPECT_EQ(openListBrowser(*db, rights, "NINCS", false, nullptr, true), nullptr);
     EXPECT_EQ(user.messages.size(), 1u);
 }
 
 TEST_P(BrowserTest, AListOverAMissingTableOpensEmpty) {
-    run({"INSERT INTO lista_f (LI1_01, LI1_02, LI1_03, LI1_05) VALUES ('BAD', 'Rossz', 'x', 'kt_nincs')",
-         "INSERT INTO lista_a (LI2_01, LI2_03, LI2_05, LI2_06, LI2_07, LI2_11, LI2_14) VALUES ('BAD', "
+    run(
+        {"INSERT INTO lista_f (LI1_01, LI1_02, LI1_03, LI1_05) VALUES ('BAD', 'Rossz', 'x', "
+         "'kt_nincs')",
+         "INSERT INTO lista_a (LI2_01, LI2_03, LI2_05, LI2_06, LI2_07, LI2_11, LI2_14) VALUES "
+         "('BAD', "
          "'Oszlop', 'C', 5, 'NINCS', 1, '01')"});
     std::string rights = "IIIII";
-    auto b = openListBrowser(rights, "BAD", false, nullptr, true, db.get());
+    auto b = openListBrowser(*db, rights, "BAD", false, nullptr, true);
     ASSERT_TRUE(b);
     b->attach(&host);
     b->resize(400, 220);
     EXPECT_EQ(user.textsTitled("ODBC error").size(), 1u);
     EXPECT_EQ(b->table, -1);
     EXPECT_EQ(b->pageText(0, 0), "");
-    for (int key : {kKeyDown, kKeyPageDown, kKeyEnd, kKeyUp, kKeyEnter}) b->key(key, {false, true, false});
+    for (int key : {kKeyDown, kKeyPageDown, kKeyEnd, kKeyUp, kKeyEnter})
+        b->key(key, {false, true, false});
     b->scroll(false, ScrollCode::ThumbTrack, 1);
     EXPECT_FALSE(b->paint(400, 220).cells.empty());  // the header is still drawn
 }
@@ -315,7 +319,7 @@ TEST_P(BrowserTest, MasterMovesTheDetail) {
          "'Sor', 'C', 10, 'LINE', 1, '02')"});
     auto master = openItems();
     std::string rights = "IIIII";
-    auto detail = openListBrowser(rights, "LIN", true, nullptr, true, db.get());
+    auto detail = openListBrowser(*db, rights, "LIN", true, nullptr, true);
     ASSERT_TRUE(detail);
     detail->resize(400, 220);
     EXPECT_EQ(detail->pageText(0, 1), "");  // an empty detail shows nothing yet

@@ -31,6 +31,98 @@ TEST(SqlText, RewriteQuotesLeavesLiteralsAlone) {
     EXPECT_EQ(rewriteQuotes("`a` = 'it''s `q`'", "`"), "`a` = 'it''s `q`'");
 }
 
+// The pieces as text, each marked with its kind and depth: L literal, N quoted name, W word,
+// ( ) parentheses, _ blanks, O other.
+std::string pieces(std::string_view sql) {
+    std::string out;
+    for (const SqlPiece& p : scanSql(sql)) {
+        static const char kinds[] = "LNW()_O";
+        out += std::string(1, kinds[p.kind]) + std::to_string(p.depth) + "[" +
+               std::string(sql.substr(p.begin, p.end - p.begin)) + "]";
+    }
+    return out;
+}
+
+TEST(SqlText, OneScannerForLiteralsNamesAndParentheses) {
+    struct Case {
+        std::string sql, pieces;
+    } cases[] = {
+        {"a='x'", "W0[a]O0[=]L0['x']"},
+        {"'it''s' or", "L0['it''s']_0[ ]W0[or]"},
+        {"`a``b`.\"c\"\"d\"", "N0[`a``b`]O0[.]N0[\"c\"\"d\"]"},
+        {"'a`b\"c' `d'e`", "L0['a`b\"c']_0[ ]N0[`d'e`]"},
+        {"f(g(1), ')')", "W0[f](0[(]W1[g](1[(]W2[1])1[)]O1[,]_1[ ]L1[')'])0[)]"},
+        {"Árvíz_1  \t+", "W0[Árvíz_1]_0[  \t]O0[+]"},
+        {"'never closed ) where", "L0['never closed ) where]"},
+        {"a)b", "W0[a])-1[)]W-1[b]"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(pieces(c.sql), c.pieces) << c.sql;
+
+    // With the double quote as the string delimiter, what quoteValue writes is a literal.
+    ScopedSetting delimiter(kSetCharDelimiter, "\"");
+    EXPECT_EQ(pieces(quoteValue("a\"b")), "L0[\"a\"\"b\"]");
+    EXPECT_EQ(rewriteNameQuotes("`x` = \"y\"", "`"), "`x` = \"y\"");
+}
+
+TEST(SqlText, NameQuotesOutsideLiterals) {
+    struct Case {
+        std::string in, quote, rewritten, names;
+    } cases[] = {
+        {"`a` = 'x`y\"z'", "\"", "\"a\" = 'x`y\"z'", "\"a\" = 'x`y\"z'"},
+        {"\"a\" = `b`", "`", "\"a\" = `b`", "`a` = `b`"},
+        {"`a\"b` = 1", "\"", "\"a\"\"b\" = 1", "\"a\"\"b\" = 1"},  // the new quote doubled
+        {"\"a``b\"", "`", "\"a``b\"", "`a````b`"},
+        {"`t`.`c`", "", "`t`.`c`", "t.c"},  // a driver without quotes gets bare names
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(rewriteQuotes(c.in, c.quote), c.rewritten) << c.in;
+        EXPECT_EQ(rewriteNameQuotes(c.in, c.quote), c.names) << c.in;
+    }
+}
+
+TEST(SqlText, ColumnNamesAreQuotedAndExpressionsStayAsWritten) {
+    struct Case {
+        std::string in;
+        bool name;
+        std::string quoted;
+    } cases[] = {
+        {"BT_01", true, "`BT_01`"},
+        {" \"BT_01\" ", true, "`BT_01`"},
+        {"t011.BT_01", true, "`t011`.`BT_01`"},
+        {"`t011`.\"BT_01\"", true, "`t011`.`BT_01`"},
+        {"kerto.t011.BT_01", true, "`kerto`.`t011`.`BT_01`"},
+        {"sum(BT_05) AS OSSZ", false, "sum(BT_05) AS OSSZ"},
+        {"sum(\"BT_05\") AS \"OSSZ\"", false, "sum(`BT_05`) AS `OSSZ`"},
+        {"left(T110_02,3)", false, "left(T110_02,3)"},
+        {"BT_05*2", false, "BT_05*2"},
+        {"BT_01 AS K", false, "BT_01 AS K"},
+        {"'BT_01'", false, "'BT_01'"},
+        {"12", false, "12"},
+        {"t011.", false, "t011."},
+        {"", false, ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(isColumnReference(c.in), c.name) << c.in;
+        EXPECT_EQ(quoteColumn(c.in, "`"), c.quoted) << c.in;
+    }
+}
+
+TEST(SqlText, ConditionsJoinedByAnd) {
+    struct Case {
+        std::vector<std::string> in;
+        std::string out;
+    } cases[] = {
+        {{"a = 1", "", " b = 2 "}, "a = 1 and b = 2"},
+        {{"a = 1 or b = 2"}, "a = 1 or b = 2"},
+        {{"a = 1 OR b = 2", "c = 3"}, "(a = 1 OR b = 2) and c = 3"},
+        {{"a xor b", "c"}, "(a xor b) and c"},
+        {{"a || b", "c"}, "(a || b) and c"},
+        {{"(a or b)", "c in ('x or y')", "`or` = 1"}, "(a or b) and c in ('x or y') and `or` = 1"},
+        {{"", " "}, ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(andConditions(c.in), c.out) << c.out;
+}
+
 TEST(SqlText, AdaptsMysqlFunctionsForSqlite) {
     std::string sql =
         "select left(`a`, 3), RIGHT (b,2) from t left join u on t.x = u.left(1) "

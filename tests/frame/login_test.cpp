@@ -16,6 +16,7 @@
 #include "dict/dictionary.h"
 #include "forms/form.h"
 #include "frame/database_setup.h"
+#include "frame/dispatcher.h"
 #include "frame/users.h"
 #include "platform/computer_name.h"
 #include "platform/user_io.h"
@@ -99,7 +100,6 @@ class LoginTest : public DbTest {
         for (const char* name : kDirectoryValues) removeValue(name, 'C');
         removeValue("USERID", 'C');
         removeValue("LOCKFILE", 'P');
-        removeValue("MYCONNECT", 'P');
         DbTest::TearDown();
     }
 
@@ -498,6 +498,8 @@ TEST_P(LoginTest, PasswordChangeUnderLockRegionOne) {
     TempDir files;
     LockFile locks(files.path() + kLockFileName);
     ASSERT_TRUE(locks.usable());
+    LockFile unusable(files.path() + "nincs/" + kLockFileName);
+    ASSERT_FALSE(unusable.usable());
     const struct {
         const char* what;
         std::string id, oldPassword, first, second;
@@ -532,7 +534,7 @@ TEST_P(LoginTest, PasswordChangeUnderLockRegionOne) {
         if (c.otherHoldsRegion) {
             ASSERT_EQ(other->lockRegion(kSys03), 1);
         }
-        EXPECT_EQ(changePassword(*db, c.withLockFile ? &locks : nullptr, c.id, c.oldPassword,
+        EXPECT_EQ(changePassword(*db, c.withLockFile ? locks : unusable, c.id, c.oldPassword,
                                  c.first, c.second, c.result ? "sotet" : "x"),
                   c.result);
         if (c.message.empty())
@@ -568,8 +570,6 @@ TEST_P(LoginTest, PasswordFormChangesTheOwnPasswordAndStyle) {
     addUser("KTESZT", "regi-jelszo");
     run({"UPDATE sys03 SET SYS03_14 = " + quoteValue(styles.path())});
     LockFile locks(styles.path() + kLockFileName);
-    setValue("LOCKFILE", NamedValue::ofObject(&locks));
-    setValue("MYCONNECT", NamedValue::ofObject(db.get()));
     setText("USERID", "KTESZT");
 
     ScriptedDialogSystem dialogs;
@@ -600,14 +600,63 @@ TEST_P(LoginTest, PasswordFormChangesTheOwnPasswordAndStyle) {
         EXPECT_TRUE(d.ended());
         EXPECT_TRUE(user.messages.empty());
     });
-    EXPECT_EQ(passwordFunction("", "IIIII", "", "", 51), 1);
+    EXPECT_EQ(passwordFunction(*db, locks, "", "IIIII", "", "", 51), 1);
     EXPECT_EQ(verifyPassword("uj-jelszo", storedValue("SYS03_02", "KTESZT")), 1);
     EXPECT_EQ(storedValue("SYS03_13", "KTESZT"), "zold");
 
     // Closed without a change.
     dialogs.scripts.push_back([&](FakeDialog& d, DialogEvents&) { d.click(kCancelButton); });
-    EXPECT_EQ(passwordFunction("KTESZT", "IIIII", "", "", 51), 0);
+    EXPECT_EQ(passwordFunction(*db, locks, "KTESZT", "IIIII", "", "", 51), 0);
     EXPECT_EQ(verifyPassword("uj-jelszo", storedValue("SYS03_02", "KTESZT")), 1);
+}
+
+TEST_P(LoginTest, ThePasswordCommandWorksUnderTheRegisteredLockFile) {
+    addUser("KTESZT", "regi-jelszo");
+    run(
+        {"INSERT INTO sys04 (SYS04_01, SYS04_02, SYS04_03, SYS04_04) VALUES ('0105000000', "
+         "'KTESZT', 'IIIII', 51)"});
+    const std::vector<MenuItem> items = loadMenuItems(*db, "KTESZT", "");
+    TempDir files;
+    LockFile locks(files.path() + kLockFileName);
+    ScriptedDialogSystem dialogs;
+    dialogs.addTemplate("PASSWORD", passwordTemplate());
+    const struct {
+        const char* what;
+        bool registered;
+        bool otherHoldsRegion;
+        int result;
+        std::vector<std::string> messages;
+    } cases[] = {
+        {"registered and free", true, false, 1, {}},
+        {"registered, another workstation holds the user table", true, true, 0, {kUserTableBusy}},
+        {"none registered", false, false, 0, {kUserTableBusy}},
+    };
+    const std::string before = hashPassword("regi-jelszo");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        run({"UPDATE sys03 SET SYS03_02 = " + quoteValue(before)});
+        user.clear();
+        if (c.registered)
+            setValue("LOCKFILE", NamedValue::ofObject(&locks));
+        else
+            removeValue("LOCKFILE", 'P');
+        LockFile other(files.path() + kLockFileName);
+        if (c.otherHoldsRegion) {
+            ASSERT_EQ(other.lockRegion(kSys03), 1);
+        }
+        dialogs.scripts.push_back([&](FakeDialog& d, DialogEvents&) {
+            d.setText(202, "regi-jelszo");
+            d.setText(203, "uj-jelszo");
+            d.setText(204, "uj-jelszo");
+            d.click(kConfirmButton);
+            if (!d.ended()) d.click(kCancelButton);
+        });
+        EXPECT_EQ(runMenuCommand(*db, "KTESZT", items, 51), c.result);
+        EXPECT_EQ(messageTexts(), c.messages);
+        EXPECT_EQ(verifyPassword(c.result ? "uj-jelszo" : "regi-jelszo",
+                                 storedValue("SYS03_02", "KTESZT")),
+                  1);
+    }
 }
 
 TEST_P(LoginTest, DeletingAUserRemovesItsRightsInOneTransaction) {

@@ -109,7 +109,6 @@ class MenuDbTest : public DbTest {
         DbTest::SetUp();
         dropDictionaryTables();
         setUpDatabase(*db);
-        setValue("MYCONNECT", NamedValue::ofObject(db.get()));
         user.clear();
     }
     void TearDown() override {
@@ -138,8 +137,12 @@ TEST_P(MenuDbTest, CommandsRunWithRightsReadAgain) {
     std::vector<MenuNode> bar = buildMenuTree(items);
     ASSERT_EQ(bar.size(), 1u);
     EXPECT_EQ(bar[0].caption, "&Karbantartás");
+    // The function works on the connection it is given; nothing is registered under a name.
+    dropTable("sys10");
+    db->loadTableNames();
     EXPECT_EQ(runMenuCommand(*db, "ADMIN", items, 41), 1);
     EXPECT_EQ(user.messages.back().text, kCheckDoneMessage);
+    EXPECT_GT(db->count("sys10", ""), 0);
     EXPECT_EQ(textValue("STACK"), "");  // cleared after the function returned
 
     // Rights withdrawn while the program runs stop the command.

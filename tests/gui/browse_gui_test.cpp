@@ -69,7 +69,7 @@ TEST_P(BrowseGuiTest, BrowseDialogOverATable) {
     TableHandler savedAppend = items->onAppend;
     items->onAppend = [](TableBrowser*) { return 1; };
     {
-        auto browser = buildTableBrowser(kT110, "IIIII", db.get());
+        auto browser = buildTableBrowser(*db, kT110, "IIIII");
         ASSERT_TRUE(browser);
         whenDialogShows([&](QWidget* dialog) {
             QWidget* grid = control(dialog, 101);
@@ -91,7 +91,7 @@ TEST_P(BrowseGuiTest, BrowseDialogOverATable) {
 }
 
 TEST_P(BrowseGuiTest, RecordFormOfAnItem) {
-    auto browser = buildTableBrowser(kT110, "IIIII", db.get());
+    auto browser = buildTableBrowser(*db, kT110, "IIIII");
     browser->resize(600, 400);
     browser->key(kKeyDown, {});
     ASSERT_EQ(browser->value("T110_01"), "FESTEK-F");

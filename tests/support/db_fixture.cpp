@@ -3,7 +3,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "db/odbc_api.h"
+#include "db/odbc_binding.h"
+#include "db/return_codes.h"
 #include "dict/dictionary.h"
 #include "platform/log_sink.h"
 
