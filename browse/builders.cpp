@@ -1,5 +1,6 @@
 #include "browse/builders.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 
@@ -16,6 +17,12 @@
 
 namespace kerto {
 namespace {
+
+// A number of a definition's text, 0 when it is none, at most `limit`.
+long boundedNumber(const std::string& text, std::size_t limit) {
+    const long value = std::strtol(text.c_str(), nullptr, 10);
+    return std::clamp(value, 0L, static_cast<long>(limit));
+}
 
 Color colorValue(const char* name, Color fallback) {
     std::string text = textValue(name);
@@ -228,8 +235,10 @@ std::unique_ptr<TableBrowser> openListBrowser(Connection& connection, std::strin
             continue;
         }
         BrowseColumn col;
-        int pixels = std::atoi(c.pixelWidth.c_str());
-        col.width = pixels >= 1 ? pixels : std::atoi(c.width.c_str()) * 10 + 10;
+        // Widths are user data: read within the widest field there can be.
+        const long pixels = boundedNumber(c.pixelWidth, 10 * kMaxPictureWidth);
+        col.width = static_cast<int>(
+            pixels >= 1 ? pixels : boundedNumber(c.width, kMaxPictureWidth) * 10 + 10);
         col.expression = trim(rewriteNameQuotes(c.expression, "`"));
         col.fetchName = fetchNameOf(col.expression);
         col.caption = std::string(cutChars(trim(c.caption), 127));

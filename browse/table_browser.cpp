@@ -555,11 +555,12 @@ void TableBrowser::storeWidths() {
             break;
         }
     }
+    // A failed commit has been shown and rolled back; the widths are tried again next time.
     if (ok)
-        connection->commit();
+        ok = odbcOk(connection->commit());
     else
         connection->rollback();
-    widthsChanged = false;
+    widthsChanged = !ok;
 }
 
 // --- grid ---

@@ -4,7 +4,7 @@
 
 #include "db/connection.h"
 #include "db/cursor.h"
-#include "db/odbc_api.h"
+#include "db/return_codes.h"
 #include "db/sql_text.h"
 #include "db/writer.h"
 #include "dict/dictionary.h"
@@ -162,11 +162,11 @@ int recordSave(Form* form) {
     if (mode != kFormModify || changed > 0) {
         Connection& connection = cursor->connection();
         int rc = write(*cursor, tableName(form->table), mode, &condition);
-        if (!odbcOk(static_cast<SQLRETURN>(rc)))
+        if (!odbcOk(rc))
             connection.rollback();
         else
             rc = connection.commit();  // a failed commit rolls back by itself
-        if (!odbcOk(static_cast<SQLRETURN>(rc))) {
+        if (!odbcOk(rc)) {
             form->message = kSaveFailed;
             return 1;
         }
