@@ -181,9 +181,12 @@ int setUp(const std::string& alias, bool check, const std::string& passwordFile 
     if (!check && report.ok() && userCount(*connection) == 0) {
         std::string password = filePassword;
         if (password.empty() && !administratorPassword({}, password)) return kExitFailed;
-        int created = createAdministrator(*connection, password);
+        std::string statements;
+        int created = createAdministrator(*connection, password, &statements);
         wipeSecret(password);
         if (!created) {
+            if (!statements.empty())
+                std::fprintf(stderr, "%s\n\n%s", kAccountNeeded, statements.c_str());
             std::fprintf(stderr, "A rendszergazda (ADMIN) felhasználó felvétele sikertelen.\n");
             return kExitFailed;
         }

@@ -98,7 +98,7 @@ std::string Connection::connectionStringFor(const std::string& dataSource) {
     return {};
 }
 
-int Connection::connect(const std::string& user, const std::string& password) {
+int Connection::connect(const std::string& user, const std::string& password, bool quiet) {
     if (!user.empty()) user_ = user;
     if (!password.empty()) password_ = password;
     if (!odbcBound()) {
@@ -116,10 +116,10 @@ int Connection::connect(const std::string& user, const std::string& password) {
         odbc.SQLSetEnvAttr(env_, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3),
                            0);
     }
-    return connectHandle();
+    return connectHandle(quiet);
 }
 
-int Connection::connectHandle() {
+int Connection::connectHandle(bool quiet) {
     SQLRETURN rc = odbc.SQLAllocHandle(SQL_HANDLE_DBC, env_, &dbc_);
     if (!odbcOk(rc)) {
         reportOdbcError(env_, nullptr, nullptr);
@@ -141,7 +141,8 @@ int Connection::connectHandle() {
         outConnectionString_ = out.c_str();
     }
     if (!odbcOk(rc)) {
-        reportOdbcError(env_, dbc_, nullptr);
+        lastError_ = odbcDiagnostic(env_, dbc_, nullptr);
+        if (!quiet) reportOdbcError(lastError_);
         odbc.SQLFreeHandle(SQL_HANDLE_DBC, dbc_);
         dbc_ = nullptr;
         odbc.SQLFreeEnv(env_);
@@ -383,6 +384,27 @@ int Connection::execute(const std::string& sql, int commitAfter, bool quiet, lon
     if (!quiet) reportError(stmt);
     freeStatement(stmt);
     return rc;
+}
+
+int Connection::executeSecret(const std::string& sql, const std::string& shownText, bool quiet) {
+    SQLHSTMT stmt = allocStatement();
+    if (!stmt) {
+        logText(shownText);
+        if (!quiet) reportError(nullptr);
+        return SQL_ERROR;
+    }
+    beginWrite();
+    SQLRETURN rc = odbc.SQLExecDirect(stmt, sqlChars(sql), SQL_NTS);
+    if (rc == SQL_NO_DATA) rc = SQL_SUCCESS;
+    if (!odbcOk(rc)) {
+        logText(shownText);
+        lastError_ = odbcDiagnostic(env_, dbc_, stmt);
+        if (!quiet) reportOdbcError(lastError_);
+        freeStatement(stmt);
+        return rc;
+    }
+    freeStatement(stmt);
+    return commit();
 }
 
 int Connection::queryValue(const std::string& sql, std::string& value) {

@@ -34,8 +34,9 @@ class Connection {
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
-    // Connects; a non-empty user or password replaces the stored one. ODBC return code.
-    int connect(const std::string& user = {}, const std::string& password = {});
+    // Connects; a non-empty user or password replaces the stored one. ODBC return code. A quiet
+    // connect shows no error (the caller decides what a refusal means).
+    int connect(const std::string& user = {}, const std::string& password = {}, bool quiet = false);
     int disconnect();
     // Closes every cursor's statement, connects again and reopens the cursors.
     int reconnect();
@@ -55,6 +56,10 @@ class Connection {
     // The first column of the first row of a query as text (empty for NULL); the return code
     // of the query, no data when it has no row. A failure is logged but not shown.
     int queryValue(const std::string& sql, std::string& value);
+    // A statement whose text holds a secret (an account's password as a quoted literal): run
+    // and committed like execute, but a failure logs `shownText` instead and shows the
+    // driver's message only unless quiet.
+    int executeSecret(const std::string& sql, const std::string& shownText, bool quiet);
     // Rows of a table matching a condition, or the negative return code of a failed query.
     long count(const std::string& table, const std::string& condition);
 
@@ -95,6 +100,8 @@ class Connection {
     // Shows the diagnostic of a statement (or of the connection when stmt is null) and keeps
     // it as the last error.
     std::string reportError(SQLHSTMT stmt) const;
+    // The diagnostic of the last failure reported or kept by this connection.
+    const OdbcDiagnostic& lastError() const { return lastError_; }
     // True while the open transaction has changed data.
     bool writesPending() const { return writesPending_; }
 
@@ -117,7 +124,7 @@ class Connection {
     static std::string sqliteExtensionPath();
 
   private:
-    int connectHandle();
+    int connectHandle(bool quiet = false);
     void identifyDriver();
     int prepareSession();
     void recoverLostConnection();

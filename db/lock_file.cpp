@@ -1,14 +1,23 @@
 #include "db/lock_file.h"
 
+#include <cctype>
 #include <cstring>
 #include <utility>
 
+#include "db/connection.h"
+#include "db/sql_text.h"
 #include "platform/computer_name.h"
+#include "platform/shared_file.h"
+#include "platform/user_io.h"
+#include "rtl/format.h"
 
 namespace kerto {
 namespace {
 
 static_assert(kComputerNameLength < kLockRegionSize, "a region holds the name and its zero byte");
+
+// The server's limit on a lock name.
+constexpr std::size_t kMaxLockName = 64;
 
 long regionOffset(int n) {
     return static_cast<long>(n) * kLockRegionSize;
@@ -16,6 +25,25 @@ long regionOffset(int n) {
 
 bool validRegion(int n) {
     return n >= 0 && n < kLockRegions;
+}
+
+bool isDigits(const std::string& text) {
+    if (text.empty()) return false;
+    for (char c : text)
+        if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+    return true;
+}
+
+// "<database>.kerto.": the locks of one database exclude each other, those of another database
+// on the same server do not.
+std::string serverLockPrefix(Connection& connection) {
+    std::string database;
+    if (!odbcOk(connection.queryValue("SELECT DATABASE()", database)) || database.empty())
+        return {};
+    const std::string suffix = ".kerto.";
+    const std::size_t room = kMaxLockName - suffix.size() - 2;  // two digits of the region
+    if (database.size() > room) database.resize(room);
+    return database + suffix;
 }
 
 }  // namespace
@@ -30,15 +58,49 @@ LockFile::LockFile(std::string path)
     file_->writeAt(blanks, sizeof blanks, 0);
 }
 
-LockFile::~LockFile() = default;
+LockFile::LockFile(Connection& connection) : connection_(&connection) {
+    if (connection.isConnected() && connection.dialect() == kDialectMysql)
+        path_ = serverLockPrefix(connection);
+}
+
+LockFile::~LockFile() {
+    // Server locks belong to the session, which outlives this object.
+    if (connection_)
+        for (int n = 0; n < kLockRegions; ++n)
+            if (held_.test(static_cast<std::size_t>(n))) unlockRegion(n);
+}
+
+bool LockFile::usable() const {
+    if (connection_) return !path_.empty() && connection_->isConnected();
+    return file_ && file_->isOpen();
+}
+
+std::string LockFile::failure() const {
+    if (usable()) return {};
+    if (connection_)
+        return "Az adatbázis-kiszolgáló zárolásai nem használhatók (a kapcsolat nem él, vagy "
+               "nincs kiválasztott adatbázis).";
+    if (path_.empty()) return kNoLockFile;
+    return "A zároló fájl nem nyitható meg: " + path_;
+}
 
 int LockFile::lockRegion(int n) {
     if (!usable() || !validRegion(n)) return 0;
-    // The range lock would grant an owner its own region again; callers expect a second
-    // request to be refused like anyone else's.
-    if (held_.test(n)) return 0;
+    // A range lock would grant an owner its own region again, a named lock too; callers expect
+    // a second request to be refused like anyone else's.
+    if (held_.test(static_cast<std::size_t>(n))) return 0;
+    if (connection_) {
+        // 1 taken, 0 held by another session, NULL or an error: refused all the same.
+        std::string answer;
+        const std::string name = quoteValue(path_ + std::to_string(n));
+        if (!odbcOk(connection_->queryValue("SELECT GET_LOCK(" + name + ", 0)", answer)) ||
+            answer != "1")
+            return 0;
+        held_.set(static_cast<std::size_t>(n));
+        return 1;
+    }
     if (!file_->lockRange(regionOffset(n), kLockRegionSize)) return 0;
-    held_.set(n);
+    held_.set(static_cast<std::size_t>(n));
 
     char region[kLockRegionSize];
     std::memset(region, ' ', sizeof region);
@@ -51,15 +113,59 @@ int LockFile::lockRegion(int n) {
 }
 
 int LockFile::unlockRegion(int n) {
-    if (!usable() || !validRegion(n) || !held_.test(n)) return 0;
+    if (!validRegion(n) || !held_.test(static_cast<std::size_t>(n))) return 0;
+    if (connection_) {
+        held_.reset(static_cast<std::size_t>(n));
+        // A session that was lost has lost its locks with it: nothing is left to release.
+        std::string answer;
+        const std::string name = quoteValue(path_ + std::to_string(n));
+        return odbcOk(connection_->queryValue("SELECT RELEASE_LOCK(" + name + ")", answer)) &&
+                       answer == "1"
+                   ? 1
+                   : 0;
+    }
+    if (!usable()) return 0;
     // Blank while still holding the range: once released, another workstation may already
     // have written its own name there.
     char region[kLockRegionSize];
     std::memset(region, ' ', sizeof region);
     file_->writeAt(region, sizeof region, regionOffset(n));
     if (!file_->unlockRange(regionOffset(n), kLockRegionSize)) return 0;
-    held_.reset(n);
+    held_.reset(static_cast<std::size_t>(n));
     return 1;
+}
+
+std::string LockFile::holder(int n) {
+    if (!usable() || !validRegion(n)) return {};
+    if (!connection_) {
+        std::string region = file_->readAt(kLockRegionSize, regionOffset(n));
+        region.resize(std::strlen(region.c_str()));
+        return trim(region);
+    }
+    std::string session;
+    const std::string name = quoteValue(path_ + std::to_string(n));
+    if (!odbcOk(connection_->queryValue("SELECT IS_USED_LOCK(" + name + ")", session)) ||
+        !isDigits(session))
+        return {};
+    // The account and host of that session, where this account may see other sessions.
+    std::string who;
+    connection_->queryValue(
+        "SELECT CONCAT(USER, '@', HOST) FROM information_schema.PROCESSLIST WHERE ID = " + session,
+        who);
+    return who.empty() ? "kapcsolat " + session : who;
+}
+
+std::unique_ptr<LockFile> openLockRegions(Connection& connection, const std::string& directory) {
+    if (connection.dialect() == kDialectMysql) return std::make_unique<LockFile>(connection);
+    return std::make_unique<LockFile>(directory + kLockFileName);
+}
+
+int takeRegion(LockFile& locks, int n, const std::string& busyMessage) {
+    if (locks.lockRegion(n)) return 1;
+    const std::string failure = locks.failure();
+    userIo().waitCursor(false);
+    userIo().message(kMessageTitle, failure.empty() ? busyMessage : failure);
+    return 0;
 }
 
 }  // namespace kerto

@@ -17,6 +17,7 @@
 #include "db/sql_text.h"
 #include "db/writer.h"
 #include "dict/dictionary.h"
+#include "frame/accounts.h"
 #include "frame/users.h"
 #include "platform/computer_name.h"
 #include "platform/dialog.h"
@@ -35,11 +36,6 @@ namespace {
 constexpr int kComputerColumn = 15;
 
 // A typed password, wiped when it goes out of scope.
-struct Secret {
-    std::string text;
-    ~Secret() { wipeSecret(text); }
-};
-
 bool sodiumReady() {
     static const bool ready = sodium_init() >= 0;
     return ready;
@@ -282,9 +278,10 @@ int checkLogin(Connection& connection, const std::string& user, const std::strin
     userBuffer.clear();
     // A rejected attempt may have left its connection open; this attempt connects anew.
     if (connection.isConnected()) connection.disconnect();
-    if (!odbcOk(connection.connect(trim(user), password))) return 0;
-
+    // The database account is the identifier in upper case, as it is registered.
     const std::string id = upperHu(trim(user));
+    if (!odbcOk(connection.connect(id, password))) return 0;
+
     CursorGuard row{connection, connection.openScratchCursor(userRowSql(connection, id))};
     if (row->status() != kOdbcSuccess) {
         connection.closeCursor(row.cursor);
@@ -336,12 +333,19 @@ int grantAllRights(Connection& connection, const std::string& user) {
     return odbcOk(connection.commit()) ? 1 : 0;
 }
 
-int createAdministrator(Connection& connection, const std::string& password) {
+int createAdministrator(Connection& connection, const std::string& password,
+                        std::string* statements) {
     Secret typed{trim(password)};
     if (typed.text.empty() || hasQuote(typed.text)) return 0;
     if (connection.count("sys03", userCondition(connection, kAdministrator)) != 0) return 0;
     const std::string hash = hashPassword(typed.text);
     if (hash.empty()) return 0;
+    // The account first: a user row whose account cannot log in would lock everyone out.
+    std::string needed;
+    if (!ensureAccount(connection, kAdministrator, typed.text, true, needed)) {
+        if (statements) *statements = needed;
+        return 0;
+    }
 
     const std::string data = databaseDirectory(connection);
     const std::string save = data + "mentes/";

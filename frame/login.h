@@ -54,6 +54,11 @@ std::string hashPassword(std::string_view password);
 int verifyPassword(std::string_view password, std::string_view stored);
 // Overwrites the text's characters with zeros and empties it.
 void wipeSecret(std::string& secret);
+// A password held for the scope and wiped at its end.
+struct Secret {
+    std::string text;
+    ~Secret() { wipeSecret(text); }
+};
 
 // A directory of a user row as a path of this machine: trimmed, "\\" turned into "/", "~"
 // standing for the home directory, with a trailing "/". A blank directory stays empty.
@@ -79,10 +84,20 @@ long userCount(Connection& connection);
 // success; 0 after a failure, rolled back. Running it again inserts nothing new.
 int grantAllRights(Connection& connection, const std::string& user);
 
+// Told when the administrator's database account cannot be made, before the statements.
+inline constexpr const char* kAccountNeeded =
+    "Az ADMIN adatbázis-fiókot ezzel a kapcsolattal nem lehet létrehozni. Egy "
+    "adatbázis-adminisztrátor futtassa le az alábbiakat (a <jelszó> helyére az ADMIN "
+    "jelszavával), majd indítsa újra:";
+
 // Creates the user "ADMIN" with the hashed password, working directories on this machine and
-// every right of the menu entries of that time, in one transaction. 0 when the password is
-// empty or unusable, when "ADMIN" exists already, or when the database refused a row.
-int createAdministrator(Connection& connection, const std::string& password);
+// every right of the menu entries of that time, in one transaction. On a database server the
+// "ADMIN" account comes first (see ensureAccount); when it cannot be had, nothing is written and
+// `statements` (when given) receives what a database administrator must run. 0 when the
+// password is empty or unusable, when "ADMIN" exists already, when the account cannot be had,
+// or when the database refused a row.
+int createAdministrator(Connection& connection, const std::string& password,
+                        std::string* statements = nullptr);
 
 // The "ADMINPASS" dialog: the administrator's password typed twice. 1 with the password when
 // both fields match and are not empty; 0 when closed; -1 when the template is missing.

@@ -16,6 +16,7 @@
 #include "frame/login.h"
 #include "frame/main_frame.h"
 #include "platform/paths.h"
+#include "platform/shared_file.h"
 #include "platform/user_io.h"
 #include "rtl/format.h"
 #include "rtl/named_values.h"
@@ -42,19 +43,36 @@ bool databaseIsNew(Connection& connection) {
 
 constexpr int kExitFailed = 1;
 
+// The user's data folder exists (it is made with its parents) and holds the activity log; a
+// folder or log that cannot be had is named to the user, the program goes on without it.
+void prepareDataFolder() {
+    const std::string dir = textValue("DBF");
+    if (dir.empty()) return;
+    if (!makeDirectories(dir) || !directoryWritable(dir)) {
+        userIo().message(kMessageTitle,
+                         "Az adatkönyvtár nem hozható létre vagy nem írható: " + dir);
+        return;
+    }
+    if (!appendToFile(dir + kActivityLogName, ""))
+        userIo().message(kMessageTitle, "A napló nem nyitható meg: " + dir + kActivityLogName);
+}
+
 // The start after ODBC is bound: connection, login, main window, message loop. The process's
 // exit status: the window's, or kExitFailed when no session could be had.
-int runSession(Connection& connection) {
+int runSession(Connection& connection, const std::string& databaseDirectory) {
     setting(kSetDeleted, "1");
     setting(kSetOemToAnsi, "0");
 
-    // The first start on an empty database makes it usable before anyone can log in.
-    if (!odbcOk(connection.connect())) {
+    // The first start on an empty database makes it usable before anyone can log in. A server
+    // whose data source carries no account of its own is reached through the login alone.
+    const bool embedded = isEmbeddedAlias(connection.dataSource());
+    if (odbcOk(connection.connect({}, {}, !embedded))) {
+        if (databaseIsNew(connection) && !prepareNewDatabase(connection)) return kExitFailed;
+        connection.disconnect();
+    } else if (embedded) {
         userIo().message(kMessageTitle, kConnectFailed);
         return kExitFailed;
     }
-    if (databaseIsNew(connection) && !prepareNewDatabase(connection)) return kExitFailed;
-    connection.disconnect();
 
     std::string user;
     if (!runLoginDialog(connection, user) || user.empty()) {
@@ -74,7 +92,11 @@ int runSession(Connection& connection) {
     std::string caption = std::string(kProductCaption) + " - " + textValue("ALIAS");
     if (!frame.create(std::string(cutChars(caption, 127)))) return kExitFailed;
 
-    auto lockFile = std::make_unique<LockFile>(textValue("DBF") + kLockFileName);
+    prepareDataFolder();
+    // The regions must exclude every workstation of the database: beside the embedded file,
+    // on the server otherwise.
+    auto lockFile = openLockRegions(connection, databaseDirectory);
+    if (!lockFile->usable()) userIo().message(kMessageTitle, lockFile->failure());
     setValue("LOCKFILE", NamedValue::ofObject(lockFile.get()));
     removeStaleTempFiles(textValue("TMP_DIR"));
     int code = frame.run();
@@ -112,10 +134,12 @@ int prepareNewDatabase(Connection& connection) {
                          "naplóban (Kerto.log).");
         return 0;
     }
-    std::string password;
-    if (!askAdministratorPassword(password)) return 0;
-    int ok = createAdministrator(connection, password);
-    password.assign(password.size(), '\0');
+    Secret password;
+    if (!askAdministratorPassword(password.text)) return 0;
+    std::string statements;
+    const int ok = createAdministrator(connection, password.text, &statements);
+    if (!ok && !statements.empty())
+        userIo().message(kMessageTitle, std::string(kAccountNeeded) + "\n\n" + statements);
     return ok;
 }
 
@@ -159,7 +183,7 @@ int runProgram(const std::string& alias) {
     setValue("MYCONNECT", NamedValue::ofObject(connection.get()));
     int code = kExitFailed;
     try {
-        code = runSession(*connection);
+        code = runSession(*connection, initialDatabaseDirectory(path));
     } catch (...) {
         // Whatever escaped a program function: the function's name goes to the log.
         logLine(textValue("STACK"));

@@ -13,6 +13,7 @@
 #include "db/writer.h"
 #include "dict/dictionary.h"
 #include "forms/form.h"
+#include "frame/accounts.h"
 #include "frame/login.h"
 #include "platform/user_io.h"
 #include "rtl/format.h"
@@ -25,13 +26,6 @@ namespace {
 
 constexpr const char* kPasswordTemplate = "PASSWORD";
 constexpr std::size_t kPathCodeLength = 10;
-
-// Holds a lock region until the end of the scope.
-struct RegionGuard {
-    LockFile& locks;
-    int region = 0;
-    ~RegionGuard() { locks.unlockRegion(region); }
-};
 
 std::string userCondition(const Connection& connection, const std::string& user) {
     return rewriteQuotes("`SYS03_01` = ", connection.quoteChar()) + quoteValue(user);
@@ -84,63 +78,82 @@ int changePassword(Connection& connection, LockFile& locks, const std::string& u
                    const std::string& oldPassword, const std::string& newPassword,
                    const std::string& repeated, const std::string& style) {
     // The user table is held while its row is read and rewritten.
-    if (!locks.lockRegion(kSys03)) {
-        userIo().message(kMessageTitle, kUserTableBusy);
-        return 0;
-    }
+    if (!takeRegion(locks, kSys03, kUserTableBusy)) return 0;
     RegionGuard region{locks, kSys03};
     connection.refreshSnapshot();
 
     const std::string id = upperHu(trim(user));
     const std::string condition = userCondition(connection, id);
-    CursorGuard row{
-        connection,
-        connection.openScratchCursor(
-            rewriteQuotes("select * from `sys03` where ", connection.quoteChar()) + condition)};
-    if (row->status() != kOdbcSuccess) {
-        userIo().message(kMessageTitle, kUnknownUser);
-        return 0;
+    const std::string rowSql =
+        rewriteQuotes("select * from `sys03` where ", connection.quoteChar()) + condition;
+    Secret oldText{trim(oldPassword)};
+    Secret newText{trim(newPassword)};
+    {
+        CursorGuard row{connection, connection.openScratchCursor(rowSql)};
+        if (row->status() != kOdbcSuccess) {
+            userIo().message(kMessageTitle, kUnknownUser);
+            return 0;
+        }
+        // An empty password would open the embedded database to anyone; one with a quote
+        // could not be typed at the login.
+        Secret repeatText{trim(repeated)};
+        const bool accepted = verifyPassword(oldText.text, trim(row->field("SYS03_02"))) &&
+                              newText.text == repeatText.text && !newText.text.empty() &&
+                              newText.text.find('\'') == std::string::npos;
+        if (!accepted) {
+            userIo().message(kMessageTitle, kPasswordChangeFailed);
+            return 0;
+        }
     }
-
-    std::string oldText = trim(oldPassword);
-    std::string newText = trim(newPassword);
-    std::string repeatText = trim(repeated);
-    // An empty password would open the embedded database to anyone; one with a quote could not
-    // be typed at the login.
-    bool accepted = verifyPassword(oldText, trim(row->field("SYS03_02"))) &&
-                    newText == repeatText && !newText.empty() &&
-                    newText.find('\'') == std::string::npos;
-    const std::string hash = accepted ? hashPassword(newText) : std::string();
-    wipeSecret(oldText);
-    wipeSecret(repeatText);
+    const std::string hash = hashPassword(newText.text);
     if (hash.empty()) {
-        wipeSecret(newText);
         userIo().message(kMessageTitle, kPasswordChangeFailed);
         return 0;
     }
 
-    row->clearFields();
-    row->setField("SYS03_02", hash);
-    row->setField("SYS03_13", trim(style));
-    bool ok = odbcOk(write(*row.cursor, "sys03", kWriteUpdate, &condition));
-    connection.closeCursor(row.cursor);
-    row.cursor = nullptr;
+    // The database account first, the user row only once the server took the new password:
+    // the two must open together, or the user is locked out.
+    const bool account = hasAccounts(connection);
+    if (account && !setOwnAccountPassword(connection, newText.text)) {
+        userIo().message(kMessageTitle, std::string(kPasswordChangeFailed) +
+                                            "\nAz adatbázis nem fogadta el az új jelszót, "
+                                            "semmi sem változott.");
+        return 0;
+    }
+    bool ok = false;
+    {
+        CursorGuard row{connection, connection.openScratchCursor(rowSql)};
+        row->clearFields();
+        row->setField("SYS03_02", hash);
+        row->setField("SYS03_13", trim(style));
+        ok =
+            row->columnCount() > 0 && odbcOk(write(*row.cursor, "sys03", kWriteUpdate, &condition));
+    }
     if (ok) {
         // A column too narrow for the hash would cut it and lock the user out.
-        CursorGuard check{
-            connection,
-            connection.openScratchCursor(
-                rewriteQuotes("select * from `sys03` where ", connection.quoteChar()) + condition)};
+        CursorGuard check{connection, connection.openScratchCursor(rowSql)};
         ok = check->status() == kOdbcSuccess &&
-             verifyPassword(newText, trim(check->field("SYS03_02")));
+             verifyPassword(newText.text, trim(check->field("SYS03_02")));
     }
-    wipeSecret(newText);
-    if (!ok) {
+    if (ok) {
+        ok = odbcOk(connection.commit());
+    } else {
         connection.rollback();
+    }
+    if (!ok) {
+        // The account goes back to the password the user row still holds.
+        if (account && !setOwnAccountPassword(connection, oldText.text)) {
+            userIo().message(kMessageTitle,
+                             "A felhasználó sora nem módosult, és az adatbázis-fiók jelszavát "
+                             "sem sikerült visszaállítani: a fiók az új jelszót várja. Kérem "
+                             "értesítse a rendszergazdát!");
+            return 0;
+        }
         userIo().message(kMessageTitle, kPasswordChangeFailed);
         return 0;
     }
-    return odbcOk(connection.commit()) ? 1 : 0;
+    userIo().message(kMessageTitle, kPasswordChanged);
+    return 1;
 }
 
 int passwordForm(Connection& connection, LockFile& locks, const std::string& user) {

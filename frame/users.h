@@ -12,6 +12,7 @@ class LockFile;
 inline constexpr const char* kUserTableBusy =
     "A felhasználók táblázata foglalt!\r\nKérem próbálja ismét!";
 inline constexpr const char* kPasswordChangeFailed = "A jelszó megváltoztatása sikertelen.";
+inline constexpr const char* kPasswordChanged = "A jelszó megváltozott.";
 inline constexpr const char* kPasswordFormTitle = "Jelszó megváltoztatása";
 inline constexpr const char* kDeleteUserTitle = "Felhasználó törlés";
 inline constexpr const char* kDeleteUserQuestion = "A kijelölt felhasználó adatai törölhetőek?";

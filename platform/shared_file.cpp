@@ -24,7 +24,7 @@ bool setRange(int fd, long offset, long length, short type) {
 // Not write-through: what is written into a region only tells who holds it, and a sync per
 // region would cost more than the posting it guards. Other processes see it at once anyway.
 SharedFile::SharedFile(const std::string& path)
-    : fd_(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644)) {}
+    : fd_(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666)) {}
 
 SharedFile::~SharedFile() {
     if (fd_ >= 0) ::close(fd_);
@@ -48,6 +48,14 @@ bool SharedFile::writeAt(const char* bytes, size_t count, long offset) {
     return true;
 }
 
+std::string SharedFile::readAt(size_t count, long offset) const {
+    std::string bytes(count, '\0');
+    if (fd_ < 0) return {};
+    const ssize_t n = ::pread(fd_, bytes.data(), count, static_cast<off_t>(offset));
+    bytes.resize(n > 0 ? static_cast<size_t>(n) : 0);
+    return bytes;
+}
+
 bool SharedFile::lockRange(long offset, long length) {
     return fd_ >= 0 && setRange(fd_, offset, length, F_WRLCK);
 }
@@ -57,7 +65,7 @@ bool SharedFile::unlockRange(long offset, long length) {
 }
 
 bool appendToFile(const std::string& path, const std::string& text) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_DSYNC | O_CLOEXEC, 0644);
+    int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_DSYNC | O_CLOEXEC, 0666);
     if (fd < 0) return false;
     // One write with O_APPEND: lines of other workstations land before or after this one,
     // never inside it.

@@ -93,7 +93,7 @@ class LoginTest : public DbTest {
     void TearDown() override {
         if (db && isMaria()) {
             for (const std::string& account : accounts_)
-                for (const char* host : {"localhost", "127.0.0.1"})
+                for (const char* host : {"localhost", "127.0.0.1", "%"})
                     db->execute(
                         "DROP USER IF EXISTS " + quoteValue(account) + "@" + quoteValue(host), 0);
         }
@@ -106,8 +106,8 @@ class LoginTest : public DbTest {
     // The password a login as `account` types: on MariaDB that of a database account created
     // here with every right on the test database; on SQLite, where the connection takes no
     // account, just a password of this run.
-    std::string account(const std::string& account) {
-        const std::string password = randomPassword();
+    std::string account(const std::string& account, std::string password = {}) {
+        if (password.empty()) password = randomPassword();
         if (!isMaria()) return password;
         Cursor* current = db->openScratchCursor("select database()");
         const std::string database = trim(current->field(1));
@@ -158,6 +158,22 @@ class LoginTest : public DbTest {
         for (const auto& m : user.messages) out.push_back(m.text);
         return out;
     }
+
+    // The user's own session, as after the login: on MariaDB through the user's account
+    // (made here with the password), on SQLite just another connection.
+    std::unique_ptr<Connection> sessionOf(const std::string& id, const std::string& password) {
+        auto session = isMaria() ? std::make_unique<Connection>(alias, id, account(id, password), 1)
+                                 : connectAgain();
+        EXPECT_TRUE(session->isConnected() || odbcOk(session->connect()));
+        return session;
+    }
+    // Whether the database account opens with the password (always on SQLite).
+    bool accountOpens(const std::string& id, const std::string& password) {
+        if (!isMaria()) return true;
+        Connection trial(alias, id, password, 1);
+        return odbcOk(trial.connect({}, {}, true));
+    }
+    void forgetAccount(const std::string& id) { accounts_.push_back(id); }
 
   private:
     std::vector<std::string> accounts_;
@@ -218,7 +234,7 @@ TEST(MenuPathCode, SignificantGroupsThenPositionPaddedToTen) {
 }
 
 TEST_P(LoginTest, LowerCaseIdentifierIsTheUpperCaseUserAndItsDirectoriesAreRegistered) {
-    const std::string password = account("kteszt");  // the database account in lower case
+    const std::string password = account("KTESZT");  // the account as registered, typed lower
     addUser("KTESZT", password);
     setText("DBF", "/elozo/");
     Connection login(alias, "", "", 1);
@@ -299,7 +315,7 @@ TEST_P(LoginTest, UnknownUserIsRefusedAndDisconnected) {
 }
 
 TEST_P(LoginTest, WrongProgramPasswordKeepsTheDialogOpenWithoutAMessage) {
-    const std::string password = account("kteszt");  // typed in lower case below
+    const std::string password = account("KTESZT");  // typed in lower case below
     // The database account is right, the program's own password is another.
     addUser("KTESZT", "egeszen-mas");
     Connection login(alias, "", "", 1);
@@ -411,8 +427,8 @@ TEST_P(LoginTest, AdministratorHasAHashedPasswordWorkingDirectoriesAndEveryRight
     // The administrator logs in with it.
     Connection login(alias, "", "", 1);
     std::string buffer;
-    // (A database account is named in the letter case it was created with.)
-    EXPECT_EQ(checkLogin(login, isMaria() ? "ADMIN" : "admin", password, buffer), 1);
+    // Typed in lower case: the account is the upper-case identifier.
+    EXPECT_EQ(checkLogin(login, "admin", password, buffer), 1);
     EXPECT_EQ(buffer, kAdministrator);
 
     // A second administrator is refused; so is an empty password.
@@ -506,11 +522,12 @@ TEST_P(LoginTest, PasswordChangeUnderLockRegionOne) {
         bool otherHoldsRegion;
         bool withLockFile;
         int result;
-        std::string message;  // empty for none
+        std::string message;
     } cases[] = {
-        {"right", "kteszt", "regi-jelszo", "uj-jelszo", "uj-jelszo", false, true, 1, ""},
+        {"right", "kteszt", "regi-jelszo", "uj-jelszo", "uj-jelszo", false, true, 1,
+         kPasswordChanged},
         {"blanks around", "KTESZT", " regi-jelszo ", "uj-jelszo ", " uj-jelszo", false, true, 1,
-         ""},
+         kPasswordChanged},
         {"wrong old", "KTESZT", "rossz", "uj-jelszo", "uj-jelszo", false, true, 0,
          kPasswordChangeFailed},
         {"new ones differ", "KTESZT", "regi-jelszo", "uj-jelszo", "uj-jelszó", false, true, 0,
@@ -522,27 +539,28 @@ TEST_P(LoginTest, PasswordChangeUnderLockRegionOne) {
          kUnknownUser},
         {"region busy", "KTESZT", "regi-jelszo", "uj-jelszo", "uj-jelszo", true, true, 0,
          kUserTableBusy},
+        // Not "busy": nobody holds anything, the file itself is the trouble.
         {"no lock file", "KTESZT", "regi-jelszo", "uj-jelszo", "uj-jelszo", false, false, 0,
-         kUserTableBusy},
+         "A zároló fájl nem nyitható meg: " + files.path() + "nincs/" + kLockFileName},
     };
     const std::string before = hashPassword("regi-jelszo");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         run({"UPDATE sys03 SET SYS03_02 = " + quoteValue(before) + ", SYS03_13 = 'alap'"});
+        auto session = sessionOf("KTESZT", "regi-jelszo");
         user.clear();
         auto other = std::make_unique<LockFile>(files.path() + kLockFileName);
         if (c.otherHoldsRegion) {
             ASSERT_EQ(other->lockRegion(kSys03), 1);
         }
-        EXPECT_EQ(changePassword(*db, c.withLockFile ? locks : unusable, c.id, c.oldPassword,
+        EXPECT_EQ(changePassword(*session, c.withLockFile ? locks : unusable, c.id, c.oldPassword,
                                  c.first, c.second, c.result ? "sotet" : "x"),
                   c.result);
-        if (c.message.empty())
-            EXPECT_TRUE(user.messages.empty()) << ::testing::PrintToString(messageTexts());
-        else
-            EXPECT_EQ(messageTexts(), (std::vector<std::string>{c.message}));
+        EXPECT_EQ(messageTexts(), (std::vector<std::string>{c.message}));
         other.reset();
-        // Seen from another connection: committed, or nothing changed at all.
+        session.reset();
+        // Seen from another connection: committed, or nothing changed at all; the database
+        // account opens with the password the user row holds.
         auto reader = connectAgain();
         Cursor* row = reader->openScratchCursor("select * from sys03 where SYS03_01 = 'KTESZT'");
         const std::string stored = trim(row->field("SYS03_02"));
@@ -552,14 +570,36 @@ TEST_P(LoginTest, PasswordChangeUnderLockRegionOne) {
             EXPECT_EQ(verifyPassword("uj-jelszo", stored), 1);
             EXPECT_EQ(verifyPassword("regi-jelszo", stored), 0);
             EXPECT_EQ(style, "sotet");
+            EXPECT_TRUE(accountOpens("KTESZT", "uj-jelszo"));
+            EXPECT_FALSE(isMaria() && accountOpens("KTESZT", "regi-jelszo"));
         } else {
             EXPECT_EQ(stored, before);
             EXPECT_EQ(style, "alap");
+            EXPECT_TRUE(accountOpens("KTESZT", "regi-jelszo"));
         }
         // The region is free again afterwards.
         LockFile after(files.path() + kLockFileName);
         EXPECT_EQ(after.lockRegion(kSys03), 1);
     }
+}
+
+// The server refuses the account's new password (here: the account was dropped under the
+// running session): the user row keeps the old password, and the user is told.
+TEST_P(LoginTest, ARefusedAccountChangeLeavesTheUserRowAlone) {
+    if (!isMaria()) GTEST_SKIP() << "the embedded database has no accounts";
+    addUser("KTESZT", "regi-jelszo");
+    TempDir files;
+    LockFile locks(files.path() + kLockFileName);
+    auto session = sessionOf("KTESZT", "regi-jelszo");
+    for (const char* host : {"localhost", "127.0.0.1"})
+        ASSERT_TRUE(odbcOk(db->execute("DROP USER 'KTESZT'@" + quoteValue(host), 1)));
+    user.clear();
+    EXPECT_EQ(
+        changePassword(*session, locks, "KTESZT", "regi-jelszo", "uj-jelszo", "uj-jelszo", "alap"),
+        0);
+    ASSERT_FALSE(user.messages.empty());
+    EXPECT_EQ(user.messages.back().text.rfind(kPasswordChangeFailed, 0), 0u);
+    EXPECT_EQ(verifyPassword("regi-jelszo", storedValue("SYS03_02", "KTESZT")), 1);
 }
 
 TEST_P(LoginTest, PasswordFormChangesTheOwnPasswordAndStyle) {
@@ -571,6 +611,7 @@ TEST_P(LoginTest, PasswordFormChangesTheOwnPasswordAndStyle) {
     run({"UPDATE sys03 SET SYS03_14 = " + quoteValue(styles.path())});
     LockFile locks(styles.path() + kLockFileName);
     setText("USERID", "KTESZT");
+    auto session = sessionOf("KTESZT", "regi-jelszo");
 
     ScriptedDialogSystem dialogs;
     dialogs.addTemplate("PASSWORD", passwordTemplate());
@@ -598,15 +639,15 @@ TEST_P(LoginTest, PasswordFormChangesTheOwnPasswordAndStyle) {
         d.setCurrentItem(126, 2);
         d.click(kConfirmButton);
         EXPECT_TRUE(d.ended());
-        EXPECT_TRUE(user.messages.empty());
+        EXPECT_EQ(messageTexts(), (std::vector<std::string>{kPasswordChanged}));
     });
-    EXPECT_EQ(passwordFunction(*db, locks, "", "IIIII", "", "", 51), 1);
+    EXPECT_EQ(passwordFunction(*session, locks, "", "IIIII", "", "", 51), 1);
     EXPECT_EQ(verifyPassword("uj-jelszo", storedValue("SYS03_02", "KTESZT")), 1);
     EXPECT_EQ(storedValue("SYS03_13", "KTESZT"), "zold");
 
     // Closed without a change.
     dialogs.scripts.push_back([&](FakeDialog& d, DialogEvents&) { d.click(kCancelButton); });
-    EXPECT_EQ(passwordFunction(*db, locks, "KTESZT", "IIIII", "", "", 51), 0);
+    EXPECT_EQ(passwordFunction(*session, locks, "KTESZT", "IIIII", "", "", 51), 0);
     EXPECT_EQ(verifyPassword("uj-jelszo", storedValue("SYS03_02", "KTESZT")), 1);
 }
 
@@ -627,14 +668,15 @@ TEST_P(LoginTest, ThePasswordCommandWorksUnderTheRegisteredLockFile) {
         int result;
         std::vector<std::string> messages;
     } cases[] = {
-        {"registered and free", true, false, 1, {}},
+        {"registered and free", true, false, 1, {kPasswordChanged}},
         {"registered, another workstation holds the user table", true, true, 0, {kUserTableBusy}},
-        {"none registered", false, false, 0, {kUserTableBusy}},
+        {"none registered", false, false, 0, {kNoLockFile}},
     };
     const std::string before = hashPassword("regi-jelszo");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         run({"UPDATE sys03 SET SYS03_02 = " + quoteValue(before)});
+        auto session = sessionOf("KTESZT", "regi-jelszo");
         user.clear();
         if (c.registered)
             setValue("LOCKFILE", NamedValue::ofObject(&locks));
@@ -651,7 +693,7 @@ TEST_P(LoginTest, ThePasswordCommandWorksUnderTheRegisteredLockFile) {
             d.click(kConfirmButton);
             if (!d.ended()) d.click(kCancelButton);
         });
-        EXPECT_EQ(runMenuCommand(*db, "KTESZT", items, 51), c.result);
+        EXPECT_EQ(runMenuCommand(*session, "KTESZT", items, 51), c.result);
         EXPECT_EQ(messageTexts(), c.messages);
         EXPECT_EQ(verifyPassword(c.result ? "uj-jelszo" : "regi-jelszo",
                                  storedValue("SYS03_02", "KTESZT")),

@@ -149,6 +149,7 @@ TEST(StartupEndToEnd, FirstStartPasswordChangeAndLoginAgain) {
     }));
     first.add(
         fillDialog({{202, "elso-jelszo"}, {203, "masodik-jelszo"}, {204, "masodik-jelszo"}}, 501));
+    first.add(answerBox());  // "A jelszó megváltozott."
     first.add(inMainWindow([](QMainWindow* w) { w->close(); }));
     first.add(answerBox());  // the quote on closing
     first.start();
