@@ -43,20 +43,6 @@ bool databaseIsNew(Connection& connection) {
 
 constexpr int kExitFailed = 1;
 
-// The user's data folder exists (it is made with its parents) and holds the activity log; a
-// folder or log that cannot be had is named to the user, the program goes on without it.
-void prepareDataFolder() {
-    const std::string dir = textValue("DBF");
-    if (dir.empty()) return;
-    if (!makeDirectories(dir) || !directoryWritable(dir)) {
-        userIo().message(kMessageTitle,
-                         "Az adatkönyvtár nem hozható létre vagy nem írható: " + dir);
-        return;
-    }
-    if (!appendToFile(dir + kActivityLogName, ""))
-        userIo().message(kMessageTitle, "A napló nem nyitható meg: " + dir + kActivityLogName);
-}
-
 // The start after ODBC is bound: connection, login, main window, message loop. The process's
 // exit status: the window's, or kExitFailed when no session could be had.
 int runSession(Connection& connection, const std::string& databaseDirectory) {
@@ -105,6 +91,21 @@ int runSession(Connection& connection, const std::string& databaseDirectory) {
 }
 
 }  // namespace
+
+int prepareDataFolder() {
+    const std::string dir = textValue("DBF");
+    if (dir.empty()) return 1;
+    if (!makeDirectories(dir) || !directoryWritable(dir)) {
+        userIo().message(kMessageTitle,
+                         "Az adatkönyvtár nem hozható létre vagy nem írható: " + dir);
+        return 0;
+    }
+    if (!appendToFile(dir + kActivityLogName, "")) {
+        userIo().message(kMessageTitle, "A napló nem nyitható meg: " + dir + kActivityLogName);
+        return 0;
+    }
+    return 1;
+}
 
 int removeStaleTempFiles(const std::string& directory) {
     if (directory.empty()) return 0;

@@ -14,6 +14,11 @@ class Connection;
 // could be had (a bad alias, no connection, a refused or failed set-up or login, an exception).
 int runProgram(const std::string& alias);
 
+// Makes the user's data folder ("DBF") with its parents and opens the activity log in it; a
+// folder or log that cannot be had is named to the user (the program goes on without it).
+// 1 when both are there, 0 otherwise.
+int prepareDataFolder();
+
 // Deletes the "temp*.tmp" files (any letter case) a previous run left in the directory.
 int removeStaleTempFiles(const std::string& directory);
 

@@ -8,6 +8,8 @@
 #include <fstream>
 #include <string>
 
+#include "db/connection.h"
+#include "db/return_codes.h"
 #include "tests/support/db_fixture.h"
 
 namespace kerto::test {
@@ -83,6 +85,55 @@ TEST(Kertoctl, InitThenStatementsThroughTheProgramsConnection) {
     Outcome bad = kertoctl(dir, "sql " + db + " \"select nincs from sys10\"");
     EXPECT_EQ(bad.status, 1);
     EXPECT_NE(bad.output.find("ODBC error"), std::string::npos) << bad.output;
+}
+
+// init on a database server: the administrator's database account is made when the data
+// source's account may; otherwise the statements a database administrator must run are printed
+// (without the password) and nothing of the administrator is written.
+class KertoctlServer : public DbTest {
+  protected:
+    void TearDown() override {
+        if (db) db->execute("DROP USER IF EXISTS 'ADMIN'@'%', 'kerto_limited'@'%'", 1);
+        DbTest::TearDown();
+    }
+};
+KERTO_DB_TEST_SUITE(KertoctlServer);
+
+TEST_P(KertoctlServer, InitMakesTheAdministratorsAccountOrSaysWhatToRun) {
+    if (!isMaria()) GTEST_SKIP() << "the embedded database has no accounts";
+    TempDir dir;
+    // A backslash is an ordinary character of the password, on its way to the server too.
+    const std::string password = "Adm\\in-jelszo";
+    std::ofstream(dir.path() + "pw.txt") << password << "\n";
+    const std::string passwordFile = " --password-file '" + dir.path() + "pw.txt'";
+    db->execute("DROP USER IF EXISTS 'ADMIN'@'%'", 1);
+    {
+        PrivateMariaDb server(*db, "kerto_init_ok");
+        Outcome init = kertoctl(dir, "init " + server.dsn + passwordFile);
+        ASSERT_EQ(init.status, 0) << init.output;
+        Connection admin(server.dsn, "ADMIN", password, 1);
+        ASSERT_TRUE(odbcOk(admin.connect({}, {}, true)));
+        EXPECT_EQ(admin.count("sys03", "SYS03_01 = 'ADMIN'"), 1);
+    }
+
+    db->execute("DROP USER IF EXISTS 'ADMIN'@'%'", 1);
+    const std::string limited = "Korlatozott-1";
+    ASSERT_TRUE(odbcOk(db->execute(
+        "CREATE OR REPLACE USER 'kerto_limited'@'%' IDENTIFIED BY '" + limited + "'", 1)));
+    PrivateMariaDb server(*db, "kerto_init_lim", "kerto_limited", limited);
+    ASSERT_TRUE(odbcOk(db->execute("GRANT ALL ON `kerto_init_lim`.* TO 'kerto_limited'@'%'", 1)));
+    Outcome init = kertoctl(dir, "init " + server.dsn + passwordFile);
+    EXPECT_EQ(init.status, 1) << init.output;
+    for (const char* statement :
+         {"CREATE USER IF NOT EXISTS 'ADMIN'@'%' IDENTIFIED BY '<jelszó>';",
+          "GRANT SELECT, INSERT, UPDATE, DELETE, CREATE, ALTER, INDEX, DROP, LOCK TABLES ON "
+          "`kerto_init_lim`.* TO 'ADMIN'@'%' WITH GRANT OPTION;",
+          "GRANT CREATE USER ON *.* TO 'ADMIN'@'%';"})
+        EXPECT_NE(init.output.find(statement), std::string::npos) << init.output;
+    EXPECT_EQ(init.output.find(password), std::string::npos);
+    Connection reader(server.dsn, "", "", 1);
+    ASSERT_TRUE(odbcOk(reader.connect()));
+    EXPECT_EQ(reader.count("sys03", ""), 0);
 }
 
 }  // namespace

@@ -5,10 +5,13 @@
 #include <unistd.h>
 
 #include <climits>
+#include <csignal>
 #include <fstream>
 #include <iterator>
 
+#include "db/connection.h"
 #include "platform/computer_name.h"
+#include "platform/user_io.h"
 #include "tests/support/db_fixture.h"
 
 namespace kerto {
@@ -169,6 +172,79 @@ TEST_F(LockFileTest, UnopenableFileFailsEveryLock) {
             EXPECT_EQ(locks.unlockRegion(n), 0) << where << " region " << n;
         }
     }
+}
+
+// The regions of the database a connection reaches: the file beside an embedded database, the
+// server's named locks otherwise, which exclude every session of the same database.
+class LockRegionsTest : public test::DbTest {};
+KERTO_DB_TEST_SUITE(LockRegionsTest);
+
+TEST_P(LockRegionsTest, EveryWorkstationOfTheDatabaseIsExcluded) {
+    test::TempDir folder;
+    auto mine = openLockRegions(*db, dir ? dir->path() : folder.path());
+    auto other = connectAgain();
+    test::TempDir otherFolder;  // another workstation's own folder
+    auto theirs = openLockRegions(*other, isMaria() ? otherFolder.path() : dir->path());
+    ASSERT_TRUE(mine->usable());
+    ASSERT_TRUE(theirs->usable());
+    if (isMaria()) {
+        EXPECT_NE(mine->path().find(".kerto."), std::string::npos) << mine->path();
+    } else {
+        EXPECT_EQ(mine->path(), dir->path() + kLockFileName);
+    }
+
+    EXPECT_EQ(mine->lockRegion(5), 1);
+    EXPECT_EQ(mine->lockRegion(5), 0);  // not twice
+    EXPECT_EQ(theirs->lockRegion(5), 0);
+    EXPECT_FALSE(theirs->holder(5).empty());
+    EXPECT_EQ(theirs->lockRegion(6), 1);
+    EXPECT_EQ(theirs->unlockRegion(5), 0);  // not theirs to release
+    EXPECT_EQ(mine->unlockRegion(5), 1);
+    EXPECT_EQ(theirs->holder(5), "");
+    EXPECT_EQ(theirs->lockRegion(5), 1);
+    EXPECT_EQ(mine->lockRegion(5), 0);
+    // A quote in a region's name cannot change the statement: names are built from numbers and
+    // the database's name, as literals.
+    EXPECT_EQ(mine->lockRegion(64), 0);
+    EXPECT_EQ(mine->lockRegion(-1), 0);
+}
+
+// A workstation that dies holding a region: on the server its session ends and the region is
+// free at once; nobody has to clean up.
+TEST_P(LockRegionsTest, ARegionOfAKilledProcessIsFreeAtOnce) {
+    if (!isMaria()) GTEST_SKIP() << "the file's regions go with the process's open file";
+    const int pid = test::holdServerRegionInChild(alias, kLockRegions - 1);
+    ASSERT_GT(pid, 0);
+
+    LockFile locks(*db);
+    EXPECT_EQ(locks.lockRegion(kLockRegions - 1), 0);
+    const std::string holder = locks.holder(kLockRegions - 1);
+    EXPECT_FALSE(holder.empty());
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    // The server notices the closed connection by itself; a moment at most.
+    int taken = 0;
+    for (int attempt = 0; attempt < 100 && !taken; ++attempt) {
+        taken = locks.lockRegion(kLockRegions - 1);
+        if (!taken) usleep(20000);
+    }
+    EXPECT_EQ(taken, 1);
+}
+
+TEST_P(LockRegionsTest, TakingARegionTellsWhyItCannot) {
+    test::ScriptedUserIo io;
+    LockFile free(dir ? dir->path() + kLockFileName : std::string("/tmp/kerto-unused.lck"));
+    LockFile busy(dir ? dir->path() + kLockFileName : std::string("/tmp/kerto-unused.lck"));
+    ASSERT_EQ(free.lockRegion(3), 1);
+    EXPECT_EQ(takeRegion(busy, 3, "foglalt"), 0);
+    LockFile missing("/nincs/ilyen/konyvtar/" + std::string(kLockFileName));
+    EXPECT_EQ(takeRegion(missing, 3, "foglalt"), 0);
+    EXPECT_EQ(takeRegion(free, 4, "foglalt"), 1);
+    EXPECT_EQ(io.textsTitled(kMessageTitle),
+              (std::vector<std::string>{"foglalt",
+                                        "A zároló fájl nem nyitható meg: /nincs/ilyen/"
+                                        "konyvtar/Kerto.lck"}));
 }
 
 }  // namespace

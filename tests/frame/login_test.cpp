@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 #include <sodium.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cctype>
+#include <csignal>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -773,6 +776,36 @@ TEST_P(LoginTest, RealDatabaseAccountLogsInAndAWrongDatabasePasswordIsRefused) {
         // The typed password is never shown.
         EXPECT_EQ(user.messages[0].text.find(wrong), std::string::npos);
     }
+}
+
+// Two workstations change a password at once on the server: the one that holds the user table
+// goes on, the other is told the table is busy and changes nothing; once the holder is gone (even
+// killed) the table is free.
+TEST_P(LoginTest, PasswordChangesOfTwoWorkstationsExcludeEachOther) {
+    if (!isMaria()) GTEST_SKIP() << "the embedded database's regions are tested with the file";
+    addUser("KTESZT", "regi-jelszo");
+    auto session = sessionOf("KTESZT", "regi-jelszo");
+    LockFile locks(*session);
+    const int other = holdServerRegionInChild(alias, kSys03);
+    ASSERT_GT(other, 0);
+    user.clear();
+    EXPECT_EQ(
+        changePassword(*session, locks, "KTESZT", "regi-jelszo", "uj-jelszo", "uj-jelszo", "alap"),
+        0);
+    EXPECT_EQ(messageTexts(), (std::vector<std::string>{kUserTableBusy}));
+    EXPECT_EQ(verifyPassword("regi-jelszo", storedValue("SYS03_02", "KTESZT")), 1);
+
+    kill(other, SIGKILL);
+    waitpid(other, nullptr, 0);
+    user.clear();
+    int changed = 0;
+    for (int attempt = 0; attempt < 100 && !changed; ++attempt) {
+        changed = changePassword(*session, locks, "KTESZT", "regi-jelszo", "uj-jelszo", "uj-jelszo",
+                                 "alap");
+        if (!changed) usleep(20000);
+    }
+    EXPECT_EQ(changed, 1);
+    EXPECT_EQ(verifyPassword("uj-jelszo", storedValue("SYS03_02", "KTESZT")), 1);
 }
 
 }  // namespace

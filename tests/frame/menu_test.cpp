@@ -1,11 +1,14 @@
 #include "frame/menu.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <filesystem>
 
 #include "db/connection.h"
+#include "db/lock_file.h"
+#include "frame/activity_log.h"
 #include "frame/database_setup.h"
 #include "frame/dispatcher.h"
 #include "frame/messages.h"
@@ -48,6 +51,36 @@ TEST(Startup, StaleTemporaryFilesGoAtStart) {
     EXPECT_TRUE(std::filesystem::exists(dir.path() + "mytemp1.tmp"));
     EXPECT_FALSE(std::filesystem::exists(dir.path() + "TEMP0.TMP"));
     EXPECT_EQ(removeStaleTempFiles(dir.path() + "nincs/"), 0);
+}
+
+// The data folder of a new workstation is made with its parents, and the log and the lock file
+// in it are open to every user of the folder (as the umask allows); a folder that cannot be
+// made is named to the user.
+TEST(Startup, DataFolderIsMadeAndSharedOrNamed) {
+    TempDir dir;
+    ScriptedUserIo user;
+    const std::string folder = dir.path() + "a/b/kerto/";
+    setText("DBF", folder);
+    const mode_t previous = umask(0);
+    EXPECT_EQ(prepareDataFolder(), 1);
+    LockFile locks(folder + kLockFileName);
+    umask(previous);
+    EXPECT_TRUE(user.messages.empty());
+    for (const char* file : {kActivityLogName, kLockFileName}) {
+        const auto perms = std::filesystem::status(folder + file).permissions();
+        EXPECT_EQ(perms & std::filesystem::perms::all,
+                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                      std::filesystem::perms::group_read | std::filesystem::perms::group_write |
+                      std::filesystem::perms::others_read | std::filesystem::perms::others_write)
+            << file;
+    }
+
+    setText("DBF", "/proc/nincs/kerto/");
+    EXPECT_EQ(prepareDataFolder(), 0);
+    EXPECT_EQ(user.textsTitled(kMessageTitle),
+              (std::vector<std::string>{
+                  "Az adatkönyvtár nem hozható létre vagy nem írható: /proc/nincs/kerto/"}));
+    removeValue("DBF", 'C');
 }
 
 TEST(Messages, BoxStatusLineAndTranslation) {

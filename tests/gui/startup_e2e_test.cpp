@@ -18,8 +18,10 @@
 #include <functional>
 
 #include "db/odbc_api.h"
+#include "frame/database_setup.h"
 #include "frame/login.h"
 #include "frame/startup.h"
+#include "platform/user_io.h"
 #include "rtl/format.h"
 #include "tests/support/db_fixture.h"
 
@@ -208,6 +210,49 @@ TEST(StartupEndToEnd, NoSessionIsAFailure) {
     badAlias.start();
     EXPECT_EQ(runProgram("/proc/nincs/ilyen/Kerto.db"), 1);
     EXPECT_TRUE(badAlias.finished());
+}
+
+// A shared database on the server, made ready as `kertoctl init` makes it: the administrator's
+// database account exists, and the login typed in lower case reaches the main window.
+TEST(StartupEndToEnd, ServerDatabaseAfterInitTakesTheAdministratorsLogin) {
+    const char* source = std::getenv("KERTO_TEST_MYSQL");
+    if (!source || !*source) GTEST_SKIP() << "no MariaDB data source";
+    ensureOdbcBound();
+    UserIo* screen = &userIo();
+    auto quiet = std::make_unique<ScriptedUserIo>();  // the set-up talks to nobody
+    Connection server(source, "", "", 1);
+    ASSERT_TRUE(odbcOk(server.connect()));
+    server.execute("DROP USER IF EXISTS 'ADMIN'@'%'", 1);
+    {
+        PrivateMariaDb shared(server, "kerto_e2e");
+        {
+            Connection init(shared.dsn, "", "", 1);
+            ASSERT_TRUE(odbcOk(init.connect()));
+            ASSERT_TRUE(setUpDatabase(init).ok());
+            ASSERT_EQ(createAdministrator(init, "szerver-jelszo"), 1);
+        }
+        quiet.reset();
+        setUserIo(screen);
+
+        Player player;
+        player.add(fillDialog({{103, "admin"}, {104, "szerver-jelszo"}}, 501));
+        player.add(answerBox());  // the start-up quote
+        bool reachedMainWindow = false;
+        player.add(inMainWindow([&](QMainWindow* w) {
+            reachedMainWindow = true;
+            w->close();
+        }));
+        player.add(answerBox());
+        player.start();
+        EXPECT_EQ(runProgram(shared.dsn), 0);
+        EXPECT_TRUE(reachedMainWindow);
+        EXPECT_TRUE(player.finished());
+        ensureOdbcBound();
+        quiet = std::make_unique<ScriptedUserIo>();
+    }
+    server.execute("DROP USER IF EXISTS 'ADMIN'@'%'", 1);
+    quiet.reset();
+    setUserIo(screen);
 }
 
 }  // namespace

@@ -20,7 +20,9 @@ struct Backend {
 };
 
 // Test names show the backend's name, not its bytes.
-inline void PrintTo(const Backend& backend, std::ostream* out) { *out << backend.name; }
+inline void PrintTo(const Backend& backend, std::ostream* out) {
+    *out << backend.name;
+}
 
 // SQLite always, MariaDB when its data source is configured.
 std::vector<Backend> availableBackends();
@@ -59,6 +61,33 @@ class DbTest : public testing::TestWithParam<Backend> {
     std::unique_ptr<Connection> db;
     std::vector<std::string> logged;  // lines sent to the activity log
 };
+
+// A MariaDB database of its own for a test, reached through a data source of its own: an
+// odbc.ini in a temporary folder that holds the test server's sections and one more, named
+// `dsn`, for `database` with the given account (the test server's account when empty). The
+// database is made here and dropped at the end; ODBCINI points at the file while it lives.
+class PrivateMariaDb {
+  public:
+    PrivateMariaDb(Connection& server, const std::string& database, const std::string& user = {},
+                   const std::string& password = {});
+    ~PrivateMariaDb();
+    PrivateMariaDb(const PrivateMariaDb&) = delete;
+    PrivateMariaDb& operator=(const PrivateMariaDb&) = delete;
+
+    std::string dsn;
+    std::string ini;
+    std::string database;
+
+  private:
+    Connection& server_;
+    TempDir folder_;
+    std::string previousIni_;
+};
+
+// Another workstation: a child process with its own connection to the alias that takes lock
+// region n on the server and keeps it until it is killed. Its process id once it holds the
+// region, or -1.
+int holdServerRegionInChild(const std::string& alias, int n);
 
 #define KERTO_DB_TEST_SUITE(Suite)                                                           \
     INSTANTIATE_TEST_SUITE_P(Db, Suite, testing::ValuesIn(kerto::test::availableBackends()), \
