@@ -12,7 +12,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTextEdit>
+#include <QToolButton>
 #include <algorithm>
 
 #include "platform/qt/key_map.h"
@@ -62,6 +64,24 @@ void setTextCursorOf(QWidget* w, const QTextCursor& cursor) {
     if (auto* e = qobject_cast<QTextEdit*>(w)) e->setTextCursor(cursor);
 }
 
+bool isEnter(const QKeyEvent& event) {
+    return (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter) &&
+           !(event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+}
+
+// Buttons that Enter presses; check boxes and radio buttons leave it to the dialog.
+QAbstractButton* pushButtonOf(QWidget* w) {
+    if (auto* button = qobject_cast<QPushButton*>(w)) return button;
+    if (auto* button = qobject_cast<QToolButton*>(w)) return button;
+    return nullptr;
+}
+
+// Enter on a push button presses it once; a held key does not press it again and again (an
+// append form would save a record each time).
+void pressWithEnter(QAbstractButton* button, const QKeyEvent& event) {
+    if (!event.isAutoRepeat() && button->isEnabled()) button->click();
+}
+
 void insertText(QWidget* w, const QString& text) {
     if (QLineEdit* edit = lineEditOf(w)) {
         edit->insert(text);
@@ -92,6 +112,17 @@ void DialogWindow::reject() {
 
 bool DialogWindow::eventFilter(QObject* watched, QEvent* event) {
     return owner_.filterEvent(watched, event);
+}
+
+void DialogWindow::keyPressEvent(QKeyEvent* event) {
+    // A template's button without an id: QDialog would press the default button instead.
+    if (isEnter(*event)) {
+        if (QAbstractButton* button = pushButtonOf(focusWidget())) {
+            pressWithEnter(button, *event);
+            return;
+        }
+    }
+    QDialog::keyPressEvent(event);
 }
 
 QtDialog::QtDialog(DialogEvents& events, QWidget* parent)
@@ -188,6 +219,14 @@ bool QtDialog::handleKey(int id, QWidget* w, QKeyEvent* event) {
     const int key = virtualKey(*event);
     if (key != 0 && events_.onKey(*this, id, key, modifiers)) return true;
     if (ended_) return true;
+    // Enter presses the push button that has the focus, whether or not the template made it
+    // a default button; in an editor it keeps its meaning.
+    if (isEnter(*event)) {
+        if (QAbstractButton* button = pushButtonOf(w)) {
+            pressWithEnter(button, *event);
+            return true;
+        }
+    }
     if (!isEditor(w)) return false;
     const bool multiLine = isMultiLine(w);
     const std::string character = typedCharacter(*event, multiLine);

@@ -5,7 +5,8 @@
 // that have none, such as accented letters, nor for bare modifier keys); when that returns
 // false and the control is an editor, onChar with the typed character (see typedCharacter);
 // when both return false the control and then the dialog handle the key as usual (Tab moves
-// the focus, Enter presses the default button, Esc asks mayClose).
+// the focus, Enter presses the focused push button or else the default button, Esc asks
+// mayClose).
 #pragma once
 
 #include <QDialog>
@@ -35,6 +36,7 @@ class DialogWindow : public QDialog {
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     QtDialog& owner_;

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -341,6 +342,75 @@ TEST_F(QtDialogTest, GeneratedDialogHasItsIds) {
     });
     EXPECT_EQ(system.runGenerated("Raktárak", fields, events), 1);
     EXPECT_EQ(events.only("char 101"), (std::vector<std::string>{"char 101 K", "char 101 1"}));
+}
+
+TEST_F(QtDialogTest, EnterPressesTheFocusedPushButtonInEveryDialog) {
+    const std::vector<GeneratedField> fields = {{201, "Kód", 101, 8, 'C'},
+                                                {202, "Megjegyzés", 102, 40, 'M'}};
+    // Templates with default buttons, with buttons that are no default, a browse dialog with
+    // its grid, and a generated dialog.
+    for (const char* name :
+         {"TESZT", "PASSWORD", "TORZS", "FILTER", "FINDDLG", "SORT", "LOGIN", "ADMINPASS", ""}) {
+        SCOPED_TRACE(name);
+        DialogRecorder events;
+        std::unique_ptr<QtDialog> dialog =
+            *name ? system.load(name, events) : system.build("Generált", fields, events);
+        ASSERT_TRUE(dialog);
+        dialog->start();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog->window()));
+        int pressed = 0;
+        for (QPushButton* button : dialog->window()->findChildren<QPushButton*>()) {
+            const int id = dialog->controlId(button);
+            if (id == 0 || !button->isEnabled() || !button->isVisible()) continue;
+            for (const auto& [key, modifiers] : {std::pair{Qt::Key_Return, Qt::NoModifier},
+                                                 std::pair{Qt::Key_Enter, Qt::KeypadModifier}}) {
+                dialog->setFocus(id);
+                ASSERT_EQ(dialog->focusedControl(), id);
+                events.log.clear();
+                QTest::keyClick(button, key, modifiers);
+                EXPECT_EQ(events.only("command"),
+                          std::vector<std::string>{"command " + std::to_string(id)})
+                    << id << " " << key;
+                EXPECT_EQ(events.only("key"),
+                          std::vector<std::string>{"key " + std::to_string(id) + " 13"});
+            }
+            ++pressed;
+        }
+        EXPECT_GE(pressed, 1);
+        EXPECT_TRUE(dialog->window()->isVisible());
+        dialog->end(0);
+    }
+
+    // A held Enter presses once; on a check box Enter is still the default button's.
+    DialogRecorder events;
+    std::unique_ptr<QtDialog> dialog = started(events);
+    ASSERT_TRUE(dialog);
+    dialog->setFocus(502);
+    events.log.clear();
+    for (bool autoRepeat : {false, true, true}) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QString(), autoRepeat);
+        QApplication::sendEvent(w(*dialog, 502), &press);
+    }
+    QTest::keyRelease(w(*dialog, 502), Qt::Key_Return);
+    EXPECT_EQ(events.only("command"), std::vector<std::string>{"command 502"});
+    dialog->setFocus(103);
+    events.log.clear();
+    QTest::keyClick(w(*dialog, 103), Qt::Key_Return);
+    EXPECT_FALSE(dialog->isChecked(103));
+    EXPECT_EQ(events.only("command"), std::vector<std::string>{"command 501"});
+
+    // A button without an id is pressed too, and not the default button in its place.
+    auto* extra = new QPushButton(QStringLiteral("Egyéb"), dialog->window());
+    extra->setAutoDefault(false);
+    extra->show();
+    int clicks = 0;
+    QObject::connect(extra, &QPushButton::clicked, [&clicks] { ++clicks; });
+    extra->setFocus(Qt::TabFocusReason);
+    events.log.clear();
+    QTest::keyClick(extra, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_TRUE(events.only("command").empty());
+    dialog->end(0);
 }
 
 TEST_F(QtDialogTest, DateChooserTakesTheDayOnlyWithTheButton) {
