@@ -1,5 +1,6 @@
 #include "forms/form.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "forms/picture.h"
@@ -365,9 +366,13 @@ int Form::readField(int index) {
         case 'M':
             f.memo = dialog->text(f.editId);
             break;
-        default:
-            f.value = std::string(cutChars(dialog->text(f.editId), kFieldReadLimit));
+        default: {
+            // A field wider than the usual limit lets the user type more; all of it is read.
+            const int limit = std::max(f.width, kFieldReadLimit);
+            f.value =
+                std::string(cutChars(dialog->text(f.editId), static_cast<std::size_t>(limit)));
             break;
+        }
     }
     return 1;
 }

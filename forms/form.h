@@ -36,7 +36,8 @@ inline constexpr int kConfirmButton = 501;
 inline constexpr int kCancelButton = 502;
 inline constexpr int kMessageLine = 701;
 
-// An ordinary control is read into its value up to this many characters.
+// An ordinary control is read into its value up to its width in characters, and never fewer
+// than this many.
 inline constexpr int kFieldReadLimit = 128;
 inline constexpr int kMemoWidth = 60000;
 

@@ -60,6 +60,8 @@ class Dialog {
     virtual int focusedControl() const = 0;
     // Focus to the next (or previous) control in tab order.
     virtual void focusNext(bool backwards) = 0;
+    // The most characters an edit control takes, however many bytes they are; a line edit
+    // shows no more of a text set into it.
     virtual void setMaxLength(int id, int characters) = 0;
     // Caret and selection in characters.
     virtual int caret(int id) const = 0;

@@ -12,7 +12,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTextEdit>
+#include <QToolButton>
 #include <algorithm>
 
 #include "platform/qt/key_map.h"
@@ -21,6 +23,9 @@
 
 namespace kerto {
 namespace {
+
+// What QLineEdit allows at most, and has when nobody set a limit.
+constexpr int kLineEditLimit = 32767;
 
 // "c101" -> 101; 0 for any other name.
 int idOfName(const QString& name) {
@@ -62,6 +67,38 @@ void setTextCursorOf(QWidget* w, const QTextCursor& cursor) {
     if (auto* e = qobject_cast<QTextEdit*>(w)) e->setTextCursor(cursor);
 }
 
+int characterCount(const QString& text) {
+    return static_cast<int>(text.toUcs4().size());
+}
+
+QString leftCharacters(const QString& text, int characters) {
+    return text.left(utf16Index(text, characters));
+}
+
+// Qt limits a line edit in UTF-16 units; a character takes two of them at most, so this many
+// never refuses a text within the limit in characters, which the dialog keeps itself.
+int unitsFor(int characters) {
+    return static_cast<int>(std::min(2LL * characters, static_cast<long long>(kLineEditLimit)));
+}
+
+bool isEnter(const QKeyEvent& event) {
+    return (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter) &&
+           !(event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+}
+
+// Buttons that Enter presses; check boxes and radio buttons leave it to the dialog.
+QAbstractButton* pushButtonOf(QWidget* w) {
+    if (auto* button = qobject_cast<QPushButton*>(w)) return button;
+    if (auto* button = qobject_cast<QToolButton*>(w)) return button;
+    return nullptr;
+}
+
+// Enter on a push button presses it once; a held key does not press it again and again (an
+// append form would save a record each time).
+void pressWithEnter(QAbstractButton* button, const QKeyEvent& event) {
+    if (!event.isAutoRepeat() && button->isEnabled()) button->click();
+}
+
 void insertText(QWidget* w, const QString& text) {
     if (QLineEdit* edit = lineEditOf(w)) {
         edit->insert(text);
@@ -94,6 +131,17 @@ bool DialogWindow::eventFilter(QObject* watched, QEvent* event) {
     return owner_.filterEvent(watched, event);
 }
 
+void DialogWindow::keyPressEvent(QKeyEvent* event) {
+    // A template's button without an id: QDialog would press the default button instead.
+    if (isEnter(*event)) {
+        if (QAbstractButton* button = pushButtonOf(focusWidget())) {
+            pressWithEnter(button, *event);
+            return;
+        }
+    }
+    QDialog::keyPressEvent(event);
+}
+
 QtDialog::QtDialog(DialogEvents& events, QWidget* parent)
     : events_(events), window_(std::make_unique<DialogWindow>(*this, parent)) {}
 
@@ -123,6 +171,20 @@ void QtDialog::bindControls() {
             QObject::connect(button, &QAbstractButton::clicked, window_.get(), [this, id] {
                 if (!ended_) events_.onCommand(*this, id);
             });
+        }
+        if (QLineEdit* edit = lineEditOf(w)) {
+            QObject::connect(edit, &QLineEdit::textEdited, window_.get(),
+                             [this, id] { keepWithinLimit(id); });
+            // A template's length is one in characters too.
+            if (edit->maxLength() != kLineEditLimit) setMaxLength(id, edit->maxLength());
+        }
+        if (auto* e = qobject_cast<QPlainTextEdit*>(w)) {
+            QObject::connect(e, &QPlainTextEdit::textChanged, window_.get(),
+                             [this, id] { keepWithinLimit(id); });
+        }
+        if (auto* e = qobject_cast<QTextEdit*>(w)) {
+            QObject::connect(e, &QTextEdit::textChanged, window_.get(),
+                             [this, id] { keepWithinLimit(id); });
         }
         // A choice made in a combo box is a command of the combo, as a selection change is
         // on the classic dialogs.
@@ -188,10 +250,23 @@ bool QtDialog::handleKey(int id, QWidget* w, QKeyEvent* event) {
     const int key = virtualKey(*event);
     if (key != 0 && events_.onKey(*this, id, key, modifiers)) return true;
     if (ended_) return true;
+    // Enter presses the push button that has the focus, whether or not the template made it
+    // a default button; in an editor it keeps its meaning.
+    if (isEnter(*event)) {
+        if (QAbstractButton* button = pushButtonOf(w)) {
+            pressWithEnter(button, *event);
+            return true;
+        }
+    }
     if (!isEditor(w)) return false;
     const bool multiLine = isMultiLine(w);
     const std::string character = typedCharacter(*event, multiLine);
     if (character.empty()) return false;
+    if (const QString text = toQString(character); characterCount(text) > 1) {
+        // A key that types several characters (a compose sequence): each is checked alone.
+        typeCharacters(id, w, text, modifiers);
+        return true;
+    }
     const bool inserts = character != "\b";
     if (inserts && atMaxLength(id, w)) return true;
     if (events_.onChar(*this, id, character, modifiers)) return true;
@@ -210,22 +285,57 @@ bool QtDialog::handleInputMethod(int id, QWidget* w, QInputMethodEvent* event) {
         return false;
     }
     // Composed characters pass the same check as typed ones, one by one.
-    for (char32_t c : event->commitString().toUcs4()) {
-        if (ended_) break;
-        const QString text = QString::fromUcs4(&c, 1);
-        if (atMaxLength(id, w)) break;
-        if (!events_.onChar(*this, id, toStdString(text), Modifiers{})) insertText(w, text);
-    }
+    typeCharacters(id, w, event->commitString(), Modifiers{});
     return true;
+}
+
+void QtDialog::typeCharacters(int id, QWidget* w, const QString& text, Modifiers modifiers) {
+    for (char32_t c : text.toUcs4()) {
+        if (ended_) break;
+        const QString one = QString::fromUcs4(&c, 1);
+        if (atMaxLength(id, w)) break;
+        if (!events_.onChar(*this, id, toStdString(one), modifiers)) insertText(w, one);
+    }
 }
 
 bool QtDialog::atMaxLength(int id, QWidget* w) const {
     auto it = maxLengths_.find(id);
-    if (it == maxLengths_.end() || !isMultiLine(w)) return false;
-    const QTextCursor cursor = textCursorOf(w);
-    const int length = static_cast<int>(plainText(w).toUcs4().size());
-    const int selected = static_cast<int>(cursor.selectedText().toUcs4().size());
+    if (it == maxLengths_.end()) return false;
+    int length = 0, selected = 0;
+    if (QLineEdit* edit = lineEditOf(w)) {
+        length = characterCount(edit->text());
+        selected = characterCount(edit->selectedText());
+    } else if (isMultiLine(w)) {
+        length = characterCount(plainText(w));
+        selected = characterCount(textCursorOf(w).selectedText());
+    } else {
+        return false;
+    }
     return length - selected >= it->second;
+}
+
+void QtDialog::keepWithinLimit(int id) {
+    auto it = maxLengths_.find(id);
+    QWidget* w = control(id);
+    if (ended_ || settingText_ || it == maxLengths_.end() || !w) return;
+    QLineEdit* edit = lineEditOf(w);
+    const QString text = edit ? edit->text() : plainText(w);
+    const int excess = characterCount(text) - std::max(it->second, 0);
+    if (excess <= 0) return;
+    // The edit left the caret behind what it inserted: that is where the surplus goes from.
+    // Removing it as an edit keeps the undo history.
+    const int from = std::max(caret(id) - excess, 0);
+    const int start = utf16Index(text, from);
+    const int end = utf16Index(text, from + excess);
+    if (edit) {
+        edit->setSelection(start, end - start);
+        edit->del();
+    } else {
+        QTextCursor cursor = textCursorOf(w);
+        cursor.setPosition(start);
+        cursor.setPosition(end, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+    }
 }
 
 void QtDialog::closeRequested() {
@@ -256,8 +366,12 @@ void QtDialog::setText(int id, const std::string& text) {
     QWidget* w = control(id);
     if (!w) return;
     const QString value = toDisplayText(text);
+    // What the program writes is no edit of the user's; a memo keeps all of it.
+    settingText_ = true;
     if (auto* e = qobject_cast<QLineEdit*>(w)) {
-        e->setText(value);
+        // A line edit shows no more than its limit, as the control would take.
+        const auto limit = maxLengths_.find(id);
+        e->setText(limit == maxLengths_.end() ? value : leftCharacters(value, limit->second));
     } else if (auto* e = qobject_cast<QPlainTextEdit*>(w)) {
         e->setPlainText(value);
     } else if (auto* e = qobject_cast<QTextEdit*>(w)) {
@@ -278,6 +392,7 @@ void QtDialog::setText(int id, const std::string& text) {
     } else if (auto* e = qobject_cast<QGroupBox*>(w)) {
         e->setTitle(value);
     }
+    settingText_ = false;
 }
 
 void QtDialog::setEnabled(int id, bool enabled) {
@@ -312,7 +427,11 @@ void QtDialog::setMaxLength(int id, int characters) {
     QWidget* w = control(id);
     if (!w) return;
     if (QLineEdit* edit = lineEditOf(w)) {
-        edit->setMaxLength(std::max(characters, 0));
+        const int limit = std::max(characters, 0);
+        maxLengths_[id] = limit;
+        const QString text = edit->text();
+        edit->setMaxLength(unitsFor(limit));
+        if (characterCount(text) > limit) edit->setText(leftCharacters(text, limit));
     } else if (isMultiLine(w)) {
         maxLengths_[id] = characters;
     }

@@ -5,7 +5,12 @@
 // that have none, such as accented letters, nor for bare modifier keys); when that returns
 // false and the control is an editor, onChar with the typed character (see typedCharacter);
 // when both return false the control and then the dialog handle the key as usual (Tab moves
-// the focus, Enter presses the default button, Esc asks mayClose).
+// the focus, Enter presses the focused push button or else the default button, Esc asks
+// mayClose).
+//
+// Length limits of edit controls count characters, whatever Qt counts (UTF-16 units): a key or
+// a composed character past the limit is refused, and an edit that brings more (a paste, a
+// drop) keeps only as much of what it brought as fits.
 #pragma once
 
 #include <QDialog>
@@ -35,6 +40,7 @@ class DialogWindow : public QDialog {
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     QtDialog& owner_;
@@ -92,14 +98,19 @@ class QtDialog : public Dialog {
     bool filterEvent(QObject* watched, QEvent* event);
     bool handleKey(int id, QWidget* control, QKeyEvent* event);
     bool handleInputMethod(int id, QWidget* control, QInputMethodEvent* event);
+    // Hands the characters to onChar one by one and inserts those it leaves alone.
+    void typeCharacters(int id, QWidget* control, const QString& text, Modifiers modifiers);
     bool atMaxLength(int id, QWidget* control) const;
+    // After an edit by the user: takes back what went past the control's limit.
+    void keepWithinLimit(int id);
     void closeRequested();
 
     DialogEvents& events_;
     std::unique_ptr<DialogWindow> window_;
     std::map<int, QPointer<QWidget>> controls_;
     QHash<const QObject*, int> ids_;
-    std::map<int, int> maxLengths_;  // multi-line editors; line edits keep their own
+    std::map<int, int> maxLengths_;  // in characters, for the editors that have one
+    bool settingText_ = false;       // setText is filling a control: no user edit
     bool ended_ = false;
     int result_ = 0;
 };

@@ -412,6 +412,50 @@ TEST_F(FormEngineTest, CharacterRefusedByThePictureNeverReachesTheValue) {
     EXPECT_EQ(form.fields[0].value, "123");
 }
 
+// A field takes as many characters as it is wide, however many bytes each takes, and the
+// value read holds all of them; the picture's width counts characters too.
+TEST_F(FormEngineTest, WidthsCountCharactersNotBytes) {
+    const auto times = [](const std::string& text, int count) {
+        std::string out;
+        for (int i = 0; i < count; ++i) out += text;
+        return out;
+    };
+    const struct {
+        const char* what;
+        int width;
+        const char* picture;
+        std::string typed;
+        std::string value;
+    } cases[] = {
+        {"two-byte letters, as many bytes as the width", 64, "", times("ő", 33), times("ő", 33)},
+        {"two-byte letters, as many as the width", 64, "", times("ő", 64), times("ő", 64)},
+        {"one letter more than the width", 64, "", times("ő", 65), times("ő", 64)},
+        {"four-byte characters", 64, "", times("😀", 65), times("😀", 64)},
+        {"a field wider than the read limit", 200, "", times("ű", 201), times("ű", 200)},
+        {"a picture narrower than the field", 64, "@S5", times("é", 6), times("é", 5)},
+        {"upper case by the picture", 8, "@S8!", "árvíztűrő", "ÁRVÍZTŰR"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Form form;
+        formCreate(form, "Szélesség", nullptr, nullptr, nullptr, nullptr, nullptr, -1, 1);
+        ASSERT_EQ(formAddField(form, "A", 101, "A", 201, "", 'C', c.width, c.picture,
+                               hookAlwaysTrue, nullptr, nullptr, 0, ""),
+                  1);
+        dialogs.addTemplate("SZELES", formTemplate({{201, ControlKind::Edit}}));
+        dialogs.scripts.push_back([&](FakeDialog& d, DialogEvents&) {
+            EXPECT_EQ(d.control(201)->maxLength, c.width);
+            d.type(c.typed);
+            EXPECT_EQ(d.text(201), c.value);
+            // Enter on the focused button confirms.
+            d.setFocus(kConfirmButton);
+            d.key(kKeyEnter);
+        });
+        EXPECT_EQ(formRun(form, "SZELES"), 1);
+        EXPECT_EQ(form.fields[0].value, c.value);
+    }
+}
+
 // --- against a database ---------------------------------------------------------------------
 
 // The table browser as the record form sees it: a cursor over the table, on its first row

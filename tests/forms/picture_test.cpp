@@ -160,6 +160,63 @@ TEST(Picture, FiltersOneCharacter) {
     }
 }
 
+std::string times(const std::string& text, int count) {
+    std::string out;
+    for (int i = 0; i < count; ++i) out += text;
+    return out;
+}
+
+// Widths, positions and template places count characters however many bytes each takes: two
+// for "ő", four for "😀".
+TEST(Picture, MultiByteTextsKeepWidthsInCharacters) {
+    const std::string o63 = times("ő", 63), o64 = times("ő", 64);
+    const struct {
+        std::string text;
+        int caret;
+        int selectionStart;
+        int selectionLength;
+        const char* typed;
+        const char* picture;
+        Outcome outcome;
+        const char* after;
+        int caretAfter;
+    } cases[] = {
+        {"őű", 2, 0, 0, "é", "@S3", kPass, "", 0},
+        {"őűé", 3, 0, 0, "a", "@S3", kRefused, "", 0},
+        {"őűé", 2, 1, 1, "a", "@S3", kPass, "", 0},  // over a selected letter
+        {"😀😀", 2, 0, 0, "😀", "@S3", kPass, "", 0},
+        {"😀😀😀", 3, 0, 0, "a", "@S3", kRefused, "", 0},
+        {o63, 63, 0, 0, "ő", "@64", kPass, "", 0},
+        {o64, 64, 0, 0, "a", "@64", kRefused, "", 0},
+        {o64, 11, 10, 1, "a", "@64", kPass, "", 0},
+        {times("😀", 64), 64, 0, 0, "ő", "@64", kRefused, "", 0},
+        {times("😀", 32), 32, 0, 0, "ő", "@64", kPass, "", 0},
+        // Upper case goes in at the caret's character, not its byte.
+        {"őű", 1, 0, 0, "é", "@S4!", kApplied, "őÉű", 2},
+        {"ŐŰÉ", 3, 0, 0, "á", "@S3!", kRefused, "", 0},
+        {"ŐŰÉ", 3, 1, 2, "á", "@S3!", kApplied, "ŐÁ", 2},
+        {"😀ő", 1, 0, 0, "ü", "@S3!", kApplied, "😀Üő", 2},
+        // Template places.
+        {"ő😀", 1, 0, 0, "x", "@S5 !!!!!", kApplied, "őX", 2},
+        {"őő", 2, 0, 0, "3", "@S5 AA999", kPass, "", 0},
+        {"őő", 2, 0, 0, "ű", "@S5 AA999", kRefused, "", 0},
+        {"ő", 1, 0, 0, "1", "@S4 !.99", kApplied, "ő.", 2},
+        {"őé", 2, 0, 0, "á", "AAA", kPass, "", 0},
+        {"őéá", 3, 0, 0, "ü", "AAA", kRefused, "", 0},
+        {"2024.05", 7, 0, 0, "ő", "@D", kRefused, "", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << "\"" << c.text << "\" caret " << c.caret << " selection "
+                     << c.selectionStart << "+" << c.selectionLength << " typed \"" << c.typed
+                     << "\" picture \"" << c.picture << "\"");
+        const char type = std::string_view(c.picture) == "@D" ? 'D' : 'C';
+        expectOutcome(pictureFilter(c.text, c.caret, c.selectionStart, c.selectionLength, c.typed,
+                                    c.picture, type),
+                      c.outcome, c.after, c.caretAfter);
+    }
+}
+
 struct Step {
     const char* typed;
     Outcome outcome;

@@ -654,6 +654,48 @@ TEST_P(LoginTest, PasswordFormChangesTheOwnPasswordAndStyle) {
     EXPECT_EQ(verifyPassword("uj-jelszo", storedValue("SYS03_02", "KTESZT")), 1);
 }
 
+// The password fields are 64 characters wide, however many bytes the letters take: a password
+// of two-byte letters as long as the field is taken whole, a longer one is cut at the width.
+TEST_P(LoginTest, PasswordFormTakesPasswordsOfMultiByteLetters) {
+    const auto times = [](const std::string& text, int count) {
+        std::string out;
+        for (int i = 0; i < count; ++i) out += text;
+        return out;
+    };
+    const struct {
+        std::string typed;
+        std::string stored;
+    } cases[] = {
+        {times("ő", 33), times("ő", 33)},
+        {times("ű", kPasswordTextLength + 1), times("ű", kPasswordTextLength)},
+        {times("😀", kPasswordTextLength), times("😀", kPasswordTextLength)},
+    };
+    addUser("KTESZT", "regi-jelszo");
+    TempDir files;
+    LockFile locks(files.path() + kLockFileName);
+    ScriptedDialogSystem dialogs;
+    dialogs.addTemplate("PASSWORD", passwordTemplate());
+    std::string old = "regi-jelszo";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        user.clear();
+        dialogs.scripts.push_back([&](FakeDialog& d, DialogEvents&) {
+            EXPECT_EQ(d.focusedControl(), 202);
+            d.type(old);
+            for (int id : {203, 204}) {
+                d.key(kKeyTab);
+                EXPECT_EQ(d.focusedControl(), id);
+                d.type(c.typed);
+            }
+            d.click(kConfirmButton);
+        });
+        EXPECT_EQ(passwordForm(*db, locks, "KTESZT"), 1);
+        EXPECT_EQ(messageTexts(), std::vector<std::string>{});
+        EXPECT_EQ(verifyPassword(c.stored, storedValue("SYS03_02", "KTESZT")), 1);
+        old = c.stored;
+    }
+}
+
 TEST_P(LoginTest, ThePasswordCommandWorksUnderTheRegisteredLockFile) {
     addUser("KTESZT", "regi-jelszo");
     run(

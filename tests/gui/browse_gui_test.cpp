@@ -90,6 +90,27 @@ TEST_P(BrowseGuiTest, BrowseDialogOverATable) {
     items->onAppend = savedAppend;
 }
 
+// Enter on a focused button of the browse dialog presses it: "Kilép" ends the dialog.
+TEST_P(BrowseGuiTest, EnterOnAFocusedButtonPressesIt) {
+    auto browser = buildTableBrowser(*db, kT110, "IIIII");
+    ASSERT_TRUE(browser);
+    for (const auto& [key, modifiers] : {std::pair{Qt::Key_Return, Qt::NoModifier},
+                                         std::pair{Qt::Key_Enter, Qt::KeypadModifier}}) {
+        whenDialogShows([&, key = key, modifiers = modifiers](QWidget* dialog) {
+            QWidget* exit = control(dialog, 107);
+            ASSERT_NE(exit, nullptr);
+            exit->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(exit, key, modifiers);
+            if (dialog->isVisible()) {
+                ADD_FAILURE() << "Enter on the button left the dialog open";
+                QTest::keyClick(control(dialog, 101), Qt::Key_Escape);
+            }
+        });
+        EXPECT_EQ(runBrowseDialog(*browser), 0);
+    }
+    EXPECT_TRUE(user.messages.empty());
+}
+
 TEST_P(BrowseGuiTest, RecordFormOfAnItem) {
     auto browser = buildTableBrowser(*db, kT110, "IIIII");
     browser->resize(600, 400);

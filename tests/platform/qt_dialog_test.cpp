@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -39,6 +41,18 @@ void whenModal(std::function<void(QWidget*)> script) {
 void sendText(QWidget* widget, const QString& text, Qt::Key key = Qt::Key_unknown) {
     QTest::sendKeyEvent(QTest::Press, widget, key, text, Qt::NoModifier);
     QTest::sendKeyEvent(QTest::Release, widget, key, text, Qt::NoModifier);
+}
+
+// One key event per character, as a keyboard types them.
+void typeText(QWidget* widget, const std::string& text) {
+    for (char32_t c : QString::fromStdString(text).toUcs4())
+        sendText(widget, QString::fromUcs4(&c, 1));
+}
+
+std::string repeated(const std::string& text, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += text;
+    return out;
 }
 
 class QtDialogTest : public ::testing::Test {
@@ -124,8 +138,12 @@ TEST_F(QtDialogTest, TemplateControlsAreFoundByIdAndKeepWhatIsSetInThem) {
     EXPECT_EQ(start, 3);
     EXPECT_EQ(length, 2);
 
+    // The limit counts characters: a longer text is cut after its fifth character, not in the
+    // middle of one.
     dialog->setMaxLength(101, 5);
-    EXPECT_EQ(qobject_cast<QLineEdit*>(w(*dialog, 101))->maxLength(), 5);
+    EXPECT_EQ(dialog->text(101), "ő😀bcd");
+    dialog->setText(101, "😀😀😀😀😀😀");
+    EXPECT_EQ(dialog->text(101), "😀😀😀😀😀");
     dialog->setColors(101, rgb(255, 0, 0), rgb(0, 0, 128), false);
     const QPalette palette = w(*dialog, 101)->palette();
     EXPECT_EQ(palette.color(QPalette::Active, QPalette::Text), QColor(255, 0, 0));
@@ -341,6 +359,164 @@ TEST_F(QtDialogTest, GeneratedDialogHasItsIds) {
     });
     EXPECT_EQ(system.runGenerated("Raktárak", fields, events), 1);
     EXPECT_EQ(events.only("char 101"), (std::vector<std::string>{"char 101 K", "char 101 1"}));
+}
+
+TEST_F(QtDialogTest, LengthLimitsCountCharacters) {
+    enum Action { kType, kOneKey, kPaste, kSet };
+    const struct {
+        const char* what;
+        int id;  // 101 line edit, 102 memo
+        int limit;
+        std::string before;
+        int caret;  // -1: at the end
+        Action action;
+        std::string input;
+        std::string after;
+    } cases[] = {
+        {"two-byte letters within the limit", 101, 64, "", -1, kType, repeated("ő", 33),
+         repeated("ő", 33)},
+        {"two-byte letters past the limit", 101, 64, "", -1, kType, repeated("ő", 65),
+         repeated("ő", 64)},
+        {"letters beyond the BMP, two UTF-16 units each", 101, 64, "", -1, kType, repeated("😀", 65),
+         repeated("😀", 64)},
+        {"a full field takes a letter over its selection", 101, 3, "őűé", -2, kType, "x", "x"},
+        {"a paste keeps what fits, where it goes", 101, 5, "ab", 1, kPaste, "őűéáí", "aőűéb"},
+        {"a paste of letters beyond the BMP", 101, 4, "", -1, kPaste, repeated("😀", 6),
+         repeated("😀", 4)},
+        {"the program's text is cut at a character", 101, 3, "", -1, kSet, "ő😀éá", "ő😀é"},
+        {"a memo counts characters", 102, 4, "", -1, kType, "ő😀abc", "ő😀ab"},
+        {"a key that types several characters", 101, 2, "", -1, kOneKey, "őű😀", "őű"},
+        {"a paste into a memo keeps what fits", 102, 4, "ab", 1, kPaste, "őőőőőő", "aőőb"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DialogRecorder events;
+        std::unique_ptr<QtDialog> dialog = started(events);
+        ASSERT_TRUE(dialog);
+        dialog->setFocus(c.id);
+        dialog->setMaxLength(c.id, c.limit);
+        dialog->setText(c.id, c.before);
+        if (c.caret == -2)
+            dialog->setSelection(c.id, 0, 3);
+        else if (c.caret >= 0)
+            dialog->setCaret(c.id, c.caret);
+        QWidget* control = w(*dialog, c.id);
+        const QString input = QString::fromStdString(c.input);
+        switch (c.action) {
+            case kType:
+                typeText(control, c.input);
+                break;
+            case kOneKey:
+                // Each character is checked on its own, as if typed alone.
+                sendText(control, input);
+                EXPECT_EQ(events.only("char"),
+                          (std::vector<std::string>{"char 101 ő", "char 101 ű"}));
+                break;
+            case kPaste:
+                QGuiApplication::clipboard()->setText(input);
+                if (auto* edit = qobject_cast<QLineEdit*>(control)) edit->paste();
+                if (auto* memo = qobject_cast<QPlainTextEdit*>(control)) memo->paste();
+                break;
+            case kSet:
+                dialog->setText(c.id, c.input);
+                break;
+        }
+        EXPECT_EQ(dialog->text(c.id), c.after);
+        dialog->end(0);
+    }
+}
+
+TEST_F(QtDialogTest, TemplateLengthsCountCharacters) {
+    DialogRecorder events;
+    std::unique_ptr<QtDialog> dialog = system.load("PASSWORD", events);
+    ASSERT_TRUE(dialog);
+    dialog->start();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog->window()));
+    // The user id takes 8 characters and the passwords 64, as the template says.
+    const struct {
+        int id;
+        std::string typed;
+        std::string kept;
+    } cases[] = {
+        {201, repeated("ő", 9), repeated("ő", 8)},
+        {202, repeated("ő", 33), repeated("ő", 33)},
+        {203, repeated("😀", 65), repeated("😀", 64)},
+    };
+    for (const auto& c : cases) {
+        dialog->setFocus(c.id);
+        typeText(w(*dialog, c.id), c.typed);
+        EXPECT_EQ(dialog->text(c.id), c.kept) << c.id;
+    }
+    dialog->end(0);
+}
+
+TEST_F(QtDialogTest, EnterPressesTheFocusedPushButtonInEveryDialog) {
+    const std::vector<GeneratedField> fields = {{201, "Kód", 101, 8, 'C'},
+                                                {202, "Megjegyzés", 102, 40, 'M'}};
+    // Templates with default buttons, with buttons that are no default, a browse dialog with
+    // its grid, and a generated dialog.
+    for (const char* name :
+         {"TESZT", "PASSWORD", "TORZS", "FILTER", "FINDDLG", "SORT", "LOGIN", "ADMINPASS", ""}) {
+        SCOPED_TRACE(name);
+        DialogRecorder events;
+        std::unique_ptr<QtDialog> dialog =
+            *name ? system.load(name, events) : system.build("Generált", fields, events);
+        ASSERT_TRUE(dialog);
+        dialog->start();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog->window()));
+        int pressed = 0;
+        for (QPushButton* button : dialog->window()->findChildren<QPushButton*>()) {
+            const int id = dialog->controlId(button);
+            if (id == 0 || !button->isEnabled() || !button->isVisible()) continue;
+            for (const auto& [key, modifiers] : {std::pair{Qt::Key_Return, Qt::NoModifier},
+                                                 std::pair{Qt::Key_Enter, Qt::KeypadModifier}}) {
+                dialog->setFocus(id);
+                ASSERT_EQ(dialog->focusedControl(), id);
+                events.log.clear();
+                QTest::keyClick(button, key, modifiers);
+                EXPECT_EQ(events.only("command"),
+                          std::vector<std::string>{"command " + std::to_string(id)})
+                    << id << " " << key;
+                EXPECT_EQ(events.only("key"),
+                          std::vector<std::string>{"key " + std::to_string(id) + " 13"});
+            }
+            ++pressed;
+        }
+        EXPECT_GE(pressed, 1);
+        EXPECT_TRUE(dialog->window()->isVisible());
+        dialog->end(0);
+    }
+
+    // A held Enter presses once; on a check box Enter is still the default button's.
+    DialogRecorder events;
+    std::unique_ptr<QtDialog> dialog = started(events);
+    ASSERT_TRUE(dialog);
+    dialog->setFocus(502);
+    events.log.clear();
+    for (bool autoRepeat : {false, true, true}) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QString(), autoRepeat);
+        QApplication::sendEvent(w(*dialog, 502), &press);
+    }
+    QTest::keyRelease(w(*dialog, 502), Qt::Key_Return);
+    EXPECT_EQ(events.only("command"), std::vector<std::string>{"command 502"});
+    dialog->setFocus(103);
+    events.log.clear();
+    QTest::keyClick(w(*dialog, 103), Qt::Key_Return);
+    EXPECT_FALSE(dialog->isChecked(103));
+    EXPECT_EQ(events.only("command"), std::vector<std::string>{"command 501"});
+
+    // A button without an id is pressed too, and not the default button in its place.
+    auto* extra = new QPushButton(QStringLiteral("Egyéb"), dialog->window());
+    extra->setAutoDefault(false);
+    extra->show();
+    int clicks = 0;
+    QObject::connect(extra, &QPushButton::clicked, [&clicks] { ++clicks; });
+    extra->setFocus(Qt::TabFocusReason);
+    events.log.clear();
+    QTest::keyClick(extra, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_TRUE(events.only("command").empty());
+    dialog->end(0);
 }
 
 TEST_F(QtDialogTest, DateChooserTakesTheDayOnlyWithTheButton) {

@@ -148,8 +148,11 @@ std::string FakeDialog::text(int id) const {
 
 void FakeDialog::setText(int id, const std::string& text) {
     if (FakeControl* c = writable(id)) {
-        c->text = text;
-        c->caret = charCountOf(text);
+        // A line edit keeps no more than its limit, as the real one does.
+        const bool limited = c->kind == ControlKind::Edit && c->maxLength >= 0;
+        c->text =
+            limited ? std::string(cutChars(text, static_cast<std::size_t>(c->maxLength))) : text;
+        c->caret = charCountOf(c->text);
         c->selectionStart = c->caret;
         c->selectionLength = 0;
     }
@@ -201,7 +204,11 @@ void FakeDialog::focusNext(bool backwards) {
 }
 
 void FakeDialog::setMaxLength(int id, int characters) {
-    if (FakeControl* c = writable(id)) c->maxLength = characters;
+    if (FakeControl* c = writable(id)) {
+        c->maxLength = characters;
+        if (c->kind == ControlKind::Edit && characters >= 0 && charCountOf(c->text) > characters)
+            setText(id, c->text);
+    }
 }
 
 int FakeDialog::caret(int id) const {

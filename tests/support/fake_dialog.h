@@ -29,7 +29,7 @@ struct FakeControl {
     std::string text;
     bool enabled = true;
     bool visible = true;
-    int maxLength = -1;  // characters; -1 for no limit
+    int maxLength = -1;  // characters; -1 for no limit; an edit control set longer is cut
     // Caret and selection in characters; the caret stands at the end of the selection.
     int caret = 0;
     int selectionStart = 0;
