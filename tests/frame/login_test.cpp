@@ -149,6 +149,7 @@ class LoginTest : public DbTest {
     }
 
     std::string storedValue(const std::string& column, const std::string& id) {
+        db->refreshSnapshot();  // what other sessions committed meanwhile
         Cursor* row = db->openScratchCursor("select " + column +
                                             " from sys03 where SYS03_01 = " + quoteValue(id));
         std::string value = row->status() == 0 ? trim(row->field(1)) : "<nincs>";
@@ -676,6 +677,8 @@ TEST_P(LoginTest, PasswordFormTakesPasswordsOfMultiByteLetters) {
     ScriptedDialogSystem dialogs;
     dialogs.addTemplate("PASSWORD", passwordTemplate());
     std::string old = "regi-jelszo";
+    // The user's own session: on the server the account's password changes with the row.
+    auto session = sessionOf("KTESZT", old);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
         user.clear();
@@ -689,9 +692,10 @@ TEST_P(LoginTest, PasswordFormTakesPasswordsOfMultiByteLetters) {
             }
             d.click(kConfirmButton);
         });
-        EXPECT_EQ(passwordForm(*db, locks, "KTESZT"), 1);
-        EXPECT_EQ(messageTexts(), std::vector<std::string>{});
+        EXPECT_EQ(passwordForm(*session, locks, "KTESZT"), 1);
+        EXPECT_EQ(messageTexts(), std::vector<std::string>{kPasswordChanged});
         EXPECT_EQ(verifyPassword(c.stored, storedValue("SYS03_02", "KTESZT")), 1);
+        EXPECT_TRUE(accountOpens("KTESZT", c.stored));
         old = c.stored;
     }
 }
