@@ -204,6 +204,7 @@ void Connection::prepareSession() {
 
 int Connection::disconnect() {
     writesPending_ = false;
+    ++changes_;
     clearPreparedStatements();
     if (dbc_) {
         for (auto& c : cursors_) c->close();
@@ -373,6 +374,7 @@ void Connection::reopenCursors() {
 }
 
 void Connection::refreshSnapshot() {
+    ++changes_;
     if (writesPending_ || manualCommit_ != 1 || !dbc_) return;
     for (auto& c : cursors_) c->releaseStatement();
     for (auto& entry : prepared_) odbc.SQLFreeStmt(entry.second, SQL_CLOSE);
@@ -380,12 +382,14 @@ void Connection::refreshSnapshot() {
 }
 
 void Connection::beginWrite() {
+    ++changes_;
     if (!writesPending_ && dialect_ == kDialectSqlite) refreshSnapshot();
     writesPending_ = true;
 }
 
 int Connection::commit() {
     writesPending_ = false;
+    ++changes_;
     int rc = SQL_SUCCESS;
     if (manualCommit_ == 1) {
         for (auto& c : cursors_) c->releaseStatement();
@@ -398,6 +402,7 @@ int Connection::commit() {
 
 int Connection::rollback() {
     writesPending_ = false;
+    ++changes_;
     int rc = SQL_SUCCESS;
     if (manualCommit_ == 1) {
         for (auto& c : cursors_) c->releaseStatement();
