@@ -454,8 +454,10 @@ const Cursor::KeyMark* Cursor::keyMarkBefore(long index) {
     return &mark;
 }
 
-// One pass over the ordering keys in bounded statements, each seeking from where the last one
-// ended: the run start of about every thousandth row is kept, and the rows are counted.
+// One pass down the ordering keys. From each kept key the server walks its index a thousand
+// rows on and returns the keys of the last two; where they differ, the second starts a run
+// and is kept. Where they are equal (a long run, or NULL keys), the keys are read one by one
+// up to the next run that starts past the step. The pass also counts the rows.
 bool Cursor::gatherKeyMarks() {
     marks_.clear();
     std::string list;
@@ -464,68 +466,118 @@ bool Cursor::gatherKeyMarks() {
     std::string from = " FROM (" + adaptSql(unorderedSql_, dialect_) + ") kerto_keys";
     std::string order = " ORDER BY " + orderByColumns(keys_, false, quoteChar_);
     size_t n = keys_.size();
-    std::vector<std::string> key(n), runKey, seekKey;
-    std::vector<bool> nulls(n), runNulls;
-    bool seeking = false, inclusive = true;
-    long next = 0, lastMark = 0;
-    for (;;) {
-        std::string sql = seekSelect() + list + from;
-        if (seeking) sql += " WHERE " + seekWhere(kForward, seekKey, inclusive);
-        sql += order + " LIMIT " + std::to_string(keysPerStatement);
+    // Where the next statement starts: the row at index next begins a run and is the first
+    // one past the seek from key `at` (no seek at the top).
+    std::vector<std::string> at;
+    bool inclusive = true;
+    long next = 0;
+    auto where = [&] { return at.empty() ? "" : " WHERE " + seekWhere(kForward, at, inclusive); };
+    std::vector<std::string> key(n), runKey, stepKey;
+    std::vector<bool> nulls(n), runNulls, stepNulls;
+    // Runs a statement over the keys and hands each row to f until f says stop; false on an
+    // error.
+    auto eachKey = [&](const std::string& sql, auto&& f) {
         SQLHSTMT stmt = connection_.allocStatement();
         if (!stmt) return false;
-        long first = next, runStart = -1, read = 0;
         SQLRETURN rc = odbc.SQLExecDirect(stmt, sqlChars(sql), SQL_NTS);
         while (odbcOk(rc) && odbcOk(rc = odbc.SQLFetch(stmt))) {
-            bool known = true;
             for (size_t k = 0; k < n; ++k) {
                 size_t column = static_cast<size_t>(keyColumns_[k]);
                 nulls[k] = readValue(stmt, static_cast<int>(k + 1), columns_[column], key[k]);
-                if (nulls[k]) known = false;
             }
-            if (runStart < 0 || !sameRun(key, nulls, runKey, runNulls)) {
-                runStart = next;
-                runKey = key;
-                runNulls = nulls;
-                // No seek starts from a NULL key.
-                if (known && next > 0 && next >= lastMark + markEvery) {
-                    marks_.push_back({key, next});
-                    lastMark = next;
-                }
+            if (!f()) {
+                rc = SQL_NO_DATA;
+                break;
             }
-            ++next;
-            ++read;
         }
         Connection::freeStatement(stmt);
-        if (rc != SQL_NO_DATA) return false;
-        if (read < keysPerStatement) {
-            count_ = next;
-            return true;
-        }
-        // The last run may go on after this statement's rows: the next one reads it again.
-        if (std::find(runNulls.begin(), runNulls.end(), true) != runNulls.end()) return false;
-        seekKey = runKey;
-        seeking = true;
-        if (runStart > first) {
-            inclusive = true;
-            next = runStart;
-            continue;
-        }
-        // One run fills the whole statement: it is counted and passed over.
-        long runRows = -1;
-        std::string count = "SELECT count(*)" + from + " WHERE " +
-                            keyEquals(keys_, runKey, keyNumeric_, quoteChar_);
-        stmt = connection_.allocStatement();
-        if (!stmt) return false;
-        if (odbcOk(odbc.SQLExecDirect(stmt, sqlChars(count), SQL_NTS)) &&
+        return rc == SQL_NO_DATA;
+    };
+    auto known = [](const std::vector<bool>& v) {
+        return std::find(v.begin(), v.end(), true) == v.end();
+    };
+    auto countFrom = [&](const std::string& condition) {
+        long rows = -1;
+        SQLHSTMT stmt = connection_.allocStatement();
+        if (!stmt) return rows;
+        std::string sql = "SELECT count(*)" + from + condition;
+        if (odbcOk(odbc.SQLExecDirect(stmt, sqlChars(sql), SQL_NTS)) &&
             odbcOk(odbc.SQLFetch(stmt))) {
             char buffer[32] = {0};
             SQLLEN indicator = 0;
             if (odbcOk(odbc.SQLGetData(stmt, 1, SQL_C_CHAR, buffer, sizeof buffer, &indicator)))
-                runRows = std::atol(buffer);
+                rows = std::atol(buffer);
         }
         Connection::freeStatement(stmt);
-        if (runRows < read) return false;
+        return rows;
+    };
+    for (;;) {
+        long got = 0;
+        std::string step = seekSelect() + list + from + where() + order + " LIMIT 2 OFFSET " +
+                           std::to_string(markEvery - 1);
+        if (!eachKey(step, [&] {
+                if (got++ == 0) {
+                    stepKey = key;
+                    stepNulls = nulls;
+                }
+                return true;
+            }))
+            return false;
+        if (got < 2) {
+            // The last rows: fewer than a step from here.
+            long rest = got == 1 ? markEvery : countFrom(where());
+            if (rest < 0) return false;
+            count_ = next + rest;
+            return true;
+        }
+        if (known(nulls) && !sameRun(key, nulls, stepKey, stepNulls)) {
+            next += markEvery;
+            marks_.push_back({key, next});
+            at = key;
+            inclusive = true;
+            continue;
+        }
+        // The step ends inside a run: the keys from here on, up to a run that starts past it.
+        long target = next + markEvery, index = next, runStart = -1, knownStart = -1;
+        std::vector<std::string> knownKey;
+        bool marked = false;
+        std::string read = seekSelect() + list + from + where() + order + " LIMIT " +
+                           std::to_string(keysPerStatement);
+        if (!eachKey(read, [&] {
+                if (runStart < 0 || !sameRun(key, nulls, runKey, runNulls)) {
+                    runStart = index;
+                    runKey = key;
+                    runNulls = nulls;
+                    if (known(nulls)) {
+                        knownStart = index;
+                        knownKey = key;
+                    }
+                    if (index >= target && known(nulls)) {
+                        marks_.push_back({key, index});
+                        marked = true;
+                        return false;
+                    }
+                }
+                ++index;
+                return true;
+            }))
+            return false;
+        if (marked || knownStart > next) {
+            // From the new run on, or from the last run begun that a seek can start from.
+            at = knownKey;
+            inclusive = true;
+            next = knownStart;
+            continue;
+        }
+        if (index - next < keysPerStatement) {
+            count_ = index;
+            return true;
+        }
+        // One run fills the whole statement: it is counted and passed over.
+        if (!known(runNulls)) return false;
+        long runRows = countFrom(" WHERE " + keyEquals(keys_, runKey, keyNumeric_, quoteChar_));
+        if (runRows < index - next) return false;
+        at = runKey;
         inclusive = false;
         next = runStart + runRows;
     }

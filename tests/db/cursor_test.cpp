@@ -240,21 +240,36 @@ TEST_P(CursorTest, JumpsFromKeptKeysLandWhereAnOffsetReadDoes) {
         "select kt_big.n as n, kt_big.t as t from kt_big, kt_nav where kt_nav.n = kt_big.n % 10 ";
     struct Order {
         std::string sql;
-        bool unique;  // the order fixes every row, not just its key
+        bool unique;       // the order fixes every row, not just its key
+        std::string runs;  // the length of each run of equal t, in the order's sequence
     } orders[] = {
-        {"select n, t from kt_big order by t, n", true},
-        {"select n, t from kt_big order by t", false},
-        {"select n, t from kt_big order by t desc, n desc", true},
-        {join + "order by kt_big.t, kt_big.n", true},
+        {"select n, t from kt_big order by t, n", true,
+         "select count(*) as n from kt_big group by t order by t"},
+        {"select n, t from kt_big order by t", false,
+         "select count(*) as n from kt_big group by t order by t"},
+        {"select n, t from kt_big order by t desc, n desc", true,
+         "select count(*) as n from kt_big group by t order by t desc"},
+        {join + "order by kt_big.t, kt_big.n", true,
+         "select count(*) as n from kt_big, kt_nav where kt_nav.n = kt_big.n % 10 group by "
+         "kt_big.t order by kt_big.t"},
     };
-    const long targets[] = {2500, 41, 1700, 3, 990, 2999, 1206, 2000, 455};
     auto expectSameRows = [&](const char* when) {
         for (const Order& o : orders) {
             Cursor* c = db->openCursor(o.sql);
             long rows = c->countRows();
             ASSERT_GT(rows, 2000) << o.sql;
+            // Deep rows, and the last and first row of every run of equal keys.
+            std::vector<long> targets = {2500, 41, 1700, 3, 990, 2999, 1206, 2000, 455};
+            Cursor* runs = db->openCursor(o.runs);
+            long first = 1;
+            do {
+                targets.push_back(first - 1);
+                targets.push_back(first);
+                first += n(runs);
+            } while (runs->skip(1) == 0);
+            db->closeCursor(runs);
             for (long target : targets) {
-                if (target > rows) continue;
+                if (target < 1 || target > rows) continue;
                 Cursor* plain =
                     db->openCursor(o.sql + " limit 1 offset " + std::to_string(target - 1));
                 ASSERT_EQ(c->goTo(target), 0) << when << ": " << o.sql << " row " << target;
@@ -265,11 +280,15 @@ TEST_P(CursorTest, JumpsFromKeptKeysLandWhereAnOffsetReadDoes) {
                 }
                 // Counted from the end, the same row.
                 ASSERT_EQ(c->goTo(target - rows - 1), 0) << when << ": " << o.sql;
+                EXPECT_EQ(c->field("t"), plain->field("t"))
+                    << when << ": " << o.sql << " row " << target;
                 if (o.unique) {
                     EXPECT_EQ(n(c), n(plain)) << when << ": " << o.sql << " row " << target;
                 }
                 db->closeCursor(plain);
             }
+            ASSERT_EQ(c->goTo(-1), 0);
+            EXPECT_EQ(c->rowNumber(), rows) << when << ": " << o.sql;
             EXPECT_EQ(c->goTo(rows + 1), 100) << when << ": " << o.sql;
             // After a commit the cursor reads again from the top; a jump still lands right.
             ASSERT_EQ(c->goTo(1234), 0);
