@@ -26,8 +26,10 @@ constexpr long kReadAhead = 512;
 // index: for much longer slices it may plan an index merge and a sort of the whole range.
 constexpr long kFirstSlice = 256;
 constexpr long kMaxSlice = 32768;
-// Kept keys: one about every this many rows, gathered by statements of this many keys each.
-constexpr long kMarkEvery = 1000;
+// Kept keys: one about every this many rows (fewer steps make the pass cheaper; a jump finds
+// its row from the nearest one through the index), read by statements of this many keys
+// where a step ends inside a run of equal keys.
+constexpr long kMarkEvery = 8192;
 constexpr long kKeysPerStatement = 65536;
 long markEvery = kMarkEvery;
 long keysPerStatement = kKeysPerStatement;
@@ -156,7 +158,7 @@ bool Cursor::openStream(Frame frame, long start, const KeyMark* mark, long lengt
             runSeen_.assign(window_.end() - tieRun_, window_.end());
             readingRun_ = true;
             runNextLength_ = length;
-        } else if (!continuing && jumpKey(frame, start, before, at)) {
+        } else if (!continuing && jumpKey(frame, nullptr, start, before, at)) {
             sql = seekSql(frame, at, true, length);
             lastKey_ = before;
             lastKeyKnown_ = false;  // row start - 1 is not read; its key only ends a run
@@ -357,17 +359,20 @@ std::string Cursor::seekSql(Frame frame, const std::vector<std::string>& key, bo
            std::to_string(length);
 }
 
-// The keys of rows start - 1 and start, read from the index alone where the server has one.
-// False when they cannot be had or are equal (a run of equal keys crosses the start).
-bool Cursor::jumpKey(Frame frame, long start, std::vector<std::string>& before,
+// The keys of rows start - 1 and start, counted from the top or from a kept key, read from the
+// index alone where the server has one. False when they cannot be had or may be equal (a run
+// of equal keys crosses the start).
+bool Cursor::jumpKey(Frame frame, const KeyMark* from, long start, std::vector<std::string>& before,
                      std::vector<std::string>& at) {
     bool reverse = frame == kReverse;
     std::string list;
     for (const OrderKey& k : keys_)
         list += (list.empty() ? "" : ", ") + quoteChar_ + k.column + quoteChar_;
-    std::string sql = seekSelect() + list + " FROM (" + adaptSql(unorderedSql_, dialect_) +
-                      ") kerto_seek ORDER BY " + orderByColumns(keys_, reverse, quoteChar_) +
-                      " LIMIT 2 OFFSET " + std::to_string(start - 1);
+    std::string sql =
+        seekSelect() + list + " FROM (" + adaptSql(unorderedSql_, dialect_) + ") kerto_seek";
+    if (from) sql += " WHERE " + seekWhere(frame, from->key, true);
+    sql += " ORDER BY " + orderByColumns(keys_, reverse, quoteChar_) + " LIMIT 2 OFFSET " +
+           std::to_string(start - 1);
     SQLHSTMT stmt = connection_.allocStatement();
     if (!stmt) return false;
     bool ok = odbcOk(odbc.SQLExecDirect(stmt, sqlChars(sql), SQL_NTS));
@@ -385,7 +390,8 @@ bool Cursor::jumpKey(Frame frame, long start, std::vector<std::string>& before,
         }
     }
     Connection::freeStatement(stmt);
-    return ok && before != at;
+    std::vector<bool> known(keys_.size(), false);
+    return ok && !sameRun(before, known, at, known);
 }
 
 const Cursor::Row* Cursor::rowFromStream(Frame frame, long index) {
@@ -428,6 +434,15 @@ const Cursor::Row* Cursor::rowAt(Frame frame, long index) {
     // Far from the top, the read starts at the nearest kept key before the row instead.
     const KeyMark* mark = frame == kForward && start >= markEvery ? keyMarkBefore(start) : nullptr;
     if (count_ >= 0 && index >= count_) return nullptr;  // gathering the keys counts the rows
+    KeyMark probe;
+    std::vector<std::string> before;
+    if (mark && start > mark->index &&
+        jumpKey(frame, mark, start - mark->index, before, probe.key)) {
+        // The server finds the key of the first row wanted from the kept key on; unless a run
+        // of equal keys crosses that row, the read starts there.
+        probe.index = start;
+        mark = &probe;
+    }
     resetWindow();
     windowFrame_ = frame;
     windowFirst_ = mark ? mark->index : start;
@@ -454,7 +469,7 @@ const Cursor::KeyMark* Cursor::keyMarkBefore(long index) {
     return &mark;
 }
 
-// One pass down the ordering keys. From each kept key the server walks its index a thousand
+// One pass down the ordering keys. From each kept key the server walks its index a step of
 // rows on and returns the keys of the last two; where they differ, the second starts a run
 // and is kept. Where they are equal (a long run, or NULL keys), the keys are read one by one
 // up to the next run that starts past the step. The pass also counts the rows.

@@ -129,7 +129,7 @@ class Cursor {
                  const std::vector<std::string>& b, const std::vector<bool>& bNulls) const;
     bool finishRun();
     bool executeStream(const std::string& sql);
-    bool jumpKey(Frame frame, long start, std::vector<std::string>& before,
+    bool jumpKey(Frame frame, const KeyMark* from, long start, std::vector<std::string>& before,
                  std::vector<std::string>& at);
 
     Connection& connection_;
@@ -201,7 +201,7 @@ class Cursor {
     std::vector<Row> runSeen_;
     long runNextLength_ = 0;
 
-    // Kept keys of about every thousandth row, gathered by one pass over the ordering keys when
+    // Kept keys of rows some thousands apart, gathered by one pass over the ordering keys when
     // a jump first needs them; they hold while the connection's change number stays.
     std::vector<KeyMark> marks_;
     long marksChanges_ = -1;  // the change number they were gathered at (-1: none)
