@@ -35,6 +35,8 @@ long markEvery = kMarkEvery;
 long keysPerStatement = kKeysPerStatement;
 // A kept key farther than this before a jump's target is no help (a long run of equal keys).
 constexpr long kMarkReach = 4;
+// Jumps less deep than this share of the rows count from the top rather than gather the keys.
+constexpr long kGatherShare = 16;
 
 SQLCHAR* sqlChars(const std::string& s) {
     return reinterpret_cast<SQLCHAR*>(const_cast<char*>(s.c_str()));
@@ -431,8 +433,13 @@ const Cursor::Row* Cursor::rowAt(Frame frame, long index) {
         windowEnd == streamNext_ && index >= streamNext_ && index < streamNext_ + kReadAhead)
         return rowFromStream(frame, index);
     long start = std::max(0L, index - kBackMargin);
-    // Far from the top, the read starts at the nearest kept key before the row instead.
-    const KeyMark* mark = frame == kForward && start >= markEvery ? keyMarkBefore(start) : nullptr;
+    // Far from the top, the read starts at the nearest kept key before the row instead. A
+    // short jump does not gather them first: counting its rows from the top costs less.
+    const KeyMark* mark = nullptr;
+    bool gathered = marksChanges_ == connection_.changes();
+    if (frame == kForward && start >= markEvery &&
+        (gathered || count_ < 0 || start >= count_ / kGatherShare))
+        mark = keyMarkBefore(start);
     if (count_ >= 0 && index >= count_) return nullptr;  // gathering the keys counts the rows
     KeyMark probe;
     std::vector<std::string> before;
