@@ -13,6 +13,7 @@
 #include "db/cursor.h"
 #include "db/odbc_api.h"
 #include "db/sql_text.h"
+#include "db/statement.h"
 #include "dict/dictionary.h"
 
 using namespace kerto;
@@ -25,23 +26,18 @@ const char* kOrderedSelect = "select * from t011 order by BT_01, BT_02, BT_17";
 
 // The baseline: one forward-only statement, every column of every row read as text.
 long plainScan(Connection& db, long& bytes) {
-    SQLHSTMT stmt = db.allocStatement();
-    std::string sql = kOrderedSelect;
-    odbc.SQLExecDirect(stmt, reinterpret_cast<SQLCHAR*>(sql.data()), SQL_NTS);
-    SQLSMALLINT columns = 0;
-    odbc.SQLNumResultCols(stmt, &columns);
+    Statement stmt(db);
+    if (!stmt.execute(kOrderedSelect)) return 0;
+    int columns = stmt.columnCount();
     std::vector<char> buffer(256);
     long rows = 0;
-    while (odbcOk(odbc.SQLFetch(stmt))) {
-        for (SQLUSMALLINT c = 1; c <= columns; ++c) {
-            SQLLEN indicator = 0;
-            odbc.SQLGetData(stmt, c, SQL_C_CHAR, buffer.data(), static_cast<SQLLEN>(buffer.size()),
-                            &indicator);
-            if (indicator > 0) bytes += indicator;
+    while (stmt.fetch()) {
+        for (int c = 1; c <= columns; ++c) {
+            long length = stmt.text(c, buffer.data(), static_cast<long>(buffer.size()));
+            if (length > 0) bytes += length;
         }
         ++rows;
     }
-    Connection::freeStatement(stmt);
     return rows;
 }
 
@@ -73,12 +69,28 @@ int main(int argc, char** argv) {
     Cursor* c = nullptr;
     timed("open to first row", [&] { c = db.openCursor(kOrderedSelect); });
     timed("goBottom", [&] { c->goBottom(); });
-    timed("goTo(rows/2)", [&] { c->goTo(rows / 2); });
+    // The first move far from both ends gathers the kept keys (and counts the rows).
+    timed("goTo(rows/2), first", [&] { c->goTo(rows / 2); });
     std::string atMiddle = c->field("BT_17");
     timed("skip(-1)", [&] { c->skip(-1); });
     timed("skip(-20)", [&] { c->skip(-20); });
     timed("goTop", [&] { c->goTop(); });
     std::printf("  (row at rows/2: %s)\n", atMiddle.c_str());
+    // Each goTo lands away from the rows kept in memory; the plain page reads the same rows.
+    std::printf("goTo and a plain LIMIT 30 OFFSET k, medians of 5:\n");
+    for (int percent : {10, 50, 90}) {
+        std::vector<double> moves, plain;
+        for (long r = 0; r < 5; ++r) {
+            long target = rows * percent / 100 + r * 4099;
+            c->goTop();
+            double start = seconds();
+            c->goTo(target);
+            moves.push_back((seconds() - start) * 1000);
+            plain.push_back(bench::plainPageMs(db, kOrderedSelect, target - 1));
+        }
+        std::printf("  %3d%%  goTo %8.2f ms   plain page %8.2f ms\n", percent, bench::median(moves),
+                    bench::median(plain));
+    }
 
     t = seconds();
     long cursorRows = 0, cursorBytes = 0;

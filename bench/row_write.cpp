@@ -13,6 +13,7 @@
 #include "db/cursor.h"
 #include "db/lock_file.h"
 #include "db/odbc_api.h"
+#include "db/statement.h"
 #include "db/writer.h"
 
 using namespace kerto;
@@ -23,8 +24,7 @@ namespace {
 constexpr long kCommitEvery = 1000;
 
 bool freshTable(Connection& db) {
-    db.execute("DROP TABLE IF EXISTS t011", 1);
-    return odbcOk(db.execute(bench::createT011Sql(), 1));
+    return bench::createT011(db);
 }
 
 double throughWriter(Connection& db, long rows) {
@@ -57,32 +57,19 @@ double plainLoop(Connection& db, long rows) {
         markers += i ? ",?" : "?";
     }
     sql += ") values (" + markers + ")";
-    SQLHSTMT stmt = db.allocStatement();
-    if (!odbcOk(odbc.SQLPrepare(stmt, reinterpret_cast<SQLCHAR*>(sql.data()), SQL_NTS))) return -1;
-    std::vector<std::vector<char>> buffers(static_cast<size_t>(columns), std::vector<char>(64));
-    std::vector<SQLLEN> lengths(static_cast<size_t>(columns));
-    for (int i = 0; i < columns; ++i) {
-        const FieldDef& f = def->fields[i];
-        SQLSMALLINT type = f.type == 'N' ? SQL_DOUBLE : f.type == 'D' ? SQL_TYPE_DATE : SQL_VARCHAR;
-        odbc.SQLBindParameter(stmt, static_cast<SQLUSMALLINT>(i + 1), SQL_PARAM_INPUT, SQL_C_CHAR,
-                              type, 32, 4, buffers[static_cast<size_t>(i)].data(), 64,
-                              &lengths[static_cast<size_t>(i)]);
-    }
+    Statement insert(db);
+    if (!insert.prepare(sql)) return -1;
+    for (int i = 0; i < columns; ++i)
+        if (!insert.bindText(i + 1, def->fields[i].type, 64)) return -1;
     double start = seconds();
     for (long n = 0; n < rows; ++n) {
-        for (int i = 0; i < columns; ++i) {
-            std::string v = bench::fieldValue(def->fields[i], n);
-            auto& b = buffers[static_cast<size_t>(i)];
-            std::copy(v.begin(), v.end(), b.begin());
-            lengths[static_cast<size_t>(i)] = static_cast<SQLLEN>(v.size());
-        }
-        if (!odbcOk(odbc.SQLExecute(stmt))) return -1;
-        if ((n + 1) % kCommitEvery == 0) odbc.SQLEndTran(SQL_HANDLE_DBC, db.handle(), SQL_COMMIT);
+        for (int i = 0; i < columns; ++i)
+            insert.setText(i + 1, bench::fieldValue(def->fields[i], n));
+        if (!insert.run()) return -1;
+        if ((n + 1) % kCommitEvery == 0) db.commit();
     }
-    odbc.SQLEndTran(SQL_HANDLE_DBC, db.handle(), SQL_COMMIT);
-    double elapsed = seconds() - start;
-    Connection::freeStatement(stmt);
-    return elapsed;
+    db.commit();
+    return seconds() - start;
 }
 
 }  // namespace

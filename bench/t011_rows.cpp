@@ -3,32 +3,13 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "bench/bench_util.h"
 #include "db/connection.h"
+#include "db/schema.h"
 #include "db/sql_text.h"
+#include "db/statement.h"
 
 namespace kerto::bench {
-
-std::string columnType(const FieldDef& f) {
-    switch (f.type) {
-        case 'N':
-            return "DOUBLE";
-        case 'D':
-            return "DATE";
-        case 'M':
-            return "TEXT";
-        default:
-            return "VARCHAR(" + std::to_string(f.width) + ")";
-    }
-}
-
-std::string createT011Sql() {
-    int table = tableNumber("t011");
-    const TableDef* def = tableDef(table);
-    std::string sql = "CREATE TABLE t011 (";
-    for (int i = 0; i < fieldCount(table); ++i)
-        sql += std::string(i ? ", " : "") + def->fields[i].name + " " + columnType(def->fields[i]);
-    return sql + ")";
-}
 
 std::string fieldValue(const FieldDef& f, long n) {
     std::string name = f.name;
@@ -72,11 +53,29 @@ std::string literal(const FieldDef& f, long n) {
 
 }  // namespace
 
+namespace {
+
+bool createIndexes(Connection& db, const TableDef& def) {
+    for (std::uint32_t i = 0; i < def.indexCount; ++i)
+        if (!odbcOk(createIndex(db, def.name, def.indexes[i]))) return false;
+    return true;
+}
+
+}  // namespace
+
+bool createT011(Connection& db) {
+    const TableDef* def = tableDef(tableNumber("t011"));
+    db.execute("DROP TABLE IF EXISTS t011", 1);
+    return odbcOk(createTable(db, *def)) && createIndexes(db, *def);
+}
+
 bool fillT011(Connection& db, long rows) {
     int table = tableNumber("t011");
     const TableDef* def = tableDef(table);
     db.execute("DROP TABLE IF EXISTS t011", 1);
-    if (!odbcOk(db.execute(createT011Sql(), 1))) return false;
+    // The program's own table and indexes, so that the server plans as it does for a user; the
+    // indexes come after the rows, which fills several times faster.
+    if (!odbcOk(createTable(db, *def))) return false;
     const long perStatement = 500;
     for (long first = 0; first < rows; first += perStatement) {
         std::string sql = "INSERT INTO t011 VALUES ";
@@ -90,7 +89,20 @@ bool fillT011(Connection& db, long rows) {
         if (first % 20000 == 0) db.commit();
     }
     db.commit();
-    return odbcOk(db.execute("CREATE UNIQUE INDEX T011BIZ ON t011 (BT_01, BT_02, BT_17)", 1));
+    bool indexed = createIndexes(db, *def);
+    db.loadTableNames();
+    return indexed;
+}
+
+double plainPageMs(Connection& db, const std::string& sql, long offset) {
+    double start = seconds();
+    Statement stmt(db);
+    if (!stmt.execute(sql + " LIMIT 30 OFFSET " + std::to_string(offset))) return -1;
+    int columns = stmt.columnCount();
+    char buffer[256];
+    while (stmt.fetch())
+        for (int c = 1; c <= columns; ++c) stmt.text(c, buffer, sizeof buffer);
+    return (seconds() - start) * 1000;
 }
 
 }  // namespace kerto::bench

@@ -11,13 +11,15 @@ class Connection;
 
 namespace kerto::bench {
 
-// The column type for a dictionary field, as the benchmarks create their tables.
-std::string columnType(const FieldDef& f);
-// "CREATE TABLE t011 (...)" from the dictionary.
-std::string createT011Sql();
 // The text value of field f in row n; BT_01, BT_02 and BT_17 together are unique.
 std::string fieldValue(const FieldDef& f, long n);
-// A fresh t011 with rows 0..rows-1 and its unique index on BT_01, BT_02, BT_17.
+// A fresh, empty t011 with all its indexes, made by the program's schema creation.
+bool createT011(Connection& db);
+// A fresh t011, made by the program's schema creation with all its indexes, holding rows
+// 0..rows-1.
 bool fillT011(Connection& db, long rows);
+// Milliseconds for a plain "<sql> LIMIT 30 OFFSET offset" read to its last row: the page a
+// browser shows, fetched without the cursor.
+double plainPageMs(Connection& db, const std::string& sql, long offset);
 
 }  // namespace kerto::bench

@@ -223,6 +223,7 @@ int Connection::prepareSession() {
 
 int Connection::disconnect() {
     writesPending_ = false;
+    ++changes_;
     clearPreparedStatements();
     if (dbc_) {
         for (auto& c : cursors_) c->close();
@@ -458,6 +459,7 @@ void Connection::reopenCursors() {
 }
 
 void Connection::refreshSnapshot() {
+    ++changes_;
     if (writesPending_ || manualCommit_ != 1 || !dbc_) return;
     for (auto& c : cursors_) c->releaseStatement();
     for (auto& entry : prepared_) odbc.SQLFreeStmt(entry.second, SQL_CLOSE);
@@ -465,11 +467,13 @@ void Connection::refreshSnapshot() {
 }
 
 void Connection::beginWrite() {
+    ++changes_;
     if (!writesPending_ && dialect_ == kDialectSqlite) refreshSnapshot();
     writesPending_ = true;
 }
 
 int Connection::commit() {
+    ++changes_;
     if (unitLost_) {
         // The first part of this unit went with the lost connection; the rest alone is not
         // the unit the caller meant to commit.
@@ -503,6 +507,7 @@ int Connection::commit() {
 
 // Ends the transaction without a word (after a failure that was shown already).
 void Connection::endQuietly(int completion) {
+    ++changes_;
     writesPending_ = false;
     unitLost_ = false;
     if (!dbc_ || manualCommit_ != 1) return;
@@ -512,6 +517,7 @@ void Connection::endQuietly(int completion) {
 }
 
 int Connection::rollback() {
+    ++changes_;
     writesPending_ = false;
     unitLost_ = false;
     if (!dbc_) return SQL_SUCCESS;  // no connection, no transaction

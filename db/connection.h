@@ -78,6 +78,11 @@ class Connection {
     // Cursors keep their rows and read on from the new state.
     void refreshSnapshot();
 
+    // A number that moves on whenever what the connection's reads see may have changed: a
+    // write, the end of a transaction, a new snapshot. What a cursor learnt about its rows
+    // holds while the number stays.
+    long changes() const { return changes_; }
+
     int tableExists(const std::string& name) const;
     int indexExists(const std::string& table, const std::string& index);
     // Reloads the list of the database's own tables; returns how many there are.
@@ -153,6 +158,7 @@ class Connection {
     // be committed as if it were the whole unit; the next commit refuses and rolls back.
     bool unitLost_ = false;
     mutable OdbcDiagnostic lastError_;
+    long changes_ = 0;
     std::vector<std::pair<std::string, SQLHSTMT>> prepared_;  // most recently used last
     SQLHSTMT failedPrepare_ = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "db/cursor.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 
 #include "db/connection.h"
@@ -8,6 +9,7 @@
 #include "dict/dictionary.h"
 #include "platform/log_sink.h"
 #include "platform/user_io.h"
+#include "rtl/hun_text.h"
 #include "rtl/utf8.h"
 
 namespace kerto {
@@ -20,10 +22,21 @@ constexpr long kBackMargin = 128;
 // How far ahead the open statement is read on instead of starting a new slice.
 constexpr long kReadAhead = 512;
 // Slice lengths: they double while reading goes on in one direction, up to a cap that keeps
-// the driver's copy of a slice to a few tens of megabytes (SQLite's rows take more room).
+// the driver's copy of a slice to a few megabytes. The cap also keeps MariaDB on the ordering
+// index: for much longer slices it may plan an index merge and a sort of the whole range.
 constexpr long kFirstSlice = 256;
-constexpr long kMaxSlice = 131072;
-constexpr long kMaxSqliteSlice = 32768;
+constexpr long kMaxSlice = 32768;
+// Kept keys: one about every this many rows (fewer steps make the pass cheaper; a jump finds
+// its row from the nearest one through the index), read by statements of this many keys
+// where a step ends inside a run of equal keys.
+constexpr long kMarkEvery = 8192;
+constexpr long kKeysPerStatement = 65536;
+long markEvery = kMarkEvery;
+long keysPerStatement = kKeysPerStatement;
+// A kept key farther than this before a jump's target is no help (a long run of equal keys).
+constexpr long kMarkReach = 4;
+// Jumps less deep than this share of the rows count from the top rather than gather the keys.
+constexpr long kGatherShare = 16;
 
 SQLCHAR* sqlChars(const std::string& s) {
     return reinterpret_cast<SQLCHAR*>(const_cast<char*>(s.c_str()));
@@ -52,7 +65,35 @@ void convertBit(std::string& v) {
     }
 }
 
+// A key text as MariaDB's collations may compare it: without case, accents or trailing blanks.
+// Two keys that differ here differ on the server too.
+std::string looseKey(const std::string& s) {
+    std::string out = foldAccents(s);
+    while (!out.empty() && out.back() == ' ') out.pop_back();
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+// Equal after looseKey(), without building the folded texts for plain ASCII ones.
+bool looseEqual(const std::string& a, const std::string& b) {
+    size_t na = a.size(), nb = b.size();
+    while (na > 0 && a[na - 1] == ' ') --na;
+    while (nb > 0 && b[nb - 1] == ' ') --nb;
+    for (size_t i = 0; i < std::min(na, nb); ++i) {
+        unsigned char ca = static_cast<unsigned char>(a[i]), cb = static_cast<unsigned char>(b[i]);
+        if ((ca | cb) & 0x80) return looseKey(a) == looseKey(b);
+        if (std::tolower(ca) != std::tolower(cb)) return false;
+    }
+    return na == nb;  // folding keeps one character for each
+}
+
 }  // namespace
+
+void Cursor::setKeyMarkSpacing(long rowsBetween, long keysPerStatement_) {
+    markEvery = rowsBetween > 0 ? rowsBetween : kMarkEvery;
+    keysPerStatement = keysPerStatement_ > 0 ? keysPerStatement_ : kKeysPerStatement;
+}
 
 Cursor::Cursor(Connection& connection, std::string sqlText, std::string name)
     : connection_(connection),
@@ -90,12 +131,11 @@ std::string Cursor::sliceSql(Frame frame, long start, long length) const {
     return base + " LIMIT " + std::to_string(length) + " OFFSET " + std::to_string(start);
 }
 
-bool Cursor::openStream(Frame frame, long start) {
+bool Cursor::openStream(Frame frame, long start, const KeyMark* mark, long length) {
     // Both drivers hold a whole result in memory (SQLite too, once auto-commit is off), so
     // slices stay bounded; they grow while reading goes on in one direction.
-    bool continuing = streamFrame_ == frame && sliceLength_ > 0 && start == streamNext_;
-    long cap = dialect_ == kDialectSqlite ? kMaxSqliteSlice : kMaxSlice;
-    long length = continuing ? std::min(sliceLength_ * 2, cap) : kFirstSlice;
+    bool continuing = !mark && streamFrame_ == frame && sliceLength_ > 0 && start == streamNext_;
+    if (!mark) length = continuing ? std::min(sliceLength_ * 2, kMaxSlice) : kFirstSlice;
     long windowEnd = windowFirst_ + static_cast<long>(window_.size());
     readingRun_ = false;
     runSeen_.clear();
@@ -104,17 +144,23 @@ bool Cursor::openStream(Frame frame, long start) {
     // read are passed over, since equal keys may come in another order each time), then the
     // rows after that key. A jump starts from the key found at the start through the index.
     std::string sql;
-    if (seek_ && start > 0) {
+    if (mark) {
+        // A kept key starts a run, so the runs read from here are counted whole.
+        sql = seekSql(frame, mark->key, true, length);
+        lastKeyKnown_ = false;
+        tieRun_ = 0;
+        tieExact_ = true;
+    } else if (seek_ && start > 0 && (frame == kForward || seekBack_)) {
         std::vector<std::string> before, at;
         bool runInWindow = windowFrame_ == frame && windowEnd == start &&
                            tieRun_ <= static_cast<long>(window_.size());
         if (continuing && lastKeyKnown_ && tieExact_ && runInWindow) {
-            sql = "SELECT * FROM (" + adaptSql(unorderedSql_, dialect_) + ") kerto_seek WHERE " +
-                  keyEquals(keys_, lastKey_, keyNumeric_, quoteChar_);
+            sql = seekSelect() + "* FROM (" + adaptSql(unorderedSql_, dialect_) +
+                  ") kerto_seek WHERE " + keyEquals(keys_, lastKey_, keyNumeric_, quoteChar_);
             runSeen_.assign(window_.end() - tieRun_, window_.end());
             readingRun_ = true;
             runNextLength_ = length;
-        } else if (!continuing && jumpKey(frame, start, before, at)) {
+        } else if (!continuing && jumpKey(frame, nullptr, start, before, at)) {
             sql = seekSql(frame, at, true, length);
             lastKey_ = before;
             lastKeyKnown_ = false;  // row start - 1 is not read; its key only ends a run
@@ -134,7 +180,7 @@ bool Cursor::openStream(Frame frame, long start) {
     if (!executeStream(sql)) {
         if (!seeking) return false;
         // Should the seek not suit the statement, slices go by offset from now on.
-        seek_ = false;
+        seek_ = seekBack_ = false;
         readingRun_ = false;
         return openStream(frame, start);
     }
@@ -151,10 +197,9 @@ bool Cursor::openStream(Frame frame, long start) {
     return true;
 }
 
-bool Cursor::readValue(SQLHSTMT stmt, int column, std::string& out) {
+bool Cursor::readValue(SQLHSTMT stmt, int column, const CursorColumn& c, std::string& out) {
     out.clear();
     bool null = false;
-    const CursorColumn& c = columns_[static_cast<size_t>(column - 1)];
     // Room for the column's characters in UTF-8; some drivers fill the whole buffer they are
     // given, so it is not made larger than needed. Longer values are read in pieces.
     size_t bufferSize = std::min<size_t>(c.size * 4 + 2, 16384);
@@ -195,7 +240,7 @@ bool Cursor::readStreamRow(Row& row) {
         row.resize(columns_.size());
         nulls_.resize(columns_.size());
         for (size_t i = 0; i < columns_.size(); ++i)
-            nulls_[i] = readValue(stream_, static_cast<int>(i + 1), row[i]);
+            nulls_[i] = readValue(stream_, static_cast<int>(i + 1), columns_[i], row[i]);
         if (readingRun_) {
             auto seen = std::find(runSeen_.begin(), runSeen_.end(), row);
             if (seen != runSeen_.end()) {
@@ -214,7 +259,7 @@ bool Cursor::finishRun() {
     runSeen_.clear();
     std::string sql = seekSql(streamFrame_, lastKey_, false, runNextLength_);
     if (!executeStream(sql)) {
-        seek_ = false;
+        seek_ = seekBack_ = false;
         if (!executeStream(sliceSql(streamFrame_, streamNext_, runNextLength_))) return false;
     }
     sliceLength_ = runNextLength_;
@@ -260,13 +305,24 @@ void Cursor::noteKey(const Row& row, const std::vector<bool>& nulls) {
 }
 
 void Cursor::setUpSeek(const std::string& orderList, size_t orderBy) {
-    seek_ = false;
+    seek_ = seekBack_ = rowValues_ = false;
     keys_.clear();
     keyColumns_.clear();
     keyNumeric_.clear();
-    if (dialect_ != kDialectMysql || !sliced_ || wrapped_ || reverseSql_.empty()) return;
+    bool sqlite = dialect_ == kDialectSqlite;
+    if ((dialect_ != kDialectMysql && !sqlite) || !sliced_ || wrapped_ || reverseSql_.empty())
+        return;
     keys_ = parseOrderKeys(orderList);
     if (keys_.empty()) return;
+    if (sqlite) {
+        // SQLite's row values order NULLs first, as an ascending order does; a descending one
+        // would need an OR beside them, and with it SQLite would walk the index from its start.
+        for (const OrderKey& k : keys_)
+            if (k.descending) {
+                keys_.clear();
+                return;
+            }
+    }
     for (const OrderKey& k : keys_) {
         int found = -1;
         for (size_t i = 0; i < columns_.size(); ++i)
@@ -280,27 +336,45 @@ void Cursor::setUpSeek(const std::string& orderList, size_t orderBy) {
     }
     unorderedSql_ = readSql_.substr(0, orderBy);
     seek_ = true;
+    seekBack_ = !sqlite;
+    rowValues_ = sqlite;
+}
+
+// MariaDB merges the derived table of a seek into the statement around it, where a join order
+// written inside would be lost.
+std::string Cursor::seekSelect() const {
+    return straight_ ? "SELECT STRAIGHT_JOIN " : "SELECT ";
+}
+
+std::string Cursor::seekWhere(Frame frame, const std::vector<std::string>& key,
+                              bool inclusive) const {
+    if (rowValues_ && frame == kForward)
+        return seekRowCondition(keys_, key, keyNumeric_, inclusive, quoteChar_);
+    return seekCondition(keys_, key, keyNumeric_, frame == kReverse, inclusive, quoteChar_);
 }
 
 std::string Cursor::seekSql(Frame frame, const std::vector<std::string>& key, bool inclusive,
                             long length) const {
-    bool reverse = frame == kReverse;
-    return "SELECT * FROM (" + adaptSql(unorderedSql_, dialect_) + ") kerto_seek WHERE " +
-           seekCondition(keys_, key, keyNumeric_, reverse, inclusive, quoteChar_) + " ORDER BY " +
-           orderByColumns(keys_, reverse, quoteChar_) + " LIMIT " + std::to_string(length);
+    return seekSelect() + "* FROM (" + adaptSql(unorderedSql_, dialect_) + ") kerto_seek WHERE " +
+           seekWhere(frame, key, inclusive) + " ORDER BY " +
+           orderByColumns(keys_, frame == kReverse, quoteChar_) + " LIMIT " +
+           std::to_string(length);
 }
 
-// The keys of rows start - 1 and start, read from the index alone where the server has one.
-// False when they cannot be had or are equal (a run of equal keys crosses the start).
-bool Cursor::jumpKey(Frame frame, long start, std::vector<std::string>& before,
+// The keys of rows start - 1 and start, counted from the top or from a kept key, read from the
+// index alone where the server has one. False when they cannot be had or may be equal (a run
+// of equal keys crosses the start).
+bool Cursor::jumpKey(Frame frame, const KeyMark* from, long start, std::vector<std::string>& before,
                      std::vector<std::string>& at) {
     bool reverse = frame == kReverse;
     std::string list;
     for (const OrderKey& k : keys_)
         list += (list.empty() ? "" : ", ") + quoteChar_ + k.column + quoteChar_;
-    std::string sql = "SELECT " + list + " FROM (" + adaptSql(unorderedSql_, dialect_) +
-                      ") kerto_seek ORDER BY " + orderByColumns(keys_, reverse, quoteChar_) +
-                      " LIMIT 2 OFFSET " + std::to_string(start - 1);
+    std::string sql =
+        seekSelect() + list + " FROM (" + adaptSql(unorderedSql_, dialect_) + ") kerto_seek";
+    if (from) sql += " WHERE " + seekWhere(frame, from->key, true);
+    sql += " ORDER BY " + orderByColumns(keys_, reverse, quoteChar_) + " LIMIT 2 OFFSET " +
+           std::to_string(start - 1);
     SQLHSTMT stmt = connection_.allocStatement();
     if (!stmt) return false;
     bool ok = odbcOk(odbc.SQLExecDirect(stmt, sqlChars(sql), SQL_NTS));
@@ -318,7 +392,8 @@ bool Cursor::jumpKey(Frame frame, long start, std::vector<std::string>& before,
         }
     }
     Connection::freeStatement(stmt);
-    return ok && before != at;
+    std::vector<bool> known(keys_.size(), false);
+    return ok && !sameRun(before, known, at, known);
 }
 
 const Cursor::Row* Cursor::rowFromStream(Frame frame, long index) {
@@ -358,12 +433,189 @@ const Cursor::Row* Cursor::rowAt(Frame frame, long index) {
         windowEnd == streamNext_ && index >= streamNext_ && index < streamNext_ + kReadAhead)
         return rowFromStream(frame, index);
     long start = std::max(0L, index - kBackMargin);
+    // Far from the top, the read starts at the nearest kept key before the row instead. A
+    // short jump does not gather them first: counting its rows from the top costs less.
+    const KeyMark* mark = nullptr;
+    bool gathered = marksChanges_ == connection_.changes();
+    if (frame == kForward && start >= markEvery &&
+        (gathered || count_ < 0 || start >= count_ / kGatherShare))
+        mark = keyMarkBefore(start);
+    if (count_ >= 0 && index >= count_) return nullptr;  // gathering the keys counts the rows
+    KeyMark probe;
+    std::vector<std::string> before;
+    if (mark && start > mark->index &&
+        jumpKey(frame, mark, start - mark->index, before, probe.key)) {
+        // The server finds the key of the first row wanted from the kept key on; unless a run
+        // of equal keys crosses that row, the read starts there.
+        probe.index = start;
+        mark = &probe;
+    }
     resetWindow();
     windowFrame_ = frame;
-    windowFirst_ = start;
+    windowFirst_ = mark ? mark->index : start;
     sliceLength_ = 0;
-    if (!openStream(frame, start)) return nullptr;
+    long length = mark ? index + 1 - mark->index + kFirstSlice : 0;
+    if (!openStream(frame, windowFirst_, mark, length)) return nullptr;
     return rowFromStream(frame, index);
+}
+
+// The last kept key at or before the row, gathering the keys first where the rows may have
+// changed since; null where there is none near enough.
+const Cursor::KeyMark* Cursor::keyMarkBefore(long index) {
+    if (!seek_) return nullptr;
+    if (marksChanges_ != connection_.changes()) {
+        marksFailed_ = !gatherKeyMarks();
+        if (marksFailed_) marks_.clear();
+        marksChanges_ = connection_.changes();
+    }
+    auto after = std::upper_bound(marks_.begin(), marks_.end(), index,
+                                  [](long i, const KeyMark& m) { return i < m.index; });
+    if (after == marks_.begin()) return nullptr;
+    const KeyMark& mark = *(after - 1);
+    if (index - mark.index > kMarkReach * markEvery) return nullptr;
+    return &mark;
+}
+
+// One pass down the ordering keys. From each kept key the server walks its index a step of
+// rows on and returns the keys of the last two; where they differ, the second starts a run
+// and is kept. Where they are equal (a long run, or NULL keys), the keys are read one by one
+// up to the next run that starts past the step. The pass also counts the rows.
+bool Cursor::gatherKeyMarks() {
+    marks_.clear();
+    std::string list;
+    for (const OrderKey& k : keys_)
+        list += (list.empty() ? "" : ", ") + quoteChar_ + k.column + quoteChar_;
+    std::string from = " FROM (" + adaptSql(unorderedSql_, dialect_) + ") kerto_keys";
+    std::string order = " ORDER BY " + orderByColumns(keys_, false, quoteChar_);
+    size_t n = keys_.size();
+    // Where the next statement starts: the row at index next begins a run and is the first
+    // one past the seek from key `at` (no seek at the top).
+    std::vector<std::string> at;
+    bool inclusive = true;
+    long next = 0;
+    auto where = [&] { return at.empty() ? "" : " WHERE " + seekWhere(kForward, at, inclusive); };
+    std::vector<std::string> key(n), runKey, stepKey;
+    std::vector<bool> nulls(n), runNulls, stepNulls;
+    // Runs a statement over the keys and hands each row to f until f says stop; false on an
+    // error.
+    auto eachKey = [&](const std::string& sql, auto&& f) {
+        SQLHSTMT stmt = connection_.allocStatement();
+        if (!stmt) return false;
+        SQLRETURN rc = odbc.SQLExecDirect(stmt, sqlChars(sql), SQL_NTS);
+        while (odbcOk(rc) && odbcOk(rc = odbc.SQLFetch(stmt))) {
+            for (size_t k = 0; k < n; ++k) {
+                size_t column = static_cast<size_t>(keyColumns_[k]);
+                nulls[k] = readValue(stmt, static_cast<int>(k + 1), columns_[column], key[k]);
+            }
+            if (!f()) {
+                rc = SQL_NO_DATA;
+                break;
+            }
+        }
+        Connection::freeStatement(stmt);
+        return rc == SQL_NO_DATA;
+    };
+    auto known = [](const std::vector<bool>& v) {
+        return std::find(v.begin(), v.end(), true) == v.end();
+    };
+    auto countFrom = [&](const std::string& condition) {
+        long rows = -1;
+        SQLHSTMT stmt = connection_.allocStatement();
+        if (!stmt) return rows;
+        std::string sql = "SELECT count(*)" + from + condition;
+        if (odbcOk(odbc.SQLExecDirect(stmt, sqlChars(sql), SQL_NTS)) &&
+            odbcOk(odbc.SQLFetch(stmt))) {
+            char buffer[32] = {0};
+            SQLLEN indicator = 0;
+            if (odbcOk(odbc.SQLGetData(stmt, 1, SQL_C_CHAR, buffer, sizeof buffer, &indicator)))
+                rows = std::atol(buffer);
+        }
+        Connection::freeStatement(stmt);
+        return rows;
+    };
+    for (;;) {
+        long got = 0;
+        std::string step = seekSelect() + list + from + where() + order + " LIMIT 2 OFFSET " +
+                           std::to_string(markEvery - 1);
+        if (!eachKey(step, [&] {
+                if (got++ == 0) {
+                    stepKey = key;
+                    stepNulls = nulls;
+                }
+                return true;
+            }))
+            return false;
+        if (got < 2) {
+            // The last rows: fewer than a step from here.
+            long rest = got == 1 ? markEvery : countFrom(where());
+            if (rest < 0) return false;
+            count_ = next + rest;
+            return true;
+        }
+        if (known(nulls) && !sameRun(key, nulls, stepKey, stepNulls)) {
+            next += markEvery;
+            marks_.push_back({key, next});
+            at = key;
+            inclusive = true;
+            continue;
+        }
+        // The step ends inside a run: the keys from here on, up to a run that starts past it.
+        long target = next + markEvery, index = next, runStart = -1, knownStart = -1;
+        std::vector<std::string> knownKey;
+        bool marked = false;
+        std::string read = seekSelect() + list + from + where() + order + " LIMIT " +
+                           std::to_string(keysPerStatement);
+        if (!eachKey(read, [&] {
+                if (runStart < 0 || !sameRun(key, nulls, runKey, runNulls)) {
+                    runStart = index;
+                    runKey = key;
+                    runNulls = nulls;
+                    if (known(nulls)) {
+                        knownStart = index;
+                        knownKey = key;
+                    }
+                    if (index >= target && known(nulls)) {
+                        marks_.push_back({key, index});
+                        marked = true;
+                        return false;
+                    }
+                }
+                ++index;
+                return true;
+            }))
+            return false;
+        if (marked || knownStart > next) {
+            // From the new run on, or from the last run begun that a seek can start from.
+            at = knownKey;
+            inclusive = true;
+            next = knownStart;
+            continue;
+        }
+        if (index - next < keysPerStatement) {
+            count_ = index;
+            return true;
+        }
+        // One run fills the whole statement: it is counted and passed over.
+        if (!known(runNulls)) return false;
+        long runRows = countFrom(" WHERE " + keyEquals(keys_, runKey, keyNumeric_, quoteChar_));
+        if (runRows < index - next) return false;
+        at = runKey;
+        inclusive = false;
+        next = runStart + runRows;
+    }
+}
+
+// Whether two keys may be equal in the server's order. SQLite compares texts bytewise; a
+// MariaDB collation may ignore case, accents and trailing blanks, so a run there is taken to
+// go on over those differences: a kept key must start a run that the server sees as one.
+bool Cursor::sameRun(const std::vector<std::string>& a, const std::vector<bool>& aNulls,
+                     const std::vector<std::string>& b, const std::vector<bool>& bNulls) const {
+    for (size_t k = 0; k < a.size(); ++k) {
+        if (aNulls[k] != bNulls[k]) return false;
+        if (aNulls[k] || a[k] == b[k]) continue;
+        if (dialect_ == kDialectSqlite || !looseEqual(a[k], b[k])) return false;
+    }
+    return true;
 }
 
 long Cursor::knownCount() {
@@ -372,7 +624,12 @@ long Cursor::knownCount() {
     if (!stmt) return -1;
     long n = -1;
     if (sliced_) {
-        std::string sql = "SELECT count(*) FROM (" + adaptSql(sqlText_, dialect_) + ") kerto_count";
+        // The order does not change the number of rows; without it the server counts along
+        // whichever index is cheapest instead of walking the ordering one.
+        std::string text = sqlText_;
+        size_t orderBy = selectShape(sqlText_).orderBy;
+        if (!wrapped_ && orderBy != std::string::npos) text.resize(orderBy);
+        std::string sql = "SELECT count(*) FROM (" + adaptSql(text, dialect_) + ") kerto_count";
         if (odbcOk(odbc.SQLExecDirect(stmt, sqlChars(sql), SQL_NTS)) &&
             odbcOk(odbc.SQLFetch(stmt))) {
             char buffer[32] = {0};
@@ -446,11 +703,15 @@ int Cursor::execute() {
     count_ = -1;
     rowCount_ = -1;
     sliceLength_ = 0;
-    seek_ = false;
+    seek_ = seekBack_ = rowValues_ = false;
     lastKeyKnown_ = false;
     tieRun_ = 0;
     tieExact_ = true;
+    marks_.clear();
+    marksChanges_ = -1;
+    marksFailed_ = false;
     readSql_ = readingText(sqlText_);
+    straight_ = readSql_ != sqlText_;
     SelectShape shape = selectShape(readSql_);
     sliced_ = shape.isSelect;
     wrapped_ = shape.isSelect && shape.hasLimit;
@@ -463,7 +724,7 @@ int Cursor::execute() {
     bool ok = openStream(kForward, 0);
     if (!ok && sliced_) {
         // Should the slicing not suit the statement, it is read as it stands.
-        sliced_ = wrapped_ = false;
+        sliced_ = wrapped_ = straight_ = false;
         readSql_ = sqlText_;
         reverseSql_.clear();
         ok = openStream(kForward, 0);

@@ -88,13 +88,23 @@ class Cursor {
     // Ends the forward read in progress (the connection asks before commit and rollback).
     void releaseStatement();
 
+    // For tests: the rows between two kept keys and the keys one statement reads while they
+    // are gathered; 0 puts back the program's values.
+    static void setKeyMarkSpacing(long rowsBetween, long keysPerStatement);
+
   private:
     enum Frame { kForward = 0, kReverse = 1 };
     using Row = std::vector<std::string>;
+    // The ordering key of a row that starts a run of equal keys, and that row's number (0-based
+    // from the top): a jump seeks from the nearest one instead of counting rows from an end.
+    struct KeyMark {
+        std::vector<std::string> key;
+        long index = 0;
+    };
 
     int execute();
     int describe(SQLHSTMT stmt);
-    bool openStream(Frame frame, long start);
+    bool openStream(Frame frame, long start, const KeyMark* mark = nullptr, long length = 0);
     bool readStreamRow(Row& row);
     const Row* rowAt(Frame frame, long index);
     const Row* rowFromStream(Frame frame, long index);
@@ -106,14 +116,20 @@ class Cursor {
     int statusFor(const Row* row) const;
     int landOnEnd(Frame frame);
     int columnByName(std::string_view name) const;
-    bool readValue(SQLHSTMT stmt, int column, std::string& out);
+    bool readValue(SQLHSTMT stmt, int column, const CursorColumn& c, std::string& out);
     void setUpSeek(const std::string& orderList, size_t orderBy);
     void noteKey(const Row& row, const std::vector<bool>& nulls);
     std::string seekSql(Frame frame, const std::vector<std::string>& key, bool inclusive,
                         long length) const;
+    std::string seekWhere(Frame frame, const std::vector<std::string>& key, bool inclusive) const;
+    std::string seekSelect() const;
+    const KeyMark* keyMarkBefore(long index);
+    bool gatherKeyMarks();
+    bool sameRun(const std::vector<std::string>& a, const std::vector<bool>& aNulls,
+                 const std::vector<std::string>& b, const std::vector<bool>& bNulls) const;
     bool finishRun();
     bool executeStream(const std::string& sql);
-    bool jumpKey(Frame frame, long start, std::vector<std::string>& before,
+    bool jumpKey(Frame frame, const KeyMark* from, long start, std::vector<std::string>& before,
                  std::vector<std::string>& at);
 
     Connection& connection_;
@@ -165,8 +181,12 @@ class Cursor {
     std::vector<bool> nulls_;
 
     // Seeking from the last row read instead of counting rows with OFFSET, where the order is
-    // by plain columns of the result (used on servers whose OFFSET walks whole rows).
+    // by plain columns of the result. SQLite walks its index from a key only for a row-value
+    // comparison, so there it seeks forward through orders whose keys all ascend.
     bool seek_ = false;
+    bool seekBack_ = false;   // in the reverse frame too
+    bool rowValues_ = false;  // forward seeks as one row-value comparison
+    bool straight_ = false;   // the text joins its tables in the order written
     std::vector<OrderKey> keys_;
     std::vector<int> keyColumns_;  // 0-based result columns of the keys
     std::vector<bool> keyNumeric_;
@@ -180,6 +200,12 @@ class Cursor {
     bool readingRun_ = false;
     std::vector<Row> runSeen_;
     long runNextLength_ = 0;
+
+    // Kept keys of rows some thousands apart, gathered by one pass over the ordering keys when
+    // a jump first needs them; they hold while the connection's change number stays.
+    std::vector<KeyMark> marks_;
+    long marksChanges_ = -1;  // the change number they were gathered at (-1: none)
+    bool marksFailed_ = false;
 };
 
 }  // namespace kerto

@@ -134,4 +134,22 @@ std::string seekCondition(const std::vector<OrderKey>& keys, const std::vector<s
     return condition;
 }
 
+std::string seekRowCondition(const std::vector<OrderKey>& keys,
+                             const std::vector<std::string>& values,
+                             const std::vector<bool>& numeric, bool inclusive,
+                             std::string_view quote) {
+    std::string columns, literals;
+    for (size_t n = 0; n < keys.size(); ++n) {
+        if (n) {
+            columns += ", ";
+            literals += ", ";
+        }
+        columns += std::string(quote) + keys[n].column + std::string(quote);
+        literals += literal(values[n], numeric[n]);
+    }
+    const char* op = inclusive ? " >= " : " > ";
+    if (keys.size() == 1) return columns + op + literals;
+    return "(" + columns + ")" + op + "(" + literals + ")";
+}
+
 }  // namespace kerto

@@ -26,6 +26,13 @@ std::string orderByColumns(const std::vector<OrderKey>& keys, bool reverse, std:
 std::string seekCondition(const std::vector<OrderKey>& keys, const std::vector<std::string>& values,
                           const std::vector<bool>& numeric, bool reverse, bool inclusive,
                           std::string_view quote);
+// The same for keys that all ascend, read forward, as one row-value comparison
+// ("(k1, k2) >= (v1, v2)"): SQLite walks its index from there only when given this form. Rows
+// with a NULL key come first in that order and fail the comparison, as they should.
+std::string seekRowCondition(const std::vector<OrderKey>& keys,
+                             const std::vector<std::string>& values,
+                             const std::vector<bool>& numeric, bool inclusive,
+                             std::string_view quote);
 // The condition that holds for the rows with exactly the given key values.
 std::string keyEquals(const std::vector<OrderKey>& keys, const std::vector<std::string>& values,
                       const std::vector<bool>& numeric, std::string_view quote);

@@ -223,6 +223,98 @@ TEST_P(CursorTest, EqualKeysAndNullsAcrossSlices) {
     }
 }
 
+TEST_P(CursorTest, JumpsFromKeptKeysLandWhereAnOffsetReadDoes) {
+    makeRows();
+    // Kept keys close together, gathered in short statements, so that runs of equal keys and
+    // NULL keys cross both; one run (g2, 500 rows) is longer than a statement.
+    Cursor::setKeyMarkSpacing(37, 211);
+    struct Reset {
+        ~Reset() { Cursor::setKeyMarkSpacing(0, 0); }
+    } reset;
+    run({"UPDATE kt_big SET t = NULL WHERE n <= 40 OR n % 97 = 0",
+         "UPDATE kt_big SET t = concat('g', floor((n - 1) / 500)) WHERE n > 40 AND n % 97 <> 0 "
+         "AND n <= 1500",
+         "UPDATE kt_big SET t = concat('h', n % 13) WHERE n > 1500 AND n % 97 <> 0"});
+    // The join leaves out the big rows whose n ends in 0 (no nav row 0) and doubles none.
+    const std::string join =
+        "select kt_big.n as n, kt_big.t as t from kt_big, kt_nav where kt_nav.n = kt_big.n % 10 ";
+    struct Order {
+        std::string sql;
+        bool unique;       // the order fixes every row, not just its key
+        std::string runs;  // the length of each run of equal t, in the order's sequence
+    } orders[] = {
+        {"select n, t from kt_big order by t, n", true,
+         "select count(*) as n from kt_big group by t order by t"},
+        {"select n, t from kt_big order by t", false,
+         "select count(*) as n from kt_big group by t order by t"},
+        {"select n, t from kt_big order by t desc, n desc", true,
+         "select count(*) as n from kt_big group by t order by t desc"},
+        {join + "order by kt_big.t, kt_big.n", true,
+         "select count(*) as n from kt_big, kt_nav where kt_nav.n = kt_big.n % 10 group by "
+         "kt_big.t order by kt_big.t"},
+    };
+    auto expectSameRows = [&](const char* when) {
+        for (const Order& o : orders) {
+            Cursor* c = db->openCursor(o.sql);
+            long rows = c->countRows();
+            ASSERT_GT(rows, 2000) << o.sql;
+            // Deep rows, and the last and first row of every run of equal keys.
+            std::vector<long> targets = {2500, 41, 1700, 3, 990, 2999, 1206, 2000, 455};
+            Cursor* runs = db->openCursor(o.runs);
+            long first = 1;
+            do {
+                targets.push_back(first - 1);
+                targets.push_back(first);
+                first += n(runs);
+            } while (runs->skip(1) == 0);
+            db->closeCursor(runs);
+            for (long target : targets) {
+                if (target < 1 || target > rows) continue;
+                Cursor* plain =
+                    db->openCursor(o.sql + " limit 1 offset " + std::to_string(target - 1));
+                ASSERT_EQ(c->goTo(target), 0) << when << ": " << o.sql << " row " << target;
+                EXPECT_EQ(c->field("t"), plain->field("t"))
+                    << when << ": " << o.sql << " row " << target;
+                if (o.unique) {
+                    EXPECT_EQ(n(c), n(plain)) << when << ": " << o.sql << " row " << target;
+                }
+                // Counted from the end, the same row.
+                ASSERT_EQ(c->goTo(target - rows - 1), 0) << when << ": " << o.sql;
+                EXPECT_EQ(c->field("t"), plain->field("t"))
+                    << when << ": " << o.sql << " row " << target;
+                if (o.unique) {
+                    EXPECT_EQ(n(c), n(plain)) << when << ": " << o.sql << " row " << target;
+                }
+                db->closeCursor(plain);
+            }
+            ASSERT_EQ(c->goTo(-1), 0);
+            EXPECT_EQ(c->rowNumber(), rows) << when << ": " << o.sql;
+            EXPECT_EQ(c->goTo(rows + 1), 100) << when << ": " << o.sql;
+            // After a commit the cursor reads again from the top; a jump still lands right.
+            ASSERT_EQ(c->goTo(1234), 0);
+            std::string before = c->field("n") + "/" + c->field("t");
+            db->commit();
+            ASSERT_EQ(c->goTo(1234), 0);
+            EXPECT_EQ(c->field("n") + "/" + c->field("t"), before) << when << ": " << o.sql;
+            db->closeCursor(c);
+        }
+    };
+    expectSameRows("first");
+    // Rows taken out and put in before the kept keys of a cursor that stays open.
+    Cursor* open = db->openCursor("select n, t from kt_big order by t, n");
+    ASSERT_EQ(open->goTo(2100), 0);
+    Cursor* plain = db->openCursor("select n, t from kt_big order by t, n limit 1 offset 2099");
+    EXPECT_EQ(n(open), n(plain));
+    run({"DELETE FROM kt_big WHERE n % 11 = 5",
+         "INSERT INTO kt_big SELECT n + 5000, t FROM kt_big WHERE n % 17 = 2",
+         "INSERT INTO kt_big SELECT n + 9000, NULL FROM kt_big WHERE n % 29 = 1 AND n < 5000"});
+    plain->reopen();
+    ASSERT_EQ(open->goTo(2100), 0);
+    EXPECT_EQ(n(open), n(plain));
+    EXPECT_EQ(open->field("t"), plain->field("t"));
+    expectSameRows("after the rows changed");
+}
+
 TEST_P(CursorTest, JoinOrderedByTheFirstTable) {
     makeRows();
     // Every big row joins the nav row of its last digit; the order is the first table's.

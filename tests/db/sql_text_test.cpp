@@ -222,6 +222,11 @@ TEST(SqlText, SeekConditions) {
     // A numeric column whose text is not a plain number is still quoted.
     EXPECT_EQ(seekCondition({{"n", false}}, {"1; drop table x"}, {true}, false, true, "`"),
               "(`n` >= '1; drop table x')");
+    // The row-value form, for SQLite's index, quotes the same way.
+    EXPECT_EQ(seekRowCondition({{"a", false}, {"b", false}}, values, numeric, true, "\""),
+              "(\"a\", \"b\") >= ('O''Neil', 12.50)");
+    EXPECT_EQ(seekRowCondition({{"n", false}}, {"1) OR (1"}, {true}, false, "\""),
+              "\"n\" > '1) OR (1'");
     for (std::string_view ok : {"0", "-12.5", "+3", "10."}) EXPECT_TRUE(isPlainNumber(ok)) << ok;
     for (std::string_view bad : {"", "-", "1e5", "1.2.3", "1 "})
         EXPECT_FALSE(isPlainNumber(bad)) << bad;

@@ -1,0 +1,46 @@
+// A plain forward-only statement of its own on a connection, for reads and prepared inserts
+// that do not go through a cursor (the baselines the benchmarks compare the cursor and the
+// writer with). Values travel as text.
+#pragma once
+
+#include <deque>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "db/odbc_api.h"
+
+namespace kerto {
+
+class Connection;
+
+class Statement {
+  public:
+    explicit Statement(Connection& connection);
+    ~Statement();
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    // Runs a text; false when the driver refuses it.
+    bool execute(const std::string& sql);
+    int columnCount();
+    // Moves to the next row; false at the end or on an error.
+    bool fetch();
+    // The column's value into the buffer; its length in bytes, or -1 for NULL.
+    long text(int column, char* buffer, long size);
+
+    // A statement with parameters, each bound once to a text buffer of the given capacity and
+    // sent as the type of a dictionary field ('C' text, 'N' number, 'D' date).
+    bool prepare(const std::string& sql);
+    bool bindText(int number, char fieldType, long capacity);
+    void setText(int number, std::string_view value);
+    bool run();
+
+  private:
+    SQLHSTMT stmt_ = nullptr;
+    // The driver keeps the addresses of bound buffers: deques keep them in place as they grow.
+    std::deque<std::vector<char>> buffers_;
+    std::deque<SQLLEN> lengths_;
+};
+
+}  // namespace kerto
