@@ -123,7 +123,9 @@ TEST_P(PasswordGuiTest, MultiByteLettersUpToTheWidthAndEnterOnTheButton) {
             QTest::keyClick(focused(), c.enter.key, c.enter.modifiers);
         });
         EXPECT_EQ(passwordForm(*db, locks, "KTESZT"), 1);
-        EXPECT_TRUE(user.messages.empty());
+        EXPECT_EQ(user.textsTitled(kMessageTitle),
+                  std::vector<std::string>{kPasswordChanged});
+        user.clear();
         EXPECT_EQ(verifyPassword(c.stored, storedHash()), 1);
         old = c.stored;
     }
