@@ -4,10 +4,12 @@
 
 #include "db/connection.h"
 #include "db/cursor.h"
+#include "db/cursor_guard.h"
 #include "db/parameters.h"
 #include "db/return_codes.h"
 #include "db/sql_text.h"
 #include "db/writer.h"
+#include "frame/login.h"
 
 namespace kerto {
 
@@ -71,6 +73,7 @@ const std::vector<StarterMenuEntry>& starterMenu() {
         {"0104000000", "&Táblák és paraméterek ellenőrzése", "01", "SYSPARELL()", 41,
          "ELLENOR.PNG"},
         {"0105000000", "&Jelszó változtatás", "01", "PASSWORD()", 51, "JELSZO.PNG"},
+        {"0105000000", "&Felhasználók és jogok", "02", "USERDEF()", 52, ""},
     };
     return menu;
 }
@@ -158,6 +161,46 @@ int seedStarterMenu(Connection& connection, int* failures) {
     return inserted;
 }
 
+const std::vector<StarterPrinter>& starterPrinters() {
+    // ESC/P: underline, condensed, bold, italic, double width (each on and off), reset.
+    static const std::vector<StarterPrinter> printers = {
+        {"01",
+         "ESC/P",
+         {"chr(27)+\"-\"+chr(1)", "chr(27)+\"-\"+chr(0)", "chr(15)", "chr(18)", "chr(27)+\"E\"",
+          "chr(27)+\"F\"", "chr(27)+\"4\"", "chr(27)+\"5\"", "chr(27)+\"W\"+chr(1)",
+          "chr(27)+\"W\"+chr(0)", "chr(27)+\"@\""},
+         66},
+        {"02", "Kódok nélkül", {}, 66},
+    };
+    return printers;
+}
+
+int seedPrinters(Connection& connection, int* failures) {
+    CursorGuard row{connection, connection.openScratchCursor(rewriteQuotes(
+                                    "select * from `sys05` where 1 = 0", connection.quoteChar()))};
+    if (row->columnCount() == 0) return -1;
+    int inserted = 0;
+    for (const StarterPrinter& p : starterPrinters()) {
+        const std::string condition =
+            rewriteQuotes("`SYS05_01` = ", connection.quoteChar()) + quoteValue(p.id);
+        const long existing = connection.count("sys05", condition);
+        if (existing < 0) return -1;
+        if (existing > 0) continue;
+        row->clearFields();
+        row->setField("SYS05_01", p.id);
+        row->setField("SYS05_02", p.name);
+        for (std::size_t i = 0; i < p.codes.size(); ++i)
+            row->setField(static_cast<int>(i + 3), p.codes[i]);
+        row->setField("SYS05_14", std::to_string(p.lines));
+        if (odbcOk(write(*row.cursor, "sys05", kWriteInsert, nullptr)))
+            ++inserted;
+        else if (failures)
+            ++*failures;
+    }
+    if (!odbcOk(connection.commit())) return -1;
+    return inserted;
+}
+
 SetupReport setUpDatabase(Connection& connection) {
     // The tables come first: the seeds write into them.
     SetupReport report;
@@ -169,6 +212,16 @@ SetupReport setUpDatabase(Connection& connection) {
         int menu = seedStarterMenu(connection, &report.failures);
         starters = menu < 0 ? -1 : starters + menu;
     }
+    if (starters >= 0) {
+        int printers = seedPrinters(connection, &report.failures);
+        starters = printers < 0 ? -1 : starters + printers;
+    }
+    // Menu entries that came with this version reach an administrator who exists already.
+    if (starters >= 0 &&
+        connection.count("sys03", rewriteQuotes("`SYS03_01` = ", connection.quoteChar()) +
+                                      quoteValue(kAdministrator)) > 0 &&
+        !grantAllRights(connection, kAdministrator))
+        ++report.failures;
     report.parameters = std::max(parameters, 0);
     report.starterRows = std::max(starters, 0);
     report.failures += (parameters < 0) + (starters < 0);

@@ -41,6 +41,19 @@ const std::vector<StarterMenuEntry>& starterMenu();
 int seedStarterMenu(Connection& connection, int* failures = nullptr);
 const std::vector<const char*>& starterQuotes();
 
+// A printer of sys05: its id, name, the control sequences SYS05_03 .. SYS05_13 as written, and
+// the lines of a page.
+struct StarterPrinter {
+    const char* id;
+    const char* name;
+    std::vector<const char*> codes;
+    int lines;
+};
+const std::vector<StarterPrinter>& starterPrinters();
+// Inserts the starter printers that are missing; returns how many, -1 when sys05 cannot be read
+// or the commit failed.
+int seedPrinters(Connection& connection, int* failures = nullptr);
+
 struct SetupReport {
     SchemaReport schema;
     int parameters = 0;   // parameter rows inserted

@@ -367,6 +367,8 @@ int createAdministrator(Connection& connection, const std::string& password,
         row->setField("SYS03_06", storedDirectory(save, "SYS03_06"));
         row->setField("SYS03_07", storedDirectory(data, "SYS03_07"));
         row->setField("SYS03_08", "DC");
+        row->setField("SYS03_09", "ESC/P");
+        row->setField("SYS03_11", "LPT1");
         row->setField("SYS03_12", storedDirectory(data, "SYS03_12"));
         row->setField("SYS03_14", storedDirectory(styles, "SYS03_14"));
         if (!styles.empty()) {

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "db/connection.h"
+#include "db/printer_codes.h"
 #include "frame/database_setup.h"
+#include "frame/login.h"
 #include "platform/paths.h"
 #include "rtl/named_values.h"
 #include "tests/support/db_fixture.h"
@@ -32,8 +34,9 @@ TEST_P(ParametersTest, NewDatabaseHoldsTheDefaultsOnce) {
     EXPECT_EQ(report.parameters, 70);
     EXPECT_EQ(parameterDefaults().size(), 70u);
     EXPECT_EQ(db->count("sys07", ""), 70);
-    EXPECT_EQ(report.starterRows, static_cast<int>(starterKinds().size() + starterMenu().size() +
-                                                   starterQuotes().size()));
+    EXPECT_EQ(report.starterRows,
+              static_cast<int>(starterKinds().size() + starterMenu().size() +
+                               starterQuotes().size() + starterPrinters().size()));
     EXPECT_EQ(db->count("t107", ""), 15);
     EXPECT_EQ(db->count("t107", "T107_01 = '04' and T107_03 = '2'"), 1);
     EXPECT_EQ(db->count("t107", "T107_01 = '91' and T107_04 = 0"), 1);
@@ -78,6 +81,57 @@ TEST(ParameterPaths, HomeIsExpanded) {
     EXPECT_EQ(expandHome("~"), homeDirectory());
     EXPECT_EQ(expandHome("Termék.xls"), "Termék.xls");
     EXPECT_EQ(expandHome("/srv/~x"), "/srv/~x");
+}
+
+// Control sequences as written in sys05 and the bytes they stand for.
+TEST(PrinterCodes, WrittenSumsBecomeBytes) {
+    const struct {
+        const char* written;
+        std::string bytes;
+    } cases[] = {
+        {"chr(27)+\"ABCD\"",
+         "\x1b"
+         "ABCD"},
+        {"  chr(27)   +  \"E\"  ",
+         "\x1b"
+         "E"},
+        {"chr(27)+'-'+chr(1)", std::string("\x1b-\x01", 3)},
+        {"'ő'", "\xf5"},  // the printer's code page
+        {"chr(0)", std::string(1, '\0')},
+        {"chr(256)+\"A\"", "A"},  // no such byte
+        {"chr()+chr(12345)+chr(x)+\"B\"", "B"},
+        {"CHR(15)", "\x0f"},
+        {"\"nyitott", "nyitott"},
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(decodePrinterCodes(c.written), c.bytes) << c.written;
+}
+
+TEST_P(ParametersTest, PrintersOfANewDatabaseAndTheirCodes) {
+    EXPECT_EQ(db->count("sys05", ""), 2);
+    // Reset and condensed, as a text print starts.
+    EXPECT_EQ(printerCodes(*db, "ESC/P", 13, 5), "\x1b@\x0f");
+    EXPECT_EQ(printerCodes(*db, "ESC/P", 7, -1),
+              "\x1b"
+              "E");
+    EXPECT_EQ(printerCodes(*db, "ESC/P", -1, 8),
+              "\x1b"
+              "F");
+    EXPECT_EQ(printerCodes(*db, "ESC/P", 7, kRawPrinterCode), "chr(27)+\"E\"");
+    EXPECT_EQ(printerCodes(*db, "Kódok nélkül", 13, 5), "");
+    EXPECT_EQ(printerCodes(*db, "nincs' or '1'='1", 13, 5), "");
+    EXPECT_EQ(db->count("sys05", "SYS05_02 = 'ESC/P' and SYS05_14 = 66"), 1);
+}
+
+// A database made by an earlier version: the menu entries that came since are added, and the
+// administrator who exists already may use them.
+TEST_P(ParametersTest, NewMenuEntriesReachAnExistingAdministrator) {
+    ASSERT_EQ(createAdministrator(*db, "admin-jelszo"), 1);
+    run({"DELETE FROM sys01 WHERE SYS01_05 = 52", "DELETE FROM sys04 WHERE SYS04_04 = 52"});
+    SetupReport again = setUpDatabase(*db);
+    EXPECT_TRUE(again.ok());
+    EXPECT_EQ(db->count("sys01", "SYS01_05 = 52 and SYS01_04 = 'USERDEF()'"), 1);
+    EXPECT_EQ(db->count("sys04", "SYS04_04 = 52 and SYS04_02 = 'ADMIN' and SYS04_03 = 'IIIII'"), 1);
 }
 
 }  // namespace
