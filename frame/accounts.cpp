@@ -87,6 +87,16 @@ int ensureAccount(Connection& connection, const std::string& user, const std::st
     return 0;
 }
 
+int setAccountPassword(Connection& connection, const std::string& user, const std::string& password,
+                       bool quiet) {
+    if (!hasAccounts(connection)) return 1;
+    const std::string statement = "ALTER USER " + accountName(user) + " IDENTIFIED BY ";
+    return odbcOk(connection.executeSecret(statement + quoteValue(password),
+                                           statement + kPasswordPlaceholder, quiet))
+               ? 1
+               : 0;
+}
+
 int setOwnAccountPassword(Connection& connection, const std::string& password, bool quiet) {
     if (!hasAccounts(connection)) return 1;
     // The own password needs no privilege this way; MariaDB takes it through PASSWORD(), MySQL

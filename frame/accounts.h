@@ -24,6 +24,12 @@ int ensureAccount(Connection& connection, const std::string& user, const std::st
 // password.
 std::string accountStatements(Connection& connection, const std::string& user, bool administrator);
 
+// Sets the password of another user's account ('<user>'@'%', as ensureAccount makes it); needs
+// the right to change accounts. 1 on success; 0 after the server refused (its message shown
+// unless quiet, the password never).
+int setAccountPassword(Connection& connection, const std::string& user, const std::string& password,
+                       bool quiet = false);
+
 // Sets the password of the connection's own account. 1 on success; 0 after the server refused
 // (its message shown unless quiet).
 int setOwnAccountPassword(Connection& connection, const std::string& password, bool quiet = false);

@@ -5,6 +5,7 @@
 #include "db/connection.h"
 #include "db/lock_file.h"
 #include "frame/database_setup.h"
+#include "frame/user_settings_dialog.h"
 #include "frame/users.h"
 #include "platform/user_io.h"
 #include "rtl/format.h"
@@ -31,6 +32,7 @@ struct Entry {
 // Only the functions that are built have an entry; other names do nothing.
 const std::vector<Entry>& table() {
     static const std::vector<Entry> entries = {
+        {"USERDEF", userSettingsFunction},
         {"PASSWORD", passwordFunction},
         {"SYSPARELL", checkTablesAndParameters},
     };

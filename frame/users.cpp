@@ -31,8 +31,13 @@ std::string userCondition(const Connection& connection, const std::string& user)
     return rewriteQuotes("`SYS03_01` = ", connection.quoteChar()) + quoteValue(user);
 }
 
-// The styles the user may choose: the folders of the style directory, the current style first
-// when the directory does not have it.
+void wipeField(FormField& field) {
+    wipeSecret(field.value);
+    wipeSecret(field.oldValue);
+}
+
+}  // namespace
+
 std::vector<std::string> styleChoices(const std::string& directory, const std::string& current) {
     std::vector<std::string> styles;
     const std::string dir = userDirectory(directory);
@@ -46,13 +51,6 @@ std::vector<std::string> styleChoices(const std::string& directory, const std::s
         styles.insert(styles.begin(), current);
     return styles;
 }
-
-void wipeField(FormField& field) {
-    wipeSecret(field.value);
-    wipeSecret(field.oldValue);
-}
-
-}  // namespace
 
 std::string menuPathCode(const std::string& parentCode, const std::string& position) {
     const std::string parent = trim(parentCode);

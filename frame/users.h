@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace kerto {
 
@@ -20,6 +21,10 @@ inline constexpr const char* kDeleteUserDone = "A felhasználó törlése lefuto
 
 // Rights of a user without a sys04 row for the command.
 inline constexpr const char* kNoRights = "     ";
+
+// The styles a user may choose: the folders of the style directory (as a user row stores it),
+// sorted, the current style first when the directory does not have it.
+std::vector<std::string> styleChoices(const std::string& directory, const std::string& current);
 
 // The menu entry's own path code, the key of its rights rows: the significant two-digit groups
 // of the parent's path code (up to the last group that is not "00"), then the entry's position,

@@ -36,6 +36,12 @@ class DialogEvents {
     virtual bool mayClose(Dialog&) { return true; }
 };
 
+// A column of a table control: its caption and width in pixels.
+struct TableColumn {
+    std::string caption;
+    int width = 80;
+};
+
 struct FontSpec {
     std::string family;
     int weight = 400;  // 400 normal, 700 bold
@@ -80,6 +86,18 @@ class Dialog {
     virtual void setCurrentItem(int id, int index) = 0;
     virtual int currentItem(int id) const = 0;
     virtual std::string currentItemText(int id) const = 0;
+    // Table controls: rows of texts under captioned columns, several rows selectable at once.
+    // Rows count from 0; a dialog without table controls ignores these and reads no rows.
+    virtual void setColumns(int /*id*/, const std::vector<TableColumn>& /*columns*/) {}
+    virtual void setRows(int /*id*/, const std::vector<std::vector<std::string>>& /*rows*/) {}
+    virtual int rowCount(int /*id*/) const { return 0; }
+    virtual std::vector<std::string> rowTexts(int /*id*/, int /*row*/) const { return {}; }
+    virtual void setRowTexts(int /*id*/, int /*row*/, const std::vector<std::string>& /*texts*/) {}
+    // The selected rows in ascending order.
+    virtual std::vector<int> selectedRows(int /*id*/) const { return {}; }
+    virtual void setSelectedRows(int /*id*/, const std::vector<int>& /*rows*/) {}
+    // A grey hint shown in an empty edit control; never its text.
+    virtual void setPlaceholder(int /*id*/, const std::string& /*text*/) {}
 
     virtual void setTitle(const std::string& title) = 0;
     virtual std::string title() const = 0;

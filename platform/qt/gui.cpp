@@ -4,9 +4,11 @@
 #include <memory>
 
 #include "platform/dialog.h"
+#include "platform/printer_queues.h"
 #include "platform/qt/named_bitmap.h"
 #include "platform/qt/qt_dialog_system.h"
 #include "platform/qt/qt_main_window.h"
+#include "platform/qt/qt_printer_queues.h"
 #include "platform/qt/qt_user_io.h"
 
 namespace kerto {
@@ -19,8 +21,10 @@ struct GuiSession {
         setUserIo(&userIo);
         setDialogSystem(&dialogs);
         installQtMainWindow();
+        setPrinterQueueSource(qtPrinterQueues);
     }
     ~GuiSession() {
+        setPrinterQueueSource(nullptr);
         setMainWindowFactory(nullptr);
         setDialogSystem(nullptr);
         setUserIo(nullptr);

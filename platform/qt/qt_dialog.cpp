@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QTextEdit>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <algorithm>
 
 #include "platform/qt/key_map.h"
@@ -573,6 +574,82 @@ std::string QtDialog::currentItemText(int id) const {
         return list->currentItem() ? toStdString(list->currentItem()->text()) : std::string();
     }
     return {};
+}
+
+// Table controls are tree widgets without branches: one top-level item per row.
+void QtDialog::setColumns(int id, const std::vector<TableColumn>& columns) {
+    auto* table = qobject_cast<QTreeWidget*>(control(id));
+    if (!table) return;
+    QStringList captions;
+    for (const TableColumn& column : columns) captions << toQString(column.caption);
+    table->setColumnCount(static_cast<int>(columns.size()));
+    table->setHeaderLabels(captions);
+    for (int i = 0; i < static_cast<int>(columns.size()); ++i)
+        table->setColumnWidth(i, std::max(columns[static_cast<std::size_t>(i)].width, 0));
+    table->setRootIsDecorated(false);
+    table->setItemsExpandable(false);
+    table->setUniformRowHeights(true);
+    table->setAllColumnsShowFocus(true);
+    table->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+}
+
+void QtDialog::setRows(int id, const std::vector<std::vector<std::string>>& rows) {
+    auto* table = qobject_cast<QTreeWidget*>(control(id));
+    if (!table) return;
+    table->clear();
+    QList<QTreeWidgetItem*> items;
+    for (const std::vector<std::string>& row : rows) {
+        QStringList texts;
+        for (const std::string& text : row) texts << toQString(text);
+        items << new QTreeWidgetItem(texts);
+    }
+    table->addTopLevelItems(items);
+}
+
+int QtDialog::rowCount(int id) const {
+    auto* table = qobject_cast<QTreeWidget*>(control(id));
+    return table ? table->topLevelItemCount() : 0;
+}
+
+std::vector<std::string> QtDialog::rowTexts(int id, int row) const {
+    auto* table = qobject_cast<QTreeWidget*>(control(id));
+    QTreeWidgetItem* item = table ? table->topLevelItem(row) : nullptr;
+    std::vector<std::string> texts;
+    if (!item) return texts;
+    for (int column = 0; column < item->columnCount(); ++column)
+        texts.push_back(toStdString(item->text(column)));
+    return texts;
+}
+
+void QtDialog::setRowTexts(int id, int row, const std::vector<std::string>& texts) {
+    auto* table = qobject_cast<QTreeWidget*>(control(id));
+    QTreeWidgetItem* item = table ? table->topLevelItem(row) : nullptr;
+    if (!item) return;
+    for (int column = 0; column < static_cast<int>(texts.size()); ++column)
+        item->setText(column, toQString(texts[static_cast<std::size_t>(column)]));
+}
+
+std::vector<int> QtDialog::selectedRows(int id) const {
+    auto* table = qobject_cast<QTreeWidget*>(control(id));
+    std::vector<int> rows;
+    if (!table) return rows;
+    for (QTreeWidgetItem* item : table->selectedItems())
+        if (const int row = table->indexOfTopLevelItem(item); row >= 0) rows.push_back(row);
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+void QtDialog::setSelectedRows(int id, const std::vector<int>& rows) {
+    auto* table = qobject_cast<QTreeWidget*>(control(id));
+    if (!table) return;
+    table->clearSelection();
+    for (int row : rows)
+        if (QTreeWidgetItem* item = table->topLevelItem(row)) item->setSelected(true);
+}
+
+void QtDialog::setPlaceholder(int id, const std::string& text) {
+    if (QLineEdit* edit = lineEditOf(control(id))) edit->setPlaceholderText(toDisplayText(text));
 }
 
 void QtDialog::setTitle(const std::string& title) {

@@ -89,6 +89,14 @@ class QtDialog : public Dialog {
     void setCurrentItem(int id, int index) override;
     int currentItem(int id) const override;
     std::string currentItemText(int id) const override;
+    void setColumns(int id, const std::vector<TableColumn>& columns) override;
+    void setRows(int id, const std::vector<std::vector<std::string>>& rows) override;
+    int rowCount(int id) const override;
+    std::vector<std::string> rowTexts(int id, int row) const override;
+    void setRowTexts(int id, int row, const std::vector<std::string>& texts) override;
+    std::vector<int> selectedRows(int id) const override;
+    void setSelectedRows(int id, const std::vector<int>& rows) override;
+    void setPlaceholder(int id, const std::string& text) override;
     void setTitle(const std::string& title) override;
     std::string title() const override;
     void end(int result) override;

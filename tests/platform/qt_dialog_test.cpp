@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 #include <functional>
 
 #include "platform/qt/qt_dialog_system.h"
@@ -450,13 +451,48 @@ TEST_F(QtDialogTest, TemplateLengthsCountCharacters) {
     dialog->end(0);
 }
 
+// A table control (a tree widget without branches) takes columns and rows of texts, several
+// selected rows, and a row's texts changed in place; an edit shows a placeholder that is no text.
+TEST_F(QtDialogTest, TableControlRowsSelectionAndPlaceholder) {
+    DialogRecorder events;
+    std::unique_ptr<QtDialog> dialog = system.load("USERDEF", events);
+    ASSERT_TRUE(dialog);
+    dialog->setColumns(111, {{"Név", 120}, {"Jog", 40}, {"Kód", 60}});
+    auto* table = qobject_cast<QTreeWidget*>(w(*dialog, 111));
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->columnCount(), 3);
+    EXPECT_EQ(table->headerItem()->text(0).toStdString(), "Név");
+    EXPECT_EQ(table->columnWidth(0), 120);
+    EXPECT_EQ(table->columnWidth(2), 60);
+    EXPECT_EQ(table->selectionMode(), QAbstractItemView::ExtendedSelection);
+
+    dialog->setRows(111, {{"első", "I", "01"}, {"második", "N", "02"}, {"harmadik", "I", "03"}});
+    EXPECT_EQ(dialog->rowCount(111), 3);
+    EXPECT_EQ(dialog->rowTexts(111, 1), (std::vector<std::string>{"második", "N", "02"}));
+    EXPECT_TRUE(dialog->rowTexts(111, 3).empty());
+    dialog->setSelectedRows(111, {2, 0, 7});
+    EXPECT_EQ(dialog->selectedRows(111), (std::vector<int>{0, 2}));
+    dialog->setRowTexts(111, 2, {"harmadik", "N"});
+    EXPECT_EQ(dialog->rowTexts(111, 2), (std::vector<std::string>{"harmadik", "N", "03"}));
+    dialog->setRows(111, {{"új"}});
+    EXPECT_EQ(dialog->rowCount(111), 1);
+    EXPECT_TRUE(dialog->selectedRows(111).empty());
+    // Calls on a control that is no table do nothing.
+    dialog->setRows(103, {{"x"}});
+    EXPECT_EQ(dialog->rowCount(103), 0);
+
+    dialog->setPlaceholder(143, "GEPNEV");
+    EXPECT_EQ(qobject_cast<QLineEdit*>(w(*dialog, 143))->placeholderText().toStdString(), "GEPNEV");
+    EXPECT_EQ(dialog->text(143), "");
+}
+
 TEST_F(QtDialogTest, EnterPressesTheFocusedPushButtonInEveryDialog) {
     const std::vector<GeneratedField> fields = {{201, "Kód", 101, 8, 'C'},
                                                 {202, "Megjegyzés", 102, 40, 'M'}};
     // Templates with default buttons, with buttons that are no default, a browse dialog with
     // its grid, and a generated dialog.
-    for (const char* name :
-         {"TESZT", "PASSWORD", "TORZS", "FILTER", "FINDDLG", "SORT", "LOGIN", "ADMINPASS", ""}) {
+    for (const char* name : {"TESZT", "PASSWORD", "TORZS", "FILTER", "FINDDLG", "SORT", "LOGIN",
+                             "ADMINPASS", "USERDEF", ""}) {
         SCOPED_TRACE(name);
         DialogRecorder events;
         std::unique_ptr<QtDialog> dialog =

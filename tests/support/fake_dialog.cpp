@@ -288,6 +288,56 @@ std::string FakeDialog::currentItemText(int id) const {
     return c->items[static_cast<std::size_t>(c->currentItem)];
 }
 
+void FakeDialog::setColumns(int id, const std::vector<TableColumn>& columns) {
+    if (FakeControl* c = writable(id)) c->columns = columns;
+}
+
+void FakeDialog::setRows(int id, const std::vector<std::vector<std::string>>& rows) {
+    if (FakeControl* c = writable(id)) {
+        c->rows = rows;
+        c->selectedRows.clear();
+    }
+}
+
+int FakeDialog::rowCount(int id) const {
+    const FakeControl* c = control(id);
+    return c ? static_cast<int>(c->rows.size()) : 0;
+}
+
+std::vector<std::string> FakeDialog::rowTexts(int id, int row) const {
+    const FakeControl* c = control(id);
+    if (!c || row < 0 || row >= static_cast<int>(c->rows.size())) return {};
+    return c->rows[static_cast<std::size_t>(row)];
+}
+
+void FakeDialog::setRowTexts(int id, int row, const std::vector<std::string>& texts) {
+    FakeControl* c = control(id);
+    if (!c || row < 0 || row >= static_cast<int>(c->rows.size())) return;
+    std::vector<std::string>& cells = c->rows[static_cast<std::size_t>(row)];
+    // As the real control: the row keeps its columns, the texts fill them from the first.
+    for (std::size_t i = 0; i < texts.size() && i < cells.size(); ++i) cells[i] = texts[i];
+}
+
+std::vector<int> FakeDialog::selectedRows(int id) const {
+    const FakeControl* c = control(id);
+    return c ? c->selectedRows : std::vector<int>{};
+}
+
+void FakeDialog::setSelectedRows(int id, const std::vector<int>& rows) {
+    FakeControl* c = control(id);
+    if (!c) return;
+    c->selectedRows.clear();
+    for (int row : rows)
+        if (row >= 0 && row < static_cast<int>(c->rows.size())) c->selectedRows.push_back(row);
+    std::sort(c->selectedRows.begin(), c->selectedRows.end());
+    c->selectedRows.erase(std::unique(c->selectedRows.begin(), c->selectedRows.end()),
+                          c->selectedRows.end());
+}
+
+void FakeDialog::setPlaceholder(int id, const std::string& text) {
+    if (FakeControl* c = writable(id)) c->placeholder = text;
+}
+
 void FakeDialog::end(int result) {
     if (ended_) return;
     ended_ = true;
@@ -369,6 +419,14 @@ bool ScriptedDialogSystem::chooseDate(std::string& isoDate) {
     if (!answer) return false;
     isoDate = *answer;
     return true;
+}
+
+std::string ScriptedDialogSystem::folder(const std::string& title) {
+    folderRequests.push_back(title);
+    if (folders.empty()) return {};
+    std::string answer = std::move(folders.front());
+    folders.pop_front();
+    return answer;
 }
 
 std::vector<FakeControlDef> generatedControls(const std::vector<GeneratedField>& fields) {

@@ -21,7 +21,7 @@ class GridSource;
 
 namespace kerto::test {
 
-enum class ControlKind { Edit, Memo, Label, Button, Check, List };
+enum class ControlKind { Edit, Memo, Label, Button, Check, List, Table };
 
 struct FakeControl {
     int id = 0;
@@ -44,6 +44,11 @@ struct FakeControl {
     std::vector<std::string> items;
     int currentItem = -1;
     GridSource* grid = nullptr;  // bound by the dialog system
+    // Table controls.
+    std::vector<TableColumn> columns;
+    std::vector<std::vector<std::string>> rows;
+    std::vector<int> selectedRows;  // ascending
+    std::string placeholder;
 };
 
 // A control declared up front: id, kind and initial text.
@@ -114,6 +119,14 @@ class FakeDialog : public Dialog {
     void setCurrentItem(int id, int index) override;
     int currentItem(int id) const override;
     std::string currentItemText(int id) const override;
+    void setColumns(int id, const std::vector<TableColumn>& columns) override;
+    void setRows(int id, const std::vector<std::vector<std::string>>& rows) override;
+    int rowCount(int id) const override;
+    std::vector<std::string> rowTexts(int id, int row) const override;
+    void setRowTexts(int id, int row, const std::vector<std::string>& texts) override;
+    std::vector<int> selectedRows(int id) const override;
+    void setSelectedRows(int id, const std::vector<int>& rows) override;
+    void setPlaceholder(int id, const std::string& text) override;
     void setTitle(const std::string& title) override { title_ = title; }
     std::string title() const override { return title_; }
     void end(int result) override;
@@ -163,6 +176,11 @@ class ScriptedDialogSystem : public DialogSystem {
     std::deque<std::optional<std::string>> dates;
     // The initial day of every date chooser opened.
     std::vector<std::string> dateRequests;
+    // Answers of the folder chooser in order: a path, or an empty text for a cancelled
+    // chooser. When empty the chooser is cancelled.
+    std::deque<std::string> folders;
+    // The title of every folder chooser opened.
+    std::vector<std::string> folderRequests;
     int width = 1024;
 
     // Every dialog run, in the order they ended (a nested dialog before the one it opened from).
@@ -175,6 +193,7 @@ class ScriptedDialogSystem : public DialogSystem {
     bool bindGrid(Dialog& dialog, int controlId, GridSource* source) override;
     bool chooseDate(std::string& isoDate) override;
     int screenWidth() override { return width; }
+    std::string folder(const std::string& title) override;
 
   private:
     int runDialog(Run run, std::unique_ptr<FakeDialog> dialog, DialogEvents& events);
