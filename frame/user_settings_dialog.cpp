@@ -239,7 +239,7 @@ class UserSettingsEvents : public DialogEvents {
         const bool administrator = this->administrator();
         for (int id : kEditControls) dialog.setEnabled(id, modify);
         // Only an "IIIII" caller reaches other users' rows, the rights and the computer binding.
-        dialog.setEnabled(kUdIdentifier, administrator && rights_[0] == 'I');
+        dialog.setEnabled(kUdIdentifier, administrator);
         for (int id : kRightsControls) dialog.setEnabled(id, administrator);
         dialog.setEnabled(kUdClearRights, administrator && rights_[2] == 'I');
         dialog.setEnabled(kUdComputer, administrator);
