@@ -749,6 +749,30 @@ TEST_P(UserSettingsTest, AccountsFollowNewUsersAndPasswords) {
     EXPECT_FALSE(accountOpens("KMASIK", first));
     EXPECT_EQ(verifyPassword(first, stored("SYS03_02", "KMASIK")), 1);
 
+    // The account takes the new password but the row is refused: the user is told, the dialog
+    // keeps the password, and saving again makes the two agree.
+    const std::string fourth = randomPassword();
+    run(
+        {"CREATE TRIGGER kerto_hiba BEFORE UPDATE ON sys03 FOR EACH ROW "
+         "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'tilos'"});
+    dialogs.scripts.push_back([&](FakeDialog& d, DialogEvents&) {
+        d.setText(kUdPassword, fourth);
+        d.setText(kUdConfirmation, fourth);
+        d.click(kUdSave);
+        EXPECT_FALSE(d.ended());
+        EXPECT_EQ(user.textsTitled(kMessageTitle), Strings{kAccountAheadOfRow});
+        EXPECT_EQ(d.text(kUdPassword), fourth);
+        run({"DROP TRIGGER kerto_hiba"});
+        user.clear();
+        d.click(kUdSave);
+        EXPECT_TRUE(d.ended());
+    });
+    user.clear();
+    EXPECT_EQ(userSettingsDialog(*db, *locks, "KADMIN", "IIIII", choose("KUJ")), 1);
+    EXPECT_TRUE(user.messages.empty()) << ::testing::PrintToString(messageTexts());
+    EXPECT_TRUE(accountOpens("KUJ", fourth));
+    EXPECT_EQ(verifyPassword(fourth, stored("SYS03_02", "KUJ")), 1);
+
     // A password the server refuses for another user's account changes nothing.
     EXPECT_EQ(save(*db, "KADMIN", "IIIII", "KMASIK", "", second), 0);
     EXPECT_EQ(user.textsTitled(kMessageTitle), Strings{kAccountPasswordRefused});
