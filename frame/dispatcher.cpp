@@ -6,6 +6,7 @@
 #include "db/lock_file.h"
 #include "frame/database_setup.h"
 #include "frame/users.h"
+#include "lists/list_functions.h"
 #include "platform/user_io.h"
 #include "rtl/format.h"
 #include "rtl/named_values.h"
@@ -31,8 +32,10 @@ struct Entry {
 // Only the functions that are built have an entry; other names do nothing.
 const std::vector<Entry>& table() {
     static const std::vector<Entry> entries = {
-        {"PASSWORD", passwordFunction},
-        {"SYSPARELL", checkTablesAndParameters},
+        {"PASSWORD", passwordFunction}, {"SYSPARELL", checkTablesAndParameters},
+        {"LISTA_BR1", listBrowse1},     {"LISTA_BR2", listBrowse2},
+        {"LISTA_BR2C", listBrowse2c},   {"LISTA_BR3", listBrowse3},
+        {"LISTA_BR4", listBrowse4},
     };
     return entries;
 }
