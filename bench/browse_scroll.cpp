@@ -11,11 +11,11 @@
 
 #include "bench/bench_util.h"
 #include "bench/t011_rows.h"
-#include "browse/builders.h"
 #include "db/connection.h"
 #include "db/cursor.h"
 #include "db/odbc_api.h"
 #include "db/schema.h"
+#include "lists/list_browser.h"
 
 using namespace kerto;
 using kerto::bench::peakMegabytes;

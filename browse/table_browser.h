@@ -60,6 +60,8 @@ class TableBrowser : public GridSource {
     std::array<bool, 3> sortAscending{true, true, true};
     std::string lastFormKey;
     int editMode = 0;  // 0 append, 1 modify, 2 delete
+    // "APP", "MOD" or "DEL" while an editor of the list generator runs over this browser.
+    std::string returnSpec;
 
     Connection* connection = nullptr;
     Cursor* cursor = nullptr;  // owned through the connection; closed with the browser

@@ -175,6 +175,12 @@ std::vector<SqlWord> topLevelWords(std::string_view sql) {
     return words;
 }
 
+bool hasStatementSeparator(std::string_view sql) {
+    for (const SqlPiece& p : scanSql(sql))
+        if (isChar(sql, p, ';')) return true;
+    return false;
+}
+
 std::vector<std::string> splitTopLevel(std::string_view text, char separator) {
     std::vector<std::string> parts;
     size_t start = 0;

@@ -45,6 +45,10 @@ struct SqlWord {
 };
 std::vector<SqlWord> topLevelWords(std::string_view sql);
 
+// True when the text holds ";" outside its literals and quoted names, that is, where a second
+// statement could begin.
+bool hasStatementSeparator(std::string_view sql);
+
 // Splits at top-level commas (outside parentheses and literals).
 std::vector<std::string> splitTopLevel(std::string_view text, char separator = ',');
 

@@ -10,6 +10,8 @@
 #include "db/sql_text.h"
 #include "db/writer.h"
 #include "frame/login.h"
+#include "frame/users.h"
+#include "lists/starter_lists.h"
 
 namespace kerto {
 
@@ -70,6 +72,12 @@ const std::vector<StarterMenuEntry>& starterMenu() {
         {"0100000000", "&Listák", "03", "", 3, ""},
         {"0100000000", "&Karbantartás", "04", "", 4, ""},
         {"0100000000", "&Beállítások", "05", "", 5, ""},
+        {"0103000000", "Listagenerátor", "01", "LISTA_BR2(900,901)", 31, ""},
+        {"0103000000", "Költségnemek termékei", "02", "LISTA_BR2(110,111)", 32, ""},
+        {"0103000000", "Költséghelyek termékei", "03", "LISTA_BR2(112,113)", 33, ""},
+        {"0103000000", "Termékcsoportok", "04", "LISTA_BR3(120;121;122,LISTA_BR3)", 34, ""},
+        {"0103000000", "Raktárkészlet", "05", "LISTA_BR2(130,131)", 35, ""},
+        {"0103000000", "Bizonylatok tételekkel", "06", "LISTA_BR2(140,141)", 36, ""},
         {"0104000000", "&Táblák és paraméterek ellenőrzése", "01", "SYSPARELL()", 41,
          "ELLENOR.PNG"},
         {"0105000000", "&Jelszó változtatás", "01", "PASSWORD()", 51, "JELSZO.PNG"},
@@ -119,9 +127,47 @@ const std::vector<const char*>& starterQuotes() {
     return quotes;
 }
 
+namespace {
+
+// The administrator of an existing database may use the menu entries that came with a newer
+// program: each entry inserted now gets the administrator's rights row. A new database has no
+// administrator yet; its rights come when the administrator is created.
+int grantNewEntriesToAdministrator(Connection& connection,
+                                   const std::vector<const StarterMenuEntry*>& entries,
+                                   int* failures) {
+    const std::string& q = connection.quoteChar();
+    if (entries.empty() || connection.count("sys03", rewriteQuotes("`SYS03_01` = ", q) +
+                                                         quoteValue(kAdministrator)) <= 0)
+        return 0;
+    int inserted = 0;
+    Cursor* rights =
+        connection.openScratchCursor(rewriteQuotes("select * from `sys04` where 1 = 0", q));
+    for (const StarterMenuEntry* e : entries) {
+        const std::string code = menuPathCode(e->code, e->position);
+        const std::string condition = rewriteQuotes("`SYS04_01` = ", q) + quoteValue(code) +
+                                      rewriteQuotes(" and `SYS04_02` = ", q) +
+                                      quoteValue(kAdministrator);
+        if (connection.count("sys04", condition) != 0) continue;
+        rights->clearFields();
+        rights->setField("SYS04_01", code);
+        rights->setField("SYS04_02", kAdministrator);
+        rights->setField("SYS04_03", kAllRights);
+        rights->setField("SYS04_04", std::to_string(e->command));
+        if (odbcOk(write(*rights, "sys04", kWriteInsert, nullptr)))
+            ++inserted;
+        else if (failures)
+            ++*failures;
+    }
+    connection.closeCursor(rights);
+    return inserted;
+}
+
+}  // namespace
+
 int seedStarterMenu(Connection& connection, int* failures) {
     const std::string& q = connection.quoteChar();
     int inserted = 0;
+    std::vector<const StarterMenuEntry*> added;
     Cursor* menu = connection.openScratchCursor("select * from sys01");
     for (const StarterMenuEntry& e : starterMenu()) {
         std::string condition = q + "SYS01_01" + q + " = " + quoteValue(e.code) + " and " + q +
@@ -135,12 +181,15 @@ int seedStarterMenu(Connection& connection, int* failures) {
         menu->setField("SYS01_05", std::to_string(e.command));
         menu->setField("SYS01_06", e.bitmap);
         menu->setField("SYS01_07", e.bitmap);
-        if (odbcOk(write(*menu, "sys01", kWriteInsert, nullptr)))
+        if (odbcOk(write(*menu, "sys01", kWriteInsert, nullptr))) {
             ++inserted;
-        else if (failures)
+            added.push_back(&e);
+        } else if (failures) {
             ++*failures;
+        }
     }
     connection.closeCursor(menu);
+    inserted += grantNewEntriesToAdministrator(connection, added, failures);
     // The quotes come with a new database only.
     if (connection.count("sys10", "") == 0) {
         Cursor* quotes = connection.openScratchCursor("select * from sys10");
@@ -216,12 +265,10 @@ SetupReport setUpDatabase(Connection& connection) {
         int printers = seedPrinters(connection, &report.failures);
         starters = printers < 0 ? -1 : starters + printers;
     }
-    // Menu entries that came with this version reach an administrator who exists already.
-    if (starters >= 0 &&
-        connection.count("sys03", rewriteQuotes("`SYS03_01` = ", connection.quoteChar()) +
-                                      quoteValue(kAdministrator)) > 0 &&
-        !grantAllRights(connection, kAdministrator))
-        ++report.failures;
+    if (starters >= 0) {
+        int lists = seedStarterLists(connection, &report.failures);
+        starters = lists < 0 ? -1 : starters + lists;
+    }
     report.parameters = std::max(parameters, 0);
     report.starterRows = std::max(starters, 0);
     report.failures += (parameters < 0) + (starters < 0);

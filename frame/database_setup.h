@@ -37,7 +37,8 @@ struct StarterMenuEntry {
 // The menu bar of a new database: the popups of the whole program and the entries whose
 // functions exist.
 const std::vector<StarterMenuEntry>& starterMenu();
-// Inserts the starter menu rows and start-up quotes that are missing; returns how many.
+// Inserts the starter menu rows and start-up quotes that are missing, with the administrator's
+// rights rows for the entries inserted when the administrator exists; returns how many rows.
 int seedStarterMenu(Connection& connection, int* failures = nullptr);
 const std::vector<const char*>& starterQuotes();
 
@@ -57,7 +58,7 @@ int seedPrinters(Connection& connection, int* failures = nullptr);
 struct SetupReport {
     SchemaReport schema;
     int parameters = 0;   // parameter rows inserted
-    int starterRows = 0;  // t107, menu and quote rows inserted
+    int starterRows = 0;  // t107, menu, rights, quote and list definition rows inserted
     int failures = 0;     // statements the database refused
     bool ok() const { return failures == 0; }
     bool createdNothing() const {
@@ -66,7 +67,8 @@ struct SetupReport {
     }
 };
 
-// The schema check, then the parameter and starter-row seeds.
+// The schema check, then the parameter and starter-row seeds (document kinds, menu, quotes,
+// list definitions).
 SetupReport setUpDatabase(Connection& connection);
 
 // The message of the check menu function.

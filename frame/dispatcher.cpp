@@ -7,6 +7,7 @@
 #include "frame/database_setup.h"
 #include "frame/user_settings_dialog.h"
 #include "frame/users.h"
+#include "lists/list_functions.h"
 #include "platform/user_io.h"
 #include "rtl/format.h"
 #include "rtl/named_values.h"
@@ -35,6 +36,11 @@ const std::vector<Entry>& table() {
         {"USERDEF", userSettingsFunction},
         {"PASSWORD", passwordFunction},
         {"SYSPARELL", checkTablesAndParameters},
+        {"LISTA_BR1", listBrowse1},
+        {"LISTA_BR2", listBrowse2},
+        {"LISTA_BR2C", listBrowse2c},
+        {"LISTA_BR3", listBrowse3},
+        {"LISTA_BR4", listBrowse4},
     };
     return entries;
 }

@@ -15,6 +15,7 @@
 #include "frame/database_setup.h"
 #include "frame/login.h"
 #include "frame/main_frame.h"
+#include "lists/list_handlers.h"
 #include "platform/paths.h"
 #include "platform/shared_file.h"
 #include "platform/user_io.h"
@@ -175,6 +176,7 @@ int runProgram(const std::string& alias) {
     installActivityLog();
     registerRecordActions();
     registerFindFilterSort();
+    registerListHandlers();
     if (!bindOdbc()) {
         userIo().message(kMessageTitle, kConnectFailed);
         unbindOdbc();

@@ -19,6 +19,10 @@ int runDialog(const std::string& templateName, DialogEvents& events) {
     return current ? current->run(templateName, events) : -1;
 }
 
+bool dialogTemplateExists(const std::string& templateName) {
+    return current && current->hasTemplate(templateName);
+}
+
 int runGeneratedDialog(const std::string& title, const std::vector<GeneratedField>& fields,
                        DialogEvents& events) {
     return current ? current->runGenerated(title, fields, events) : -1;

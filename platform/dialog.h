@@ -18,8 +18,14 @@ class DialogEvents {
     virtual ~DialogEvents() = default;
     // The controls exist and the dialog is about to show.
     virtual void onInit(Dialog&) {}
-    // A button (or a menu item of the dialog) was pressed; true when handled.
+    // A button (or a menu item of the dialog) was pressed, or the user chose another item of a
+    // combo or list box; true when handled.
     virtual bool onCommand(Dialog&, int /*id*/) { return false; }
+    // An item of a list box was double-clicked (it is the current item by then); the modifier
+    // keys held come with the click. True when handled.
+    virtual bool onDoubleClick(Dialog&, int /*id*/, Modifiers) { return false; }
+    // A message the dialog posted to itself (Dialog::post), delivered once the dialog shows.
+    virtual void onPosted(Dialog&, int /*message*/) {}
     // A control got or lost the keyboard focus.
     virtual void onFocusIn(Dialog&, int /*id*/) {}
     virtual void onFocusOut(Dialog&, int /*id*/) {}
@@ -60,6 +66,9 @@ class Dialog {
     virtual void setText(int id, const std::string& text) = 0;
     virtual void setEnabled(int id, bool enabled) = 0;
     virtual bool isEnabled(int id) const = 0;
+    // An edit control that shows its text and lets it be selected but not changed; other
+    // controls are disabled instead.
+    virtual void setReadOnly(int id, bool readOnly) { setEnabled(id, !readOnly); }
     virtual void setVisible(int id, bool visible) = 0;
     virtual void setFocus(int id) = 0;
     // The id of the control that has the focus, 0 when none.
@@ -103,12 +112,19 @@ class Dialog {
     virtual std::string title() const = 0;
     // Ends the modal loop with the result.
     virtual void end(int result) = 0;
+    // Queues a message to the dialog's own events (onPosted): it arrives after what is being
+    // handled now, once the dialog is shown, unless the dialog has ended by then.
+    virtual void post(int message) = 0;
 };
 
 // Runs the dialog template of the name (its "_1024" variant when the screen is wider than
 // 800 pixels and the variant exists). Returns the result passed to end(), 0 when closed, -1
 // when there is no such template or no dialog system.
 int runDialog(const std::string& templateName, DialogEvents& events);
+
+// True when the template (or its "_1024" variant) exists, so that a caller can say so before
+// it builds what the dialog would show.
+bool dialogTemplateExists(const std::string& templateName);
 
 // A dialog laid out from a list of fields instead of a template: a label and an edit control
 // per field (ids as given), then the buttons 501 (confirm) and 502 (cancel), and the message
@@ -145,6 +161,8 @@ class DialogSystem {
     virtual int runGenerated(const std::string& title, const std::vector<GeneratedField>& fields,
                              DialogEvents& events) = 0;
     virtual bool bindGrid(Dialog& dialog, int controlId, GridSource* source) = 0;
+    // True when run() finds a template of the name (or its "_1024" variant).
+    virtual bool hasTemplate(const std::string& templateName) = 0;
     virtual bool chooseDate(std::string& isoDate) = 0;
     virtual int screenWidth() = 0;
     // The file and folder choosers; an empty text when cancelled.

@@ -164,6 +164,9 @@ int sqlite3_extension_init(sqlite3* db, char** error, const sqlite3_api_routines
     int rc = SQLITE_OK;
     (void)error;
     SQLITE_EXTENSION_INIT2(api);
+    /* A name in double quotes that no column has is an error, as on every other database,
+       not a string: a list over a missing column says so instead of showing its name. */
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, (int*)0);
     for (i = 0; i < sizeof functions / sizeof functions[0] && rc == SQLITE_OK; ++i) {
         int flags = SQLITE_UTF8 | (functions[i].deterministic ? SQLITE_DETERMINISTIC : 0);
         rc = sqlite3_create_function(db, functions[i].name, functions[i].args, flags, 0,

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextEdit>
@@ -194,6 +195,15 @@ void QtDialog::bindControls() {
                 if (!ended_) events_.onCommand(*this, id);
             });
         }
+        // So is another item chosen in a list box, by the mouse or the keys. Its double clicks
+        // arrive at the viewport, which stands for the list.
+        if (auto* list = qobject_cast<QListWidget*>(w)) {
+            QObject::connect(list, &QListWidget::currentRowChanged, window_.get(), [this, id](int) {
+                if (!ended_ && !settingItems_) events_.onCommand(*this, id);
+            });
+            ids_.insert(list->viewport(), id);
+            list->viewport()->installEventFilter(window_.get());
+        }
     }
 }
 
@@ -223,6 +233,8 @@ bool QtDialog::filterEvent(QObject* watched, QEvent* event) {
     const int id = controlId(watched);
     QWidget* w = control(id);
     if (!w) return false;
+    // A list's viewport is watched for double clicks only.
+    if (watched != w && event->type() != QEvent::MouseButtonDblClick) return false;
     switch (event->type()) {
         case QEvent::FocusIn:
             // A pop-up menu or a combo list does not take the field away from the user.
@@ -241,9 +253,22 @@ bool QtDialog::filterEvent(QObject* watched, QEvent* event) {
             return handleKey(id, w, static_cast<QKeyEvent*>(event));
         case QEvent::InputMethod:
             return handleInputMethod(id, w, static_cast<QInputMethodEvent*>(event));
+        case QEvent::MouseButtonDblClick:
+            return handleDoubleClick(id, w, watched, static_cast<QMouseEvent*>(event));
         default:
             return false;
     }
+}
+
+bool QtDialog::handleDoubleClick(int id, QWidget* w, QObject* watched, QMouseEvent* event) {
+    auto* list = qobject_cast<QListWidget*>(w);
+    if (!list || watched != list->viewport() || event->button() != Qt::LeftButton) return false;
+    QListWidgetItem* item = list->itemAt(event->position().toPoint());
+    // A double click below the last item chooses nothing.
+    if (!item) return true;
+    list->setCurrentItem(item);
+    if (!ended_) events_.onDoubleClick(*this, id, modifiersOf(event->modifiers()));
+    return true;
 }
 
 bool QtDialog::handleKey(int id, QWidget* w, QKeyEvent* event) {
@@ -389,7 +414,9 @@ void QtDialog::setText(int id, const std::string& text) {
         }
     } else if (auto* e = qobject_cast<QListWidget*>(w)) {
         const QList<QListWidgetItem*> found = e->findItems(value, Qt::MatchExactly);
+        settingItems_ = true;
         if (!found.isEmpty()) e->setCurrentItem(found.first());
+        settingItems_ = false;
     } else if (auto* e = qobject_cast<QGroupBox*>(w)) {
         e->setTitle(value);
     }
@@ -403,6 +430,20 @@ void QtDialog::setEnabled(int id, bool enabled) {
 bool QtDialog::isEnabled(int id) const {
     QWidget* w = control(id);
     return w && w->isEnabled();
+}
+
+void QtDialog::setReadOnly(int id, bool readOnly) {
+    QWidget* w = control(id);
+    if (!w) return;
+    if (auto* e = qobject_cast<QLineEdit*>(w)) {
+        e->setReadOnly(readOnly);
+    } else if (auto* e = qobject_cast<QPlainTextEdit*>(w)) {
+        e->setReadOnly(readOnly);
+    } else if (auto* e = qobject_cast<QTextEdit*>(w)) {
+        e->setReadOnly(readOnly);
+    } else {
+        w->setEnabled(!readOnly);
+    }
 }
 
 void QtDialog::setVisible(int id, bool visible) {
@@ -546,15 +587,20 @@ void QtDialog::setItems(int id, const std::vector<std::string>& items) {
         combo->clear();
         combo->addItems(texts);
     } else if (auto* list = qobject_cast<QListWidget*>(w)) {
+        settingItems_ = true;
         list->clear();
         list->addItems(texts);
+        list->setCurrentRow(-1);
+        settingItems_ = false;
     }
 }
 
 void QtDialog::setCurrentItem(int id, int index) {
     QWidget* w = control(id);
+    settingItems_ = true;
     if (auto* combo = qobject_cast<QComboBox*>(w)) combo->setCurrentIndex(index);
     if (auto* list = qobject_cast<QListWidget*>(w)) list->setCurrentRow(index);
+    settingItems_ = false;
 }
 
 int QtDialog::currentItem(int id) const {
@@ -666,6 +712,16 @@ void QtDialog::end(int result) {
     result_ = result;
     events_.onClose(*this);
     window_->QDialog::done(result);
+}
+
+void QtDialog::post(int message) {
+    // Queued on the window: it goes with the window, and runs once the modal loop has shown it.
+    QMetaObject::invokeMethod(
+        window_.get(),
+        [this, message] {
+            if (!ended_) events_.onPosted(*this, message);
+        },
+        Qt::QueuedConnection);
 }
 
 }  // namespace kerto

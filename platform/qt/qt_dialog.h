@@ -1,6 +1,10 @@
 // A running dialog on Qt: the controls are the child widgets named "c<id>"; focus changes, keys,
 // typed characters and button clicks are reported to the DialogEvents of the business code.
 //
+// A list box reports the user's choice of another item as a command of the list (not the
+// program's own setItems or setCurrentItem), and a double click on an item with the modifier
+// keys of the click.
+//
 // Event order for a key pressed in a control: onKey with the virtual-key number (not for keys
 // that have none, such as accented letters, nor for bare modifier keys); when that returns
 // false and the control is an editor, onChar with the typed character (see typedCharacter);
@@ -23,6 +27,7 @@
 
 class QKeyEvent;
 class QInputMethodEvent;
+class QMouseEvent;
 
 namespace kerto {
 
@@ -71,6 +76,7 @@ class QtDialog : public Dialog {
     void setText(int id, const std::string& text) override;
     void setEnabled(int id, bool enabled) override;
     bool isEnabled(int id) const override;
+    void setReadOnly(int id, bool readOnly) override;
     void setVisible(int id, bool visible) override;
     void setFocus(int id) override;
     int focusedControl() const override;
@@ -100,12 +106,14 @@ class QtDialog : public Dialog {
     void setTitle(const std::string& title) override;
     std::string title() const override;
     void end(int result) override;
+    void post(int message) override;
 
   private:
     friend class DialogWindow;
     bool filterEvent(QObject* watched, QEvent* event);
     bool handleKey(int id, QWidget* control, QKeyEvent* event);
     bool handleInputMethod(int id, QWidget* control, QInputMethodEvent* event);
+    bool handleDoubleClick(int id, QWidget* control, QObject* watched, QMouseEvent* event);
     // Hands the characters to onChar one by one and inserts those it leaves alone.
     void typeCharacters(int id, QWidget* control, const QString& text, Modifiers modifiers);
     bool atMaxLength(int id, QWidget* control) const;
@@ -119,6 +127,7 @@ class QtDialog : public Dialog {
     QHash<const QObject*, int> ids_;
     std::map<int, int> maxLengths_;  // in characters, for the editors that have one
     bool settingText_ = false;       // setText is filling a control: no user edit
+    bool settingItems_ = false;      // the program chooses a list item: no choice of the user's
     bool ended_ = false;
     int result_ = 0;
 };

@@ -162,6 +162,10 @@ int QtDialogSystem::runGenerated(const std::string& title,
     return build(title, fields, events)->execute();
 }
 
+bool QtDialogSystem::hasTemplate(const std::string& templateName) {
+    return !templatePath(templateName).isEmpty();
+}
+
 bool QtDialogSystem::bindGrid(Dialog& dialog, int controlId, GridSource* source) {
     auto* qtDialog = dynamic_cast<QtDialog*>(&dialog);
     if (!qtDialog) return false;

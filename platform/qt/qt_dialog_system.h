@@ -23,6 +23,7 @@ class QtDialogSystem : public DialogSystem {
     int runGenerated(const std::string& title, const std::vector<GeneratedField>& fields,
                      DialogEvents& events) override;
     bool bindGrid(Dialog& dialog, int controlId, GridSource* source) override;
+    bool hasTemplate(const std::string& templateName) override;
     bool chooseDate(std::string& isoDate) override;
     int screenWidth() override;
     std::string fileSave(const std::string& directory, const std::string& title) override;

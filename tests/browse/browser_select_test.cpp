@@ -2,12 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "browse/builders.h"
 #include "browse/find_filter_sort.h"
 #include "db/connection.h"
 #include "db/cursor.h"
 #include "db/schema.h"
 #include "db/sql_text.h"
+#include "lists/list_browser.h"
+#include "lists/master_detail.h"
 #include "rtl/format.h"
 #include "rtl/named_values.h"
 #include "tests/support/db_fixture.h"
@@ -56,12 +57,15 @@ class BrowserSelectTest : public DbTest {
              "INSERT INTO kt_sel VALUES ('000005', 'order by K', 'O''K', 5)",
              "INSERT INTO kt_sel VALUES ('000006', 'say \"hi\"', 'O''K', 6)",
              "INSERT INTO kt_sel VALUES ('000007', 'group by', 'A', 7)",
-             "CREATE TABLE kt_selm (G VARCHAR(4))", "INSERT INTO kt_selm VALUES ('A')",
-             "INSERT INTO kt_selm VALUES ('B')", "INSERT INTO kt_selm VALUES ('O''K')",
+             "CREATE TABLE kt_selm (G VARCHAR(4), N INTEGER)",
+             "INSERT INTO kt_selm VALUES ('A', 1)", "INSERT INTO kt_selm VALUES ('B', 2)",
+             "INSERT INTO kt_selm VALUES ('O''K', 3)",
              "INSERT INTO lista_f (LI1_01, LI1_02, LI1_03, LI1_04, LI1_05) VALUES ('SM', "
              "'Csoportok', 'kt_selm', 'G', 'kt_selm')",
              "INSERT INTO lista_a (LI2_01, LI2_03, LI2_05, LI2_06, LI2_07, LI2_11, LI2_14) "
-             "VALUES ('SM', 'Csoport', 'C', 4, 'G', 1, '01')"});
+             "VALUES ('SM', 'Csoport', 'C', 4, 'G', 1, '01')",
+             "INSERT INTO lista_a (LI2_01, LI2_03, LI2_05, LI2_06, LI2_07, LI2_11, LI2_14) "
+             "VALUES ('SM', 'Szám', 'N', 4, 'N', 1, '02')"});
         setText("USERID", "ADMIN");
         user.clear();
     }
@@ -180,13 +184,18 @@ TEST_P(BrowserSelectTest, ComposedStatementsRunOnTheDatabase) {
          .detail = true,
          .masterRow = 1,
          .rows = {"000003|a`b", "000004|where x"}},
-        {.what = "a detail: the value outside a literal, a base filter with OR, a user sort",
+        {.what = "a detail: a number outside a literal, a base filter with OR, a user sort",
          .columns = kCodeAndName,
          .baseFilter = "`QTY` = 1 or `QTY` = 2 or `QTY` = 3",
          .orderKey = "K",
-         .relation = "`GRP` = <G>",
+         .relation = "`QTY` > <N>",
          .userSort = "`K` desc",
-         .rows = {"000002|it's", "000001|Alma"}},
+         .rows = {"000003|a`b", "000002|it's"}},
+        {.what = "a detail: a text outside a literal cannot become SQL and matches nothing",
+         .columns = kCodeAndName,
+         .orderKey = "K",
+         .relation = "`GRP` = <G>",
+         .rows = {}},
         {.what = "a sort key on an expression with AS inside its literal",
          .columns = {{"K"}, {"concat(NAME, ' AS x')"}},
          .baseFilter = "`QTY` < 3",

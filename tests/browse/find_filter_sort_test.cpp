@@ -7,6 +7,7 @@
 #include "db/cursor.h"
 #include "db/schema.h"
 #include "forms/form.h"
+#include "lists/list_browser.h"
 #include "rtl/named_values.h"
 #include "rtl/settings.h"
 #include "rtl/utf8.h"

@@ -3,10 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "browse/action_table.h"
-#include "browse/builders.h"
 #include "db/connection.h"
 #include "db/cursor.h"
 #include "db/schema.h"
+#include "lists/list_browser.h"
+#include "lists/master_detail.h"
 #include "rtl/named_values.h"
 #include "tests/support/db_fixture.h"
 

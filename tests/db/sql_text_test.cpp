@@ -107,6 +107,21 @@ TEST(SqlText, ColumnNamesAreQuotedAndExpressionsStayAsWritten) {
     }
 }
 
+TEST(SqlText, StatementSeparatorOutsideLiteralsAndNames) {
+    const struct {
+        const char* sql;
+        bool separated;
+    } cases[] = {
+        {"select a from t where b = 1", false},
+        {"select a from t where b = ';'", false},
+        {"select `a;b` from t where \"c;\" = 'x''; y'", false},
+        {"select a from t where b = 1; delete from t", true},
+        {"select a from t where b = 'x';", true},
+        {"select a from t where b = 'it''s'; drop table t", true},
+    };
+    for (const auto& c : cases) EXPECT_EQ(hasStatementSeparator(c.sql), c.separated) << c.sql;
+}
+
 TEST(SqlText, ConditionsJoinedByAnd) {
     struct Case {
         std::vector<std::string> in;

@@ -8,6 +8,7 @@
 
 #include "db/connection.h"
 #include "db/lock_file.h"
+#include "db/sql_text.h"
 #include "frame/activity_log.h"
 #include "frame/database_setup.h"
 #include "frame/dispatcher.h"
@@ -15,6 +16,7 @@
 #include "frame/startup.h"
 #include "rtl/named_values.h"
 #include "tests/support/db_fixture.h"
+#include "tests/support/fake_dialog.h"
 
 namespace kerto::test {
 namespace {
@@ -184,6 +186,46 @@ TEST_P(MenuDbTest, CommandsRunWithRightsReadAgain) {
     EXPECT_EQ(runMenuCommand(*db, "ADMIN", items, 41), 0);
     ASSERT_EQ(user.messages.size(), 1u);
     EXPECT_EQ(user.messages[0].text, "Jogosultság visszavonva !");
+}
+
+// A database made by an older program gets the new menu entries and list definitions from the
+// check; the administrator may use the entries, other users get no rights, and rights the
+// administrator already had are left as they were.
+TEST_P(MenuDbTest, NewEntriesAndListsReachTheAdministratorOfAnExistingDatabase) {
+    run({"INSERT INTO sys03 (SYS03_01, SYS03_03) VALUES ('ADMIN', 'Rendszergazda')",
+         "INSERT INTO sys03 (SYS03_01, SYS03_03) VALUES ('KTESZT', 'Teszt')",
+         "INSERT INTO sys04 (SYS04_01, SYS04_02, SYS04_03, SYS04_04) VALUES ('0104010000', "
+         "'ADMIN', 'NNNIN', 41)",
+         "DELETE FROM sys01 WHERE SYS01_01 = '0103000000'",
+         "DELETE FROM lista_a WHERE LI2_01 IN ('900', '901')",
+         "DELETE FROM lista_f WHERE LI1_01 IN ('900', '901')"});
+    const SetupReport report = setUpDatabase(*db);
+    EXPECT_TRUE(report.ok());
+    EXPECT_EQ(db->count("sys01", "SYS01_01 = '0103000000'"), 6);
+    EXPECT_EQ(db->count("sys04",
+                        "SYS04_02 = 'ADMIN' and SYS04_03 = 'IIIII' and SYS04_04 >= 31 "
+                        "and SYS04_04 <= 36"),
+              6);
+    EXPECT_EQ(db->count("sys04", "SYS04_01 = '0103010000' and SYS04_04 = 31"), 1);
+    EXPECT_EQ(db->count("sys04", "SYS04_02 = 'KTESZT'"), 0);
+    EXPECT_EQ(db->count("sys04", "SYS04_02 = 'ADMIN' and SYS04_04 = 41 and SYS04_03 = 'NNNIN'"), 1);
+    EXPECT_EQ(db->count("lista_f", "LI1_01 IN ('900', '901')"), 2);
+    EXPECT_TRUE(setUpDatabase(*db).createdNothing());
+
+    // The list generator's entry opens its two lists in the linked-list dialog.
+    ScriptedDialogSystem dialogs;
+    std::vector<FakeControlDef> linked;
+    for (int id : {113, 112}) linked.push_back({id, ControlKind::Label, {}});
+    for (int id : {115, 116}) linked.push_back({id, ControlKind::List, {}});
+    dialogs.addTemplate("LISTA_BR2", linked);
+    setText("USERID", "ADMIN");
+    std::vector<MenuItem> items = loadMenuItems(*db, "ADMIN", "");
+    EXPECT_EQ(runMenuCommand(*db, "ADMIN", items, 31), 1);
+    ASSERT_EQ(dialogs.runs.size(), 1u);
+    EXPECT_EQ(dialogs.runs[0].name, "LISTA_BR2");
+    EXPECT_EQ(dialogs.runs[0].dialog->text(113), "Listadefiníciók");
+    EXPECT_EQ(dialogs.runs[0].dialog->text(112), "Lista oszlopai");
+    EXPECT_TRUE(user.messages.empty());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "db/printer_codes.h"
 #include "frame/database_setup.h"
 #include "frame/login.h"
+#include "lists/starter_lists.h"
 #include "platform/paths.h"
 #include "rtl/named_values.h"
 #include "tests/support/db_fixture.h"
@@ -34,9 +35,13 @@ TEST_P(ParametersTest, NewDatabaseHoldsTheDefaultsOnce) {
     EXPECT_EQ(report.parameters, 70);
     EXPECT_EQ(parameterDefaults().size(), 70u);
     EXPECT_EQ(db->count("sys07", ""), 70);
+    int listRows = 0;
+    for (const StarterList& list : starterLists())
+        listRows += 1 + static_cast<int>(list.columns.size());
     EXPECT_EQ(report.starterRows,
               static_cast<int>(starterKinds().size() + starterMenu().size() +
-                               starterQuotes().size() + starterPrinters().size()));
+                               starterQuotes().size() + starterPrinters().size()) +
+                  listRows);
     EXPECT_EQ(db->count("t107", ""), 15);
     EXPECT_EQ(db->count("t107", "T107_01 = '04' and T107_03 = '2'"), 1);
     EXPECT_EQ(db->count("t107", "T107_01 = '91' and T107_04 = 0"), 1);

@@ -27,6 +27,14 @@ class DialogRecorder : public DialogEvents {
         log.push_back("command " + std::to_string(id));
         return command ? command(dialog, id) : false;
     }
+    bool onDoubleClick(Dialog& dialog, int id, Modifiers m) override {
+        log.push_back("double " + std::to_string(id) + " " + dialog.currentItemText(id) +
+                      modifierText(m));
+        return true;
+    }
+    void onPosted(Dialog&, int message) override {
+        log.push_back("posted " + std::to_string(message));
+    }
     void onFocusIn(Dialog&, int id) override { log.push_back("focusin " + std::to_string(id)); }
     void onFocusOut(Dialog&, int id) override { log.push_back("focusout " + std::to_string(id)); }
     bool onKey(Dialog& dialog, int id, int key, Modifiers m) override {

@@ -8,8 +8,10 @@
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -17,6 +19,7 @@
 #include <QTreeWidget>
 #include <functional>
 
+#include "platform/qt/odbc_grid.h"
 #include "platform/qt/qt_dialog_system.h"
 #include "tests/platform/dialog_recorder.h"
 
@@ -327,6 +330,145 @@ TEST_F(QtDialogTest, WideScreenTakesThe1024VariantWhenThereIsOne) {
     EXPECT_EQ(big->window()->objectName(), "TORZS_1024");
     EXPECT_EQ(small->window()->objectName(), "TORZS");
     EXPECT_GT(big->window()->width(), small->window()->width());
+}
+
+// A list box tells the user's choice as a command of the list, not the program's own; a double
+// click tells the item and the modifier keys of the click.
+TEST_F(QtDialogTest, ListChoicesAndDoubleClicksWithTheirModifiers) {
+    DialogRecorder events;
+    std::unique_ptr<QtDialog> dialog = started(events);
+    ASSERT_TRUE(dialog);
+    dialog->setItems(105, {"Központi", "Bolt", "Műhely"});
+    dialog->setCurrentItem(105, 0);
+    dialog->setText(105, "Bolt");
+    EXPECT_TRUE(events.only("command").empty());
+    auto* list = qobject_cast<QListWidget*>(w(*dialog, 105));
+    ASSERT_NE(list, nullptr);
+    list->scrollToItem(list->item(2));
+    const QPoint third = list->visualItemRect(list->item(2)).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, third);
+    EXPECT_EQ(events.only("command"), std::vector<std::string>{"command 105"});
+    EXPECT_EQ(dialog->currentItemText(105), "Műhely");
+
+    const struct {
+        Qt::KeyboardModifiers qt;
+        const char* logged;
+    } cases[] = {
+        {Qt::NoModifier, "double 105 Műhely"},
+        {Qt::ControlModifier, "double 105 Műhely c"},
+        {Qt::ShiftModifier, "double 105 Műhely s"},
+        {Qt::AltModifier, "double 105 Műhely a"},
+    };
+    for (const auto& c : cases) {
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, c.qt, third);
+        ASSERT_FALSE(events.only("double").empty());
+        EXPECT_EQ(events.only("double").back(), c.logged);
+    }
+    EXPECT_EQ(events.only("double").size(), 4u);
+    // Below the last item nothing is chosen.
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                       QPoint(4, list->viewport()->height() - 2));
+    EXPECT_EQ(events.only("double").size(), 4u);
+    dialog->end(0);
+}
+
+// A message the dialog posts to itself while it is being built arrives once it shows, and
+// never after it ended.
+TEST_F(QtDialogTest, PostedMessagesArriveAfterTheDialogShows) {
+    DialogRecorder events;
+    events.init = [](Dialog& d) {
+        d.post(1025);
+        d.post(1026);
+    };
+    std::unique_ptr<QtDialog> dialog = system.load("TESZT", events);
+    ASSERT_TRUE(dialog);
+    events.command = [](Dialog& d, int id) {
+        if (id == 501) d.end(1);
+        return true;
+    };
+    whenModal([&](QWidget* modal) {
+        QApplication::processEvents();
+        EXPECT_EQ(events.only("posted"), (std::vector<std::string>{"posted 1025", "posted 1026"}));
+        dialog->post(1027);
+        QTest::mouseClick(modal->findChild<QPushButton*>("c501"), Qt::LeftButton);
+    });
+    EXPECT_EQ(dialog->execute(), 1);
+    QApplication::processEvents();
+    EXPECT_EQ(events.log.front(), "init");
+    EXPECT_EQ(events.only("posted").size(), 2u);
+}
+
+TEST_F(QtDialogTest, ReadOnlyEditsKeepTheirTextAndOtherControlsAreDisabled) {
+    DialogRecorder events;
+    std::unique_ptr<QtDialog> dialog = started(events);
+    ASSERT_TRUE(dialog);
+    dialog->setText(101, "Marad");
+    dialog->setReadOnly(101, true);
+    dialog->setReadOnly(105, true);
+    EXPECT_TRUE(qobject_cast<QLineEdit*>(w(*dialog, 101))->isReadOnly());
+    EXPECT_TRUE(dialog->isEnabled(101));
+    EXPECT_FALSE(dialog->isEnabled(105));
+    dialog->setFocus(101);
+    typeText(w(*dialog, 101), "x");
+    EXPECT_EQ(dialog->text(101), "Marad");
+    dialog->setReadOnly(101, false);
+    typeText(w(*dialog, 101), "x");
+    EXPECT_EQ(dialog->text(101), "Maradx");
+    EXPECT_TRUE(system.hasTemplate("TESZT"));
+    EXPECT_FALSE(system.hasTemplate("NINCS_ILYEN"));
+    dialog->end(0);
+}
+
+// The list templates have every control the list dialogs address, of the kind they need, in
+// both sizes.
+TEST_F(QtDialogTest, ListTemplatesHaveTheirControls) {
+    struct Template {
+        const char* name;
+        std::vector<int> grids, boxes, lists, edits, checks, buttons;
+    };
+    const Template templates[] = {
+        {"LISTA_BR2", {115, 116}, {113, 112}, {}, {}, {}, {102, 103, 104, 105, 106, 107}},
+        {"LISTA_BR3", {115, 116, 183}, {113, 112, 193}, {}, {}, {}, {102, 103, 104, 105, 106, 107}},
+        {"LISTA_BR4",
+         {115, 116, 183, 202},
+         {113, 112, 193, 201},
+         {},
+         {},
+         {},
+         {102, 103, 104, 105, 106, 107}},
+        {"LISTAGENERATOR",
+         {},
+         {},
+         {121, 122, 123},
+         {125, 126, 127, 136, 128, 129, 130, 131, 132, 133, 241, 242, 118, 134},
+         {112, 113},
+         {135}},
+        {"LISTA_A", {}, {}, {}, {121, 122, 123, 124, 125, 126, 127, 128, 129, 130, 131}, {}, {151}},
+    };
+    for (int width : {800, 1024}) {
+        QtDialogSystem sized([width] { return width; });
+        for (const Template& t : templates) {
+            SCOPED_TRACE(std::string(t.name) + " " + std::to_string(width));
+            DialogRecorder events;
+            std::unique_ptr<QtDialog> dialog = sized.load(t.name, events);
+            ASSERT_TRUE(dialog);
+            const bool wide = width > 800 && std::string(t.name).rfind("LISTA_BR", 0) == 0;
+            EXPECT_EQ(dialog->window()->objectName().toStdString(),
+                      std::string(t.name) + (wide ? "_1024" : ""));
+            for (int id : t.grids)
+                EXPECT_NE(dynamic_cast<OdbcGrid*>(dialog->control(id)), nullptr) << id;
+            for (int id : t.boxes)
+                EXPECT_NE(qobject_cast<QGroupBox*>(dialog->control(id)), nullptr) << id;
+            for (int id : t.lists)
+                EXPECT_NE(qobject_cast<QListWidget*>(dialog->control(id)), nullptr) << id;
+            for (int id : t.edits)
+                EXPECT_NE(qobject_cast<QLineEdit*>(dialog->control(id)), nullptr) << id;
+            for (int id : t.checks)
+                EXPECT_NE(qobject_cast<QCheckBox*>(dialog->control(id)), nullptr) << id;
+            for (int id : t.buttons)
+                EXPECT_NE(qobject_cast<QPushButton*>(dialog->control(id)), nullptr) << id;
+        }
+    }
 }
 
 TEST_F(QtDialogTest, GeneratedDialogHasItsIds) {

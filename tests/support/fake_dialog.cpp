@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/grid.h"
 #include "rtl/utf8.h"
 
 namespace kerto::test {
@@ -75,11 +76,43 @@ void FakeDialog::click(int id) {
     if (FakeControl* clicked = control(id); clicked && clicked->kind == ControlKind::Check)
         clicked->checked = !clicked->checked;
     if (!ended_ && events_) events_->onCommand(*this, id);
+    deliverPosted();
+}
+
+void FakeDialog::select(int id, int index) {
+    if (ended_) return;
+    const FakeControl* c = control(id);
+    if (!c || !c->enabled || index < 0 || index >= static_cast<int>(c->items.size())) return;
+    setFocus(id);
+    setCurrentItem(id, index);
+    if (!ended_ && events_) events_->onCommand(*this, id);
+    deliverPosted();
+}
+
+void FakeDialog::doubleClick(int id, int index, Modifiers modifiers) {
+    if (ended_) return;
+    const FakeControl* c = control(id);
+    if (!c || !c->enabled || index < 0 || index >= static_cast<int>(c->items.size())) return;
+    // The first click of the two chooses the item.
+    if (c->currentItem != index) select(id, index);
+    if (!ended_ && events_) events_->onDoubleClick(*this, id, modifiers);
+    deliverPosted();
+}
+
+void FakeDialog::deliverPosted() {
+    while (!ended_ && !posted_.empty()) {
+        const int message = posted_.front();
+        posted_.pop_front();
+        if (events_) events_->onPosted(*this, message);
+    }
 }
 
 bool FakeDialog::key(int keyCode, Modifiers modifiers) {
     if (ended_) return false;
-    if (events_ && events_->onKey(*this, focused_, keyCode, modifiers)) return true;
+    if (events_ && events_->onKey(*this, focused_, keyCode, modifiers)) {
+        deliverPosted();
+        return true;
+    }
     FakeControl* c = control(focused_);
     switch (keyCode) {
         case kKeyTab:
@@ -97,6 +130,7 @@ bool FakeDialog::key(int keyCode, Modifiers modifiers) {
         default:
             break;
     }
+    deliverPosted();
     return false;
 }
 
@@ -107,6 +141,7 @@ void FakeDialog::type(std::string_view text, Modifiers modifiers) {
         if (events_ && events_->onChar(*this, focused_, character, modifiers)) continue;
         FakeControl* c = control(focused_);
         if (!c || (c->kind != ControlKind::Edit && c->kind != ControlKind::Memo)) continue;
+        if (c->readOnly) continue;
         if (character == "\b") {
             if (c->selectionLength == 0 && c->caret > 0) {
                 c->selectionStart = c->caret - 1;
@@ -165,6 +200,15 @@ void FakeDialog::setEnabled(int id, bool enabled) {
 bool FakeDialog::isEnabled(int id) const {
     const FakeControl* c = control(id);
     return c && c->enabled;
+}
+
+void FakeDialog::setReadOnly(int id, bool readOnly) {
+    FakeControl* c = writable(id);
+    if (!c) return;
+    if (c->kind == ControlKind::Edit || c->kind == ControlKind::Memo)
+        c->readOnly = readOnly;
+    else
+        c->enabled = !readOnly;
 }
 
 void FakeDialog::setVisible(int id, bool visible) {
@@ -394,6 +438,7 @@ int ScriptedDialogSystem::runDialog(Run run, std::unique_ptr<FakeDialog> dialog,
         scripts.pop_front();
     }
     events.onInit(*dialog);
+    dialog->deliverPosted();  // the dialog shows: what it posted to itself arrives
     if (script && !dialog->ended()) script(*dialog, events);
     dialog->end(0);  // nothing happens when the script ended it
     dialog->setEvents(nullptr);
@@ -408,7 +453,14 @@ bool ScriptedDialogSystem::bindGrid(Dialog& dialog, int controlId, GridSource* s
     FakeControl* c = fake ? fake->control(controlId) : nullptr;
     if (!c) return false;
     c->grid = source;
+    // The widget sends its size when it shows.
+    if (source) source->resize(gridWidth, gridHeight);
     return true;
+}
+
+bool ScriptedDialogSystem::hasTemplate(const std::string& templateName) {
+    return acceptUnknownTemplates || templates_.count(templateName) ||
+           templates_.count(templateName + "_1024");
 }
 
 bool ScriptedDialogSystem::chooseDate(std::string& isoDate) {

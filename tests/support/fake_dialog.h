@@ -1,5 +1,6 @@
 // Dialogs in memory for tests: a FakeDialog holds its controls as plain data and delivers focus
-// changes, keys and typed characters to the DialogEvents the way a window system would; a
+// changes, keys, typed characters, list choices and posted messages to the DialogEvents the way
+// a window system would; a
 // ScriptedDialogSystem runs every dialog the code under test opens through a script that the
 // test supplies, so a test can drive a whole dialog as a user would.
 #pragma once
@@ -28,6 +29,7 @@ struct FakeControl {
     ControlKind kind = ControlKind::Edit;
     std::string text;
     bool enabled = true;
+    bool readOnly = false;  // an editor that refuses typing
     bool visible = true;
     int maxLength = -1;  // characters; -1 for no limit; an edit control set longer is cut
     // Caret and selection in characters; the caret stands at the end of the selection.
@@ -89,6 +91,15 @@ class FakeDialog : public Dialog {
     void type(std::string_view text, Modifiers modifiers = {});
     // Esc or the close box: ends with 0 when the events allow it.
     void close();
+    // Chooses an item of a list or combo box as a user does (the command of the control), and
+    // double-clicks one with the modifier keys held.
+    void select(int id, int index);
+    void doubleClick(int id, int index, Modifiers modifiers = {});
+    // Delivers the messages the dialog posted to itself, as its message loop would once it
+    // runs again; every user action above ends with it.
+    void deliverPosted();
+    // Messages posted and not delivered yet.
+    const std::deque<int>& posted() const { return posted_; }
 
     bool ended() const { return ended_; }
     int result() const { return result_; }
@@ -101,6 +112,7 @@ class FakeDialog : public Dialog {
     void setText(int id, const std::string& text) override;
     void setEnabled(int id, bool enabled) override;
     bool isEnabled(int id) const override;
+    void setReadOnly(int id, bool readOnly) override;
     void setVisible(int id, bool visible) override;
     void setFocus(int id) override;
     int focusedControl() const override { return focused_; }
@@ -130,6 +142,7 @@ class FakeDialog : public Dialog {
     void setTitle(const std::string& title) override { title_ = title; }
     std::string title() const override { return title_; }
     void end(int result) override;
+    void post(int message) override { posted_.push_back(message); }
 
   private:
     FakeControl* writable(int id);
@@ -142,6 +155,7 @@ class FakeDialog : public Dialog {
     std::string title_;
     bool ended_ = false;
     int result_ = 0;
+    std::deque<int> posted_;
 };
 
 // Installs itself as the dialog system for its lifetime.
@@ -182,6 +196,10 @@ class ScriptedDialogSystem : public DialogSystem {
     // The title of every folder chooser opened.
     std::vector<std::string> folderRequests;
     int width = 1024;
+    // The client size a bound grid is given, as the widget sends it when shown: a header and
+    // ten rows.
+    int gridWidth = 400;
+    int gridHeight = 220;
 
     // Every dialog run, in the order they ended (a nested dialog before the one it opened from).
     std::vector<Run> runs;
@@ -191,6 +209,7 @@ class ScriptedDialogSystem : public DialogSystem {
     int runGenerated(const std::string& title, const std::vector<GeneratedField>& fields,
                      DialogEvents& events) override;
     bool bindGrid(Dialog& dialog, int controlId, GridSource* source) override;
+    bool hasTemplate(const std::string& templateName) override;
     bool chooseDate(std::string& isoDate) override;
     int screenWidth() override { return width; }
     std::string folder(const std::string& title) override;

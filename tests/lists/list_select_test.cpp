@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "browse/builders.h"
+#include "lists/list_browser.h"
 
 namespace kerto {
 namespace {

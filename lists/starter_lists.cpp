@@ -1,0 +1,167 @@
+#include "lists/starter_lists.h"
+
+#include "db/connection.h"
+#include "db/return_codes.h"
+#include "db/sql_text.h"
+
+namespace kerto {
+namespace {
+
+constexpr const char* kQuantity = "@N 999,999,999.99";
+constexpr const char* kPrice = "@N 999,999,999.9999";
+
+ListHeader header(const char* code, const char* name, const char* alias, const char* tables,
+                  const char* orderKey, const char* relation = "") {
+    ListHeader h;
+    h.code = code;
+    h.name = name;
+    h.table = alias;
+    h.tables = tables;
+    h.orderKey = orderKey;
+    h.relation = relation;
+    return h;
+}
+
+// Columns get the order keys 01, 04, 07, ... as the generator gives them.
+std::vector<ListColumnRow> columns(const char* code, std::vector<std::vector<const char*>> specs) {
+    std::vector<ListColumnRow> rows;
+    int order = 1;
+    for (const auto& s : specs) {
+        // expression, caption, type, width, mask, "0" for a hidden column
+        ListColumnRow row;
+        row.code = code;
+        row.orderKey = (order < 10 ? "0" : "") + std::to_string(order);
+        row.expression = s[0];
+        row.caption = s[1];
+        row.type = s[2];
+        row.width = s[3];
+        row.mask = s.size() > 4 ? s[4] : "";
+        row.visible = s.size() <= 5 || std::string(s[5]) != "0";
+        rows.push_back(row);
+        order += 3;
+    }
+    return rows;
+}
+
+// The items of a cost type, cost centre or subgroup.
+std::vector<ListColumnRow> itemColumns(const char* code) {
+    return columns(code, {{"`T110_01`", "Termék azonosító", "C", "20"},
+                          {"`T110_02`", "Megnevezés", "C", "30"},
+                          {"`T110_04`", "Mennyiségi egység", "C", "6"},
+                          {"`T110_05`", "Raktárkészlet", "N", "12", kQuantity},
+                          {"`T110_07`", "Átlagár", "N", "14", kPrice}});
+}
+
+std::vector<StarterList> makeLists() {
+    std::vector<StarterList> lists;
+
+    ListHeader definitions = header("900", "Listadefiníciók", "lista_f", "`lista_f`", "`LI1_01`");
+    definitions.appendHandler = "LISTA_F_APPEND";
+    definitions.modifyHandler = "LISTA_F_MODIFY";
+    definitions.deleteHandler = "LISTA_F_DELETE";
+    definitions.listHandler = "LISTA_F_LIST";
+    lists.push_back({definitions, columns("900", {{"`LI1_01`", "Listakód", "C", "6"},
+                                                  {"`LI1_02`", "Listanév", "C", "30"},
+                                                  {"`LI1_05`", "Táblanevek", "C", "25"},
+                                                  {"`LI1_03`", "Fájlnév", "C", "8"}})});
+
+    ListHeader definitionColumns = header("901", "Lista oszlopai", "lista_a", "`lista_a`",
+                                          "`LI2_01`, `LI2_14`", "`LI2_01` = '<LI1_01>'");
+    definitionColumns.appendHandler = "LISTA_A_APPEND";
+    definitionColumns.modifyHandler = "LISTA_A_MODIFY";
+    definitionColumns.deleteHandler = "LISTA_A_DELETE";
+    definitionColumns.listHandler = "LISTA_A_LIST";
+    lists.push_back(
+        {definitionColumns, columns("901", {{"`LI2_01`", "Listakód", "C", "4", "", "0"},
+                                            {"`LI2_14`", "Sorrend", "C", "5"},
+                                            {"`LI2_03`", "Megnevezés", "C", "20"},
+                                            {"`LI2_07`", "Mezőnév|kódblokk", "C", "25"},
+                                            {"`LI2_05`", "Típus", "C", "4"},
+                                            {"`LI2_06`", "Szélesség", "N", "6", "@N 999"},
+                                            {"`LI2_04`", "Maszk", "C", "12"}})});
+
+    lists.push_back({header("110", "Költségnemek", "t101", "`t101`", "`T101_01`"),
+                     columns("110", {{"`T101_01`", "Költségnem", "C", "10"},
+                                     {"`T101_02`", "Megnevezés", "C", "30"}})});
+    lists.push_back({header("111", "A költségnem termékei", "t110", "`t110`", "`T110_01`",
+                            "`T110_25` = '<T101_01>'"),
+                     itemColumns("111")});
+
+    lists.push_back({header("112", "Költséghelyek", "t102", "`t102`", "`T102_01`"),
+                     columns("112", {{"`T102_01`", "Költséghely", "C", "10"},
+                                     {"`T102_02`", "Megnevezés", "C", "30"}})});
+    lists.push_back({header("113", "A költséghely termékei", "t110", "`t110`", "`T110_01`",
+                            "`T110_26` = '<T102_01>'"),
+                     itemColumns("113")});
+
+    lists.push_back({header("120", "Termék főcsoportok", "t114", "`t114`", "`T114_01`"),
+                     columns("120", {{"`T114_01`", "Főcsoport", "C", "8"},
+                                     {"`T114_02`", "Megnevezés", "C", "30"}})});
+    lists.push_back({header("121", "Termék alcsoportok", "t115", "`t115`", "`T115_01`, `T115_02`",
+                            "`T115_01` = '<T114_01>'"),
+                     columns("121", {{"`T115_01`", "Főcsoport", "C", "8"},
+                                     {"`T115_02`", "Alcsoport", "C", "8"},
+                                     {"`T115_03`", "Megnevezés", "C", "30"}})});
+    lists.push_back({header("122", "Az alcsoport termékei", "t110", "`t110`", "`T110_01`",
+                            "`T110_16` = '<T115_01>' and `T110_17` = '<T115_02>'"),
+                     itemColumns("122")});
+
+    lists.push_back({header("130", "Raktárak", "t108", "`t108`", "`T108_01`"),
+                     columns("130", {{"`T108_01`", "Raktár", "C", "6"},
+                                     {"`T108_02`", "Megnevezés", "C", "30"}})});
+    lists.push_back({header("131", "A raktár készlete", "t021", "`t021`", "`T021_02`",
+                            "`T021_01` = '<T108_01>'"),
+                     columns("131", {{"`T021_01`", "Raktár", "C", "6", "", "0"},
+                                     {"`T021_02`", "Termék azonosító", "C", "20"},
+                                     {"`T021_09`", "Polc", "C", "12"},
+                                     {"`T021_03`", "Mennyiség", "N", "12", kQuantity}})});
+
+    lists.push_back({header("140", "Bizonylatok", "biz_f", "`t010`", "`BF_01`, `BF_02`"),
+                     columns("140", {{"`BF_01`", "Fajta", "C", "4"},
+                                     {"`BF_02`", "Bizonylatszám", "C", "8"},
+                                     {"`BF_04`", "Dátum", "D", "10", "@D"},
+                                     {"`BF_05`", "Vevő azonosító", "C", "8"},
+                                     {"`BF_09`", "Nyomtatott", "C", "4"}})});
+    lists.push_back({header("141", "A bizonylat tételei", "biz_t", "`t011`", "`BT_17`",
+                            "`BT_01` = '<BF_01>' and `BT_02` = '<BF_02>'"),
+                     columns("141", {{"`BT_01`", "Fajta", "C", "4", "", "0"},
+                                     {"`BT_02`", "Bizonylatszám", "C", "8", "", "0"},
+                                     {"`BT_17`", "Pozíció", "C", "8"},
+                                     {"`BT_04`", "Termék azonosító", "C", "20"},
+                                     {"`BT_03`", "Raktár", "C", "6"},
+                                     {"`BT_05`", "Mennyiség", "N", "12", kQuantity},
+                                     {"`BT_10`", "Egységár", "N", "14", kPrice},
+                                     {"`BT_07`", "ÁFA%", "N", "4", "@N 999"}})});
+    return lists;
+}
+
+}  // namespace
+
+const std::vector<StarterList>& starterLists() {
+    static const std::vector<StarterList> lists = makeLists();
+    return lists;
+}
+
+int seedStarterLists(Connection& connection, int* failures) {
+    const std::string& q = connection.quoteChar();
+    if (connection.count("lista_f", "") < 0) return -1;
+    int inserted = 0;
+    for (const StarterList& list : starterLists()) {
+        const std::string condition =
+            rewriteQuotes("`LI1_01` = ", q) + quoteValue(list.header.code);
+        if (connection.count("lista_f", condition) != 0) continue;
+        // A list goes in whole or not at all.
+        bool ok = insertHeaderRow(connection, list.header);
+        for (const ListColumnRow& column : list.columns)
+            ok = ok && insertColumnRow(connection, column);
+        if (ok && odbcOk(connection.commit())) {
+            inserted += 1 + static_cast<int>(list.columns.size());
+        } else {
+            connection.rollback();
+            if (failures) ++*failures;
+        }
+    }
+    return inserted;
+}
+
+}  // namespace kerto
