@@ -46,9 +46,9 @@ std::unique_ptr<TableBrowser> openListBrowser(Connection& connection, std::strin
                                               const std::string* extraFilter, bool open);
 
 // The generic browser over a dictionary table in the order of its primary key, its statement
-// executed at once.
+// executed at once unless `open` is false (a caller that changes the statement first).
 std::unique_ptr<TableBrowser> buildTableBrowser(Connection& connection, int table,
-                                                std::string rights);
+                                                std::string rights, bool open = true);
 
 // Chains browsers as master and details; a master without a row-change hook re-queries its
 // detail from its current row.

@@ -37,14 +37,30 @@ struct StarterMenuEntry {
 // The menu bar of a new database: the popups of the whole program and the entries whose
 // functions exist.
 const std::vector<StarterMenuEntry>& starterMenu();
-// Inserts the starter menu rows and start-up quotes that are missing; returns how many.
+// Inserts the starter menu rows and start-up quotes that are missing; returns how many. The
+// administrator of a database that has one gets every right of the menu rows inserted, so
+// that an entry new to an existing database reaches the menu.
 int seedStarterMenu(Connection& connection, int* failures = nullptr);
 const std::vector<const char*>& starterQuotes();
+
+// One help text of sys09.
+struct StarterHelpText {
+    const char* key;  // SYS09_01: a menu's help key or the name of a lookup layout
+    const char* title;
+    const char* text;
+};
+
+// The help texts of a new database: how to use the program ("KERTO") and the description of
+// every lookup layout.
+const std::vector<StarterHelpText>& starterHelpTexts();
+// Inserts the starter help texts whose key has no row; returns how many, -1 when sys09 cannot
+// be read.
+int seedHelpTexts(Connection& connection, int* failures = nullptr);
 
 struct SetupReport {
     SchemaReport schema;
     int parameters = 0;   // parameter rows inserted
-    int starterRows = 0;  // t107, menu and quote rows inserted
+    int starterRows = 0;  // t107, menu, quote and help text rows inserted
     int failures = 0;     // statements the database refused
     bool ok() const { return failures == 0; }
     bool createdNothing() const {

@@ -23,6 +23,7 @@
 
 class QKeyEvent;
 class QInputMethodEvent;
+class QShowEvent;
 
 namespace kerto {
 
@@ -41,6 +42,7 @@ class DialogWindow : public QDialog {
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
   private:
     QtDialog& owner_;
@@ -92,6 +94,8 @@ class QtDialog : public Dialog {
     void setTitle(const std::string& title) override;
     std::string title() const override;
     void end(int result) override;
+    void setRichText(int id, const std::string& html) override;
+    void placeAtRightEdge() override;
 
   private:
     friend class DialogWindow;
@@ -104,6 +108,7 @@ class QtDialog : public Dialog {
     // After an edit by the user: takes back what went past the control's limit.
     void keepWithinLimit(int id);
     void closeRequested();
+    void moveToRightEdge();
 
     DialogEvents& events_;
     std::unique_ptr<DialogWindow> window_;
@@ -113,6 +118,7 @@ class QtDialog : public Dialog {
     bool settingText_ = false;       // setText is filling a control: no user edit
     bool ended_ = false;
     int result_ = 0;
+    bool placeRight_ = false;  // placed at the screen's right edge whenever it shows
 };
 
 }  // namespace kerto

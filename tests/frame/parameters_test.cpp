@@ -32,8 +32,9 @@ TEST_P(ParametersTest, NewDatabaseHoldsTheDefaultsOnce) {
     EXPECT_EQ(report.parameters, 70);
     EXPECT_EQ(parameterDefaults().size(), 70u);
     EXPECT_EQ(db->count("sys07", ""), 70);
-    EXPECT_EQ(report.starterRows, static_cast<int>(starterKinds().size() + starterMenu().size() +
-                                                   starterQuotes().size()));
+    EXPECT_EQ(report.starterRows,
+              static_cast<int>(starterKinds().size() + starterMenu().size() +
+                               starterQuotes().size() + starterHelpTexts().size()));
     EXPECT_EQ(db->count("t107", ""), 15);
     EXPECT_EQ(db->count("t107", "T107_01 = '04' and T107_03 = '2'"), 1);
     EXPECT_EQ(db->count("t107", "T107_01 = '91' and T107_04 = 0"), 1);

@@ -87,6 +87,8 @@ class FakeDialog : public Dialog {
 
     bool ended() const { return ended_; }
     int result() const { return result_; }
+    // The dialog asked to stand at the right edge of the screen.
+    bool placedRight = false;
     // Focus changes in order: "+101" focus in, "-101" focus out.
     std::vector<std::string> focusLog;
 
@@ -117,6 +119,7 @@ class FakeDialog : public Dialog {
     void setTitle(const std::string& title) override { title_ = title; }
     std::string title() const override { return title_; }
     void end(int result) override;
+    void placeAtRightEdge() override { placedRight = true; }
 
   private:
     FakeControl* writable(int id);
@@ -163,6 +166,15 @@ class ScriptedDialogSystem : public DialogSystem {
     std::deque<std::optional<std::string>> dates;
     // The initial day of every date chooser opened.
     std::vector<std::string> dateRequests;
+    // Answers of the colour, font, file and folder choosers in order; nullopt (or none left)
+    // for a chooser that was closed.
+    std::deque<std::optional<Color>> colors;
+    std::deque<std::optional<std::string>> fonts;
+    std::deque<std::optional<std::string>> files;
+    std::deque<std::optional<std::string>> folders;
+    // Rich texts handed to the printer (title and text), and what printing answers.
+    std::vector<std::pair<std::string, std::string>> printed;
+    int printResult = 1;
     int width = 1024;
 
     // Every dialog run, in the order they ended (a nested dialog before the one it opened from).
@@ -175,6 +187,12 @@ class ScriptedDialogSystem : public DialogSystem {
     bool bindGrid(Dialog& dialog, int controlId, GridSource* source) override;
     bool chooseDate(std::string& isoDate) override;
     int screenWidth() override { return width; }
+    bool chooseColor(Color& color) override;
+    bool chooseFontFamily(std::string& family) override;
+    std::string fileOpen(const std::string& directory, const std::string& title,
+                         const std::string& filter) override;
+    std::string folder(const std::string& title) override;
+    int printRichText(const std::string& title, const std::string& html) override;
 
   private:
     int runDialog(Run run, std::unique_ptr<FakeDialog> dialog, DialogEvents& events);
