@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontInfo>
 #include <QLabel>
+#include <utility>
 
 #include "platform/qt/qt_dialog.h"
 
@@ -31,6 +33,13 @@ TEST(FontFaces, ADialogSetsTheFaceThatStandsIn) {
     dialog.setFont(101, FontSpec{"Terminal", 400, 15, false});
     EXPECT_EQ(label->font().family().toStdString(), "DejaVu Sans Mono");
     EXPECT_EQ(label->font().pixelSize(), 15);
+    // The faces that stand in are installed (scripts/packages.sh): the text is drawn in them.
+    for (const auto& [face, drawn] :
+         {std::pair{"Terminal", "DejaVu Sans Mono"}, std::pair{"Courier New", "Liberation Mono"}}) {
+        dialog.setFont(101, FontSpec{face, 400, 15, false});
+        EXPECT_EQ(QFontInfo(label->font()).family().toStdString(), drawn) << face;
+        EXPECT_TRUE(QFontInfo(label->font()).fixedPitch()) << face;
+    }
 }
 
 }  // namespace
