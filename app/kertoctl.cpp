@@ -198,8 +198,9 @@ int setUp(const std::string& alias, bool check, const std::string& passwordFile 
     printList("Létrehozott indexek", report.schema.indexes);
     if (report.parameters) std::printf("Felvett rendszerparaméterek: %d\n", report.parameters);
     if (report.starterRows)
-        std::printf("Felvett alapadatok (bizonylatfajták, számlálók, menü, idézetek): %d\n",
-                    report.starterRows);
+        std::printf(
+            "Felvett alapadatok (bizonylatfajták, számlálók, menü, idézetek, súgószövegek): %d\n",
+            report.starterRows);
     if (report.createdNothing() && report.ok())
         std::printf("Az adatbázis teljes, nem kellett semmit létrehozni.\n");
     if (!report.ok()) std::printf("Hiba történt, részletek a naplóban (Kerto.log).\n");

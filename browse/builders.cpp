@@ -53,7 +53,7 @@ void setUpHeaderColors(BrowseColumn& c) {
 }
 
 std::unique_ptr<TableBrowser> buildTableBrowser(Connection& connection, int table,
-                                                std::string rights) {
+                                                std::string rights, bool open) {
     Connection* db = &connection;
     const TableDef* def = tableDef(table);
     if (!def) return nullptr;
@@ -104,8 +104,10 @@ std::unique_ptr<TableBrowser> buildTableBrowser(Connection& connection, int tabl
     for (const std::uint32_t* k = def->primaryKey; k && *k != kPrimaryKeyEnd; ++k)
         b->orderKey += (b->orderKey.empty() ? "`" : ",`") + std::string(def->fields[*k].name) + "`";
     setUpLook(*b, *db);
-    b->cursor = db->openCursor(composeSelect(selectOf(*b), db->quoteChar()));
-    b->countRows();
+    if (open) {
+        b->cursor = db->openCursor(composeSelect(selectOf(*b), db->quoteChar()));
+        b->countRows();
+    }
     return b;
 }
 

@@ -13,9 +13,9 @@ namespace kerto {
 class Connection;
 
 // The generic browser over a dictionary table in the order of its primary key, its statement
-// executed at once.
+// executed at once unless `open` is false (a caller that changes the statement first).
 std::unique_ptr<TableBrowser> buildTableBrowser(Connection& connection, int table,
-                                                std::string rights);
+                                                std::string rights, bool open = true);
 
 // Fonts, colours and tooltips of a browser from the parameters and named values; the grid
 // lines and the builder-owned flag set.

@@ -28,9 +28,6 @@ constexpr std::size_t kItemTypeAt = 100;
 constexpr std::size_t kItemMaskAt = 102;
 // The find text keeps this many characters.
 constexpr std::size_t kFindTextLength = 127;
-// The escape character of contains conditions. Not the backslash: with it the statement would
-// depend on the server's backslash mode.
-constexpr char kLikeEscape = '!';
 
 int dialectOf(const TableBrowser& b) {
     if (b.connection) return b.connection->dialect();
@@ -82,17 +79,6 @@ bool plainNumber(std::string_view text) {
         }
     }
     return digits;
-}
-
-// A value inside a LIKE pattern matches itself: the wildcards and the escape character are
-// escaped.
-std::string likeLiteral(std::string_view value) {
-    std::string out;
-    for (char c : value) {
-        if (c == '%' || c == '_' || c == kLikeEscape) out += kLikeEscape;
-        out += c;
-    }
-    return out;
 }
 
 // The text of a cell as the browser shows it, for cells read from the cursor off the page:
@@ -278,9 +264,7 @@ std::string filterCondition(const TableBrowser& browser, int line) {
             // The MySQL formats compare in the program's character set.
             const std::string expression =
                 dialectOf(browser) == kDialectMysql ? "CONVERT(" + name + " USING utf8mb4)" : name;
-            if (index == kContainsOperator)
-                return expression + " like (" + quoteValue("%" + likeLiteral(value) + "%") +
-                       ") escape " + quoteValue(std::string(1, kLikeEscape));
+            if (index == kContainsOperator) return likeContains(expression, value);
             return expression + " " + op + " " + quoteValue(value);
         }
     }

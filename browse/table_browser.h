@@ -17,6 +17,8 @@ namespace kerto {
 class Connection;
 class Cursor;
 class Dialog;
+class LockFile;
+struct LookupState;
 
 // Rights positions: append, modify, delete, query, print.
 enum Right {
@@ -65,6 +67,11 @@ class TableBrowser : public GridSource {
 
     Connection* connection = nullptr;
     Cursor* cursor = nullptr;  // owned through the connection; closed with the browser
+    // The lock regions of the database, from the program function that opened the browser;
+    // handlers that post take their regions here. Null: every region is refused.
+    LockFile* locks = nullptr;
+    // Set while the browser is shown as a lookup: what to return and where (browse/lookup.h).
+    LookupState* lookup = nullptr;
     std::vector<BrowseColumn> columns;
     std::vector<BrowseAction> actions;
     BrowseHandler rowChangeHook = nullptr;

@@ -134,6 +134,57 @@ std::string quoteValue(std::string_view value) {
     return out;
 }
 
+std::string fillCondition(std::string_view conditionTemplate,
+                          const std::vector<std::string>& values, std::string_view quoteChar) {
+    const std::string text = rewriteQuotes(conditionTemplate, quoteChar);
+    std::size_t next = 0;
+    auto value = [&]() {
+        return quoteValue(next < values.size() ? std::string_view(values[next++]) : "");
+    };
+    std::string out;
+    std::string outside;  // text between literals, its bare placeholders filled when it ends
+    auto flush = [&]() {
+        for (std::size_t at = 0; at < outside.size();) {
+            const std::size_t found = outside.find("%s", at);
+            out += outside.substr(at, found == std::string::npos ? std::string::npos : found - at);
+            if (found == std::string::npos) break;
+            out += value();
+            at = found + 2;
+        }
+        outside.clear();
+    };
+    for (const SqlPiece& p : scanSql(text)) {
+        const std::string_view piece = textOf(text, p);
+        if (p.kind != SqlPiece::kLiteral) {
+            outside += piece;
+            continue;
+        }
+        flush();
+        const bool placeholder =
+            piece.size() == 4 && piece.substr(1, 2) == "%s" && piece.front() == piece.back();
+        if (placeholder)
+            out += value();
+        else
+            out += piece;
+    }
+    flush();
+    return out;
+}
+
+std::string likeLiteral(std::string_view value) {
+    std::string out;
+    for (char c : value) {
+        if (c == '%' || c == '_' || c == kLikeEscape) out += kLikeEscape;
+        out += c;
+    }
+    return out;
+}
+
+std::string likeContains(std::string_view expression, std::string_view value) {
+    return std::string(expression) + " like (" + quoteValue("%" + likeLiteral(value) + "%") +
+           ") escape " + quoteValue(std::string(1, kLikeEscape));
+}
+
 std::vector<SqlPiece> scanSql(std::string_view sql) {
     const std::string delimiter = stringDelimiter();
     const char literalQuote = delimiter.size() == 1 ? delimiter[0] : '\'';

@@ -13,6 +13,21 @@ namespace kerto {
 // delimiter inside doubled. This is the one way a value enters SQL text.
 std::string quoteValue(std::string_view value);
 
+// A condition template with its values put in: back-quoted names in the quote character (as
+// rewriteQuotes does), then each placeholder, a literal '%s' or a bare %s, replaced in turn by
+// the next value as a literal (quoteValue). Placeholders without a value get the empty text;
+// a "%s" inside a longer literal is left alone.
+std::string fillCondition(std::string_view conditionTemplate,
+                          const std::vector<std::string>& values, std::string_view quoteChar);
+
+// The escape character of the LIKE patterns the program writes. Not the backslash: with it
+// the statement would depend on the server's backslash mode.
+inline constexpr char kLikeEscape = '!';
+// A value inside a LIKE pattern that matches only itself: wildcards and the escape escaped.
+std::string likeLiteral(std::string_view value);
+// "<expression> like (<'%value%'>) escape '!'": the expression contains the value.
+std::string likeContains(std::string_view expression, std::string_view value);
+
 // --- scanning ---
 
 // One piece of SQL text.

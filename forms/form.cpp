@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "db/cursor.h"
 #include "forms/picture.h"
 #include "platform/user_io.h"
 #include "rtl/dates.h"
@@ -91,6 +92,7 @@ int formCreate(Form& form, const std::string& title, FormHook onSave, FormHook o
     form.onCommand = std::move(onCommand);
     form.fields.assign(static_cast<std::size_t>(fieldCount < 0 ? 0 : fieldCount) + 1, FormField{});
     form.cursor = cursor;
+    form.connection = cursor ? &cursor->connection() : nullptr;
     form.table = table;
     form.current = 0;
     form.message.clear();

@@ -18,6 +18,7 @@
 
 namespace kerto {
 
+class Connection;
 class Cursor;
 struct Form;
 
@@ -94,11 +95,14 @@ struct Form {
     // count + 1 entries; the entry after the last field has an empty name.
     std::vector<FormField> fields;
     Cursor* cursor = nullptr;  // what the generic save writes through
-    int table = -1;            // dictionary table number; -1 for forms built in code
-    int current = 0;           // field that has (or last had) the focus; hooks work on it
-    std::string message;       // left by a rejecting valid hook, shown on the message line
-    int messageControl = 0;    // kMessageLine when the dialog has one
-    std::string lastKey;       // key of the last record the generic save appended
+    // Where the field checks look codes up: the cursor's connection, unless the caller of a
+    // form built in code sets another.
+    Connection* connection = nullptr;
+    int table = -1;          // dictionary table number; -1 for forms built in code
+    int current = 0;         // field that has (or last had) the focus; hooks work on it
+    std::string message;     // left by a rejecting valid hook, shown on the message line
+    int messageControl = 0;  // kMessageLine when the dialog has one
+    std::string lastKey;     // key of the last record the generic save appended
     FontSpec fieldFont;
     FontSpec messageFont;
     void* owner = nullptr;  // the caller's context (the browser, a result buffer)
@@ -151,7 +155,8 @@ struct Form {
     int refused_ = -1;  // field whose when hook refused it; its focus-out is no leave
 };
 
-// Resets the form and sizes it for fieldCount fields. Reads the named value "TOOLTIP".
+// Resets the form and sizes it for fieldCount fields; the connection is the cursor's (null
+// without a cursor). Reads the named value "TOOLTIP".
 int formCreate(Form& form, const std::string& title, FormHook onSave, FormHook onInit,
                FormHook onClose, FormCommandHook onCommand, Cursor* cursor, int table,
                int fieldCount);

@@ -82,6 +82,8 @@ const std::vector<StarterMenuEntry>& starterMenu() {
          "ELLENOR.PNG"},
         {"0105000000", "&Jelszó változtatás", "01", "PASSWORD()", 51, "JELSZO.PNG"},
         {"0105000000", "&Felhasználók és jogok", "02", "USERDEF()", 52, ""},
+        {"0100000000", "&Súgó", "06", "", 6, ""},
+        {"0106000000", "A program használata", "01", "HELPTXT(KERTO)", 61, ""},
     };
     return menu;
 }
@@ -250,6 +252,114 @@ int seedPrinters(Connection& connection, int* failures) {
     return inserted;
 }
 
+const std::vector<StarterHelpText>& starterHelpTexts() {
+    // The keys of the lookups are the layout names their F1 hooks open.
+    static const std::vector<StarterHelpText> texts = {
+        {"KERTO", "A program használata",
+         "A Kertonyilvántartás a cég készletét, bizonylatait és törzsadatait tartja nyilván.\n\n"
+         "Menü: a menüsorban azok a pontok látszanak, amelyekhez jogosultsága van; a gyakran "
+         "használt pontok az eszköztárról is elérhetők.\n\n"
+         "Táblázatok: a nyilakkal, a Page Up és Page Down, a Ctrl+Home és Ctrl+End "
+         "billentyűkkel lehet mozogni. Insert: új tétel, Enter: módosítás, Delete: törlés, "
+         "F9: nyomtatás, F3: keresés (vagy kezdjen el gépelni), F11: szűrés, F12: rendezés, "
+         "Esc: kilépés.\n\n"
+         "Adatbevitel: az Enter és a Tab a következő mezőre lép, az Esc bezárja az ablakot. "
+         "Kódmezőben az F1 megnyitja a választólistát, a Shift+F1 új törzsadatot vesz fel, a "
+         "Ctrl+F1 leírást ad a kódról. Dátummezőben az F1 naptárt nyit.\n\n"
+         "Ha egy mező értéke hibás, az ablak üzenetsora megmondja, mi a baj; a mentés addig "
+         "nem fogadja el az adatokat."},
+        {"FK", "Főkönyvi szám",
+         "A főkönyvi számlaszám (8 számjegy, jobbról nullákkal kiegészítve).\n"
+         "F1: választás a listából, Shift+F1: új szám felvétele, Ctrl+F1: ez a leírás."},
+        {"KN", "Költségnem",
+         "A költségnem kódja (8 számjegy, jobbról nullákkal kiegészítve: 3 -> 30000000).\n"
+         "F1: választás a listából, Shift+F1: új költségnem felvétele, Ctrl+F1: ez a leírás."},
+        {"KH", "Költséghely",
+         "A költséghely kódja, legfeljebb 8 karakter.\n"
+         "F1: választás a listából, Shift+F1: új költséghely felvétele, Ctrl+F1: ez a leírás."},
+        {"KV", "Költségviselő",
+         "A költségviselő kódja, legfeljebb 8 karakter.\n"
+         "F1: választás a listából, Shift+F1: új költségviselő felvétele, Ctrl+F1: ez a "
+         "leírás."},
+        {"ÁFA", "ÁFA-kulcs",
+         "Az ÁFA százaléka: a listában választott ÁFA-kód kulcsa kerül a mezőbe.\n"
+         "F1: választás a listából, Shift+F1: új ÁFA-kód felvétele, Ctrl+F1: ez a leírás."},
+        {"ÁFA KÓD", "ÁFA kód",
+         "Az ÁFA-kulcs egy karakteres kódja; a mező mellett a kulcs neve látszik.\n"
+         "F1: választás a listából, Shift+F1: új ÁFA-kód felvétele, Ctrl+F1: ez a leírás."},
+        {"BIZID", "Bizonylat fajta",
+         "A bizonylat fajtájának kétjegyű kódja (01 bevét, 04 kiadás, 11 számla, ...).\n"
+         "F1: választás a listából, Shift+F1: új fajta felvétele, Ctrl+F1: ez a leírás."},
+        {"RAKTÁR", "Raktár",
+         "A raktár négyjegyű kódja; a beírt számot a program balról nullákkal egészíti ki "
+         "(7 -> 0007).\n"
+         "F1: választás a listából, Shift+F1: új raktár felvétele, Ctrl+F1: ez a leírás."},
+        {"VTSZ", "VTSZ/SZJ",
+         "A termék vámtarifaszáma vagy a szolgáltatás SZJ-száma.\n"
+         "F1: választás a listából, Shift+F1: új szám felvétele, Ctrl+F1: ez a leírás."},
+        {"TERMÉKNÉV", "Terméknév",
+         "A termék megnevezése a terméktörzsből.\n"
+         "F1: választás a listából, Shift+F1: új termék felvétele, Ctrl+F1: ez a leírás."},
+        {"VEVŐKÓD", "Vevőkód",
+         "A partner ötjegyű azonosítója; a beírt számot a program balról nullákkal egészíti ki "
+         "(12 -> 00012).\n"
+         "F1: választás a listából, Shift+F1: új partner felvétele, Ctrl+F1: ez a leírás."},
+        {"VEVŐNÉV", "Vevőnév",
+         "A partner neve a vevőtörzsből.\n"
+         "F1: választás a listából, Shift+F1: új partner felvétele, Ctrl+F1: ez a leírás."},
+        {"FIZMÓD", "Fizetési mód",
+         "A fizetési mód kétjegyű kódja (készpénz, átutalás, ...).\n"
+         "F1: választás a listából, Shift+F1: új fizetési mód felvétele, Ctrl+F1: ez a "
+         "leírás."},
+        {"FŐCSOPORT", "Termék főcsoport",
+         "A termék főcsoportjának négyjegyű kódja.\n"
+         "F1: választás a listából, Shift+F1: új főcsoport felvétele, Ctrl+F1: ez a leírás."},
+        {"ALCSOPORT", "Termék alcsoport",
+         "A termék alcsoportjának négyjegyű kódja; csak a főcsoportjával együtt érvényes.\n"
+         "F1: választás a listából, Shift+F1: új alcsoport felvétele, Ctrl+F1: ez a leírás."},
+        {"KARTYA", "Kártya típus",
+         "A kártya típusának kódja, legfeljebb 10 karakter.\n"
+         "F1: választás a listából, Shift+F1: új típus felvétele, Ctrl+F1: ez a leírás."},
+        {"AUTOTIP", "Autó típus",
+         "Az autó típusa az autótípusok listájából.\n"
+         "F1: választás a listából, Shift+F1: új típus felvétele, Ctrl+F1: ez a leírás."},
+    };
+    return texts;
+}
+
+int seedHelpTexts(Connection& connection, int* failures) {
+    const std::string& q = connection.quoteChar();
+    Cursor* help =
+        connection.openScratchCursor(rewriteQuotes("select * from `sys09` where 1 = 0", q));
+    if (help->columnCount() == 0) {
+        connection.closeCursor(help);
+        return -1;
+    }
+    int inserted = 0;
+    for (const StarterHelpText& t : starterHelpTexts()) {
+        const long existing =
+            connection.count("sys09", rewriteQuotes("`SYS09_01` = ", q) + quoteValue(t.key));
+        if (existing != 0) {
+            if (existing < 0 && failures) ++*failures;
+            continue;
+        }
+        help->clearFields();
+        help->setField("SYS09_01", t.key);
+        help->setField("SYS09_02", t.title);
+        help->setField("SYS09_03", t.text);
+        if (odbcOk(write(*help, "sys09", kWriteInsert, nullptr)))
+            ++inserted;
+        else if (failures)
+            ++*failures;
+    }
+    connection.closeCursor(help);
+    if (!odbcOk(connection.commit())) {
+        connection.rollback();
+        return -1;
+    }
+    return inserted;
+}
+
 SetupReport setUpDatabase(Connection& connection) {
     // The tables come first: the seeds write into them.
     SetupReport report;
@@ -268,6 +378,10 @@ SetupReport setUpDatabase(Connection& connection) {
     if (starters >= 0) {
         int lists = seedStarterLists(connection, &report.failures);
         starters = lists < 0 ? -1 : starters + lists;
+    }
+    if (starters >= 0) {
+        int help = seedHelpTexts(connection, &report.failures);
+        starters = help < 0 ? -1 : starters + help;
     }
     report.parameters = std::max(parameters, 0);
     report.starterRows = std::max(starters, 0);

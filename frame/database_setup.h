@@ -55,10 +55,24 @@ const std::vector<StarterPrinter>& starterPrinters();
 // or the commit failed.
 int seedPrinters(Connection& connection, int* failures = nullptr);
 
+// One help text of sys09.
+struct StarterHelpText {
+    const char* key;  // SYS09_01: a menu's help key or the name of a lookup layout
+    const char* title;
+    const char* text;
+};
+
+// The help texts of a new database: how to use the program ("KERTO") and the description of
+// every lookup layout.
+const std::vector<StarterHelpText>& starterHelpTexts();
+// Inserts the starter help texts whose key has no row; returns how many, -1 when sys09 cannot
+// be read.
+int seedHelpTexts(Connection& connection, int* failures = nullptr);
+
 struct SetupReport {
     SchemaReport schema;
     int parameters = 0;   // parameter rows inserted
-    int starterRows = 0;  // t107, menu, rights, quote and list definition rows inserted
+    int starterRows = 0;  // t107, menu, rights, quote, printer, list and help text rows
     int failures = 0;     // statements the database refused
     bool ok() const { return failures == 0; }
     bool createdNothing() const {

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "browse/description.h"
 #include "db/connection.h"
 #include "db/lock_file.h"
 #include "frame/database_setup.h"
@@ -25,6 +26,12 @@ int checkTablesAndParameters(Connection& connection, LockFile&, const std::strin
     return 1;
 }
 
+// "HELPTXT": the help text kept in sys09 under arg1.
+int helpText(Connection& connection, LockFile&, const std::string&, const std::string&,
+             const std::string& arg1, const std::string&, int) {
+    return showDescription(connection, arg1);
+}
+
 struct Entry {
     const char* name;
     ProgramFunction function;
@@ -41,6 +48,7 @@ const std::vector<Entry>& table() {
         {"LISTA_BR2C", listBrowse2c},
         {"LISTA_BR3", listBrowse3},
         {"LISTA_BR4", listBrowse4},
+        {"HELPTXT", helpText},
     };
     return entries;
 }

@@ -13,6 +13,7 @@
 #include "db/parameters.h"
 #include "frame/activity_log.h"
 #include "frame/database_setup.h"
+#include "frame/dictionary_hooks.h"
 #include "frame/login.h"
 #include "frame/main_frame.h"
 #include "lists/list_handlers.h"
@@ -177,6 +178,7 @@ int runProgram(const std::string& alias) {
     registerRecordActions();
     registerFindFilterSort();
     registerListHandlers();
+    bindDictionaryHooks();
     if (!bindOdbc()) {
         userIo().message(kMessageTitle, kConnectFailed);
         unbindOdbc();

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "browse/lookup.h"
 #include "dict/dictionary.h"
 #include "frame/login.h"
 #include "frame/user_settings.h"
@@ -329,15 +330,18 @@ int userSettingsDialog(Connection& connection, LockFile& locks, const std::strin
     return runDialog(kUserSettingsTemplate, events);
 }
 
-std::string chooseUserToEdit(Connection& /*connection*/, const std::string& caller) {
-    return caller;
+// The user lookup: the identifier of the chosen row (its first column), empty when cancelled.
+// Users may be deleted from it by a caller whose rights allow deleting.
+std::string chooseUserToEdit(Connection& connection, const std::string& rights) {
+    return trim(
+        openTableLookup(connection, kSys03, 1, false, "", rights.size() > 2 && rights[2] == 'I'));
 }
 
 int userSettingsFunction(Connection& connection, LockFile& locks, const std::string& user,
                          const std::string& rights, const std::string& /*arg1*/,
                          const std::string& /*arg2*/, int /*commandNumber*/) {
     const std::string caller = trim(user).empty() ? textValue("USERID") : user;
-    const UserChooser choose = [&] { return chooseUserToEdit(connection, caller); };
+    const UserChooser choose = [&] { return chooseUserToEdit(connection, rights); };
     return userSettingsDialog(connection, locks, caller, rights, choose) == 1 ? 1 : 0;
 }
 

@@ -1,6 +1,7 @@
 #include "frame/users.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "dict/dictionary.h"
 #include "forms/form.h"
 #include "frame/accounts.h"
+#include "frame/dispatcher.h"
 #include "frame/login.h"
 #include "platform/user_io.h"
 #include "rtl/format.h"
@@ -70,6 +72,25 @@ std::string commandRights(Connection& connection, const std::string& user, int c
     CursorGuard row{connection, connection.openScratchCursor(sql)};
     if (row->status() != kOdbcSuccess || row->columnCount() < 3) return kNoRights;
     return fitChars(row->field(3), 5);
+}
+
+bool maintenanceAppendAllowed(Connection& connection, const std::string& user, int table) {
+    const TableDef* def = tableDef(table);
+    if (!def) return false;
+    std::vector<int> commands;
+    {
+        CursorGuard menu{connection, connection.openScratchCursor(rewriteQuotes(
+                                         "select * from `sys01`", connection.quoteChar()))};
+        for (int rc = menu->status(); rc == kOdbcSuccess; rc = menu->skip(1)) {
+            const FunctionCall call = parseFunctionCall(trim(menu->field("SYS01_04")));
+            // The maintenance function finds its table by the alias exactly as written.
+            if (call.name == "TORZS" && call.arg1 == def->alias)
+                commands.push_back(std::atoi(trim(menu->field("SYS01_05")).c_str()));
+        }
+    }
+    for (int command : commands)
+        if (commandRights(connection, user, command)[0] == 'I') return true;
+    return false;
 }
 
 int changePassword(Connection& connection, LockFile& locks, const std::string& user,

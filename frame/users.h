@@ -35,6 +35,10 @@ std::string menuPathCode(const std::string& parentCode, const std::string& posit
 // five blanks when there is no row.
 std::string commandRights(Connection& connection, const std::string& user, int commandNumber);
 
+// Whether the user may append records to the table through its maintenance menu entry: a
+// "TORZS" entry naming the table's alias whose rights give append. False without such an entry.
+bool maintenanceAppendAllowed(Connection& connection, const std::string& user, int table);
+
 // The password change of the "PASSWORD" form once it is confirmed: under lock region 1 (the user
 // table) of the lock file, the old password checked against the stored hash, the new one given
 // twice, stored hashed together with the chosen style (kept when empty). 1 when the password was

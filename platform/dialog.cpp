@@ -55,4 +55,16 @@ std::string folderDialog(const std::string& title) {
     return current ? current->folder(title) : "";
 }
 
+bool chooseColor(Color& color) {
+    return current && current->chooseColor(color);
+}
+
+bool chooseFontFamily(std::string& family) {
+    return current && current->chooseFontFamily(family);
+}
+
+int printRichText(const std::string& title, const std::string& html) {
+    return current ? current->printRichText(title, html) : 0;
+}
+
 }  // namespace kerto

@@ -115,6 +115,12 @@ class Dialog {
     // Queues a message to the dialog's own events (onPosted): it arrives after what is being
     // handled now, once the dialog is shown, unless the dialog has ended by then.
     virtual void post(int message) = 0;
+
+    // A formatted (HTML) text in a text viewer control; other controls take it as plain text.
+    virtual void setRichText(int id, const std::string& html) { setText(id, html); }
+    // Moves the dialog, once it shows, so that its right edge meets the right edge of the
+    // screen's available area; its top stays where it would be.
+    virtual void placeAtRightEdge() {}
 };
 
 // Runs the dialog template of the name (its "_1024" variant when the screen is wider than
@@ -150,6 +156,14 @@ std::string fileOpenDialog(const std::string& directory, const std::string& titl
                            const std::string& filter = {});
 std::string folderDialog(const std::string& title);
 
+// The colour chooser: true with the chosen colour when the user took one.
+bool chooseColor(Color& color);
+// The font chooser: true with the chosen face name when the user took one.
+bool chooseFontFamily(std::string& family);
+// Prints a formatted (HTML) text on the default printer, the title naming the job. 1 when it
+// was handed to the printer; 0 when there is none or it refused.
+int printRichText(const std::string& title, const std::string& html);
+
 class GridSource;
 
 // The dialogs of the program run on a dialog system: the Qt one in the window program, a
@@ -178,6 +192,18 @@ class DialogSystem {
     virtual std::string folder(const std::string& title) {
         (void)title;
         return {};
+    }
+    virtual bool chooseColor(Color& color) {
+        (void)color;
+        return false;
+    }
+    virtual bool chooseFontFamily(std::string& family) {
+        (void)family;
+        return false;
+    }
+    virtual int printRichText(const std::string& title, const std::string& html) {
+        (void)title, (void)html;
+        return 0;
     }
 };
 void setDialogSystem(DialogSystem* system);  // not owned; null removes it

@@ -14,6 +14,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 
+#include "platform/font_faces.h"
 #include "platform/qt/key_map.h"
 #include "platform/qt/named_bitmap.h"
 #include "platform/qt/qt_dialog.h"
@@ -35,7 +36,7 @@ QColor shaded(Color color, int direction) {
 
 QFont gridFont(const GridFont& spec, const QFont& base) {
     QFont font = base;
-    if (!spec.family.empty()) font.setFamily(toQString(spec.family));
+    if (!spec.family.empty()) font.setFamily(toQString(substituteFontFace(spec.family)));
     font.setPixelSize(spec.pixelHeight > 0 ? spec.pixelHeight : 13);
     font.setWeight(static_cast<QFont::Weight>(std::clamp(spec.weight, 100, 900)));
     return font;

@@ -14,11 +14,14 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
 #include <QTextEdit>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <algorithm>
 
+#include "platform/font_faces.h"
 #include "platform/qt/key_map.h"
 #include "platform/qt/odbc_grid.h"
 #include "platform/qt/qt_text.h"
@@ -142,6 +145,12 @@ void DialogWindow::keyPressEvent(QKeyEvent* event) {
         }
     }
     QDialog::keyPressEvent(event);
+}
+
+void DialogWindow::showEvent(QShowEvent* event) {
+    // The dialog has its place (centred) by now; the right edge is measured from there.
+    QDialog::showEvent(event);
+    if (owner_.placeRight_) owner_.moveToRightEdge();
 }
 
 QtDialog::QtDialog(DialogEvents& events, QWidget* parent)
@@ -559,7 +568,7 @@ void QtDialog::setFont(int id, const FontSpec& spec) {
     QWidget* w = control(id);
     if (!w) return;
     QFont font = w->font();
-    if (!spec.family.empty()) font.setFamily(toQString(spec.family));
+    if (!spec.family.empty()) font.setFamily(toQString(substituteFontFace(spec.family)));
     font.setPixelSize(std::max(spec.pixelHeight, 1));
     font.setWeight(static_cast<QFont::Weight>(std::clamp(spec.weight, 100, 900)));
     font.setItalic(spec.italic);
@@ -722,6 +731,32 @@ void QtDialog::post(int message) {
             if (!ended_) events_.onPosted(*this, message);
         },
         Qt::QueuedConnection);
+}
+
+void QtDialog::setRichText(int id, const std::string& html) {
+    auto* viewer = qobject_cast<QTextEdit*>(control(id));
+    if (!viewer) {
+        setText(id, html);
+        return;
+    }
+    settingText_ = true;
+    viewer->setHtml(toQString(html));
+    settingText_ = false;
+}
+
+void QtDialog::placeAtRightEdge() {
+    placeRight_ = true;
+    if (window_->isVisible()) moveToRightEdge();
+}
+
+void QtDialog::moveToRightEdge() {
+    const QScreen* screen = window_->screen();
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (!screen) return;
+    // The available area leaves out panels and docks; the frame counts as part of the dialog.
+    const QRect area = screen->availableGeometry();
+    const QRect frame = window_->frameGeometry();
+    window_->move(area.right() - frame.width() + 1, frame.top());
 }
 
 }  // namespace kerto

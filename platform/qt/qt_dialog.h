@@ -28,6 +28,7 @@
 class QKeyEvent;
 class QInputMethodEvent;
 class QMouseEvent;
+class QShowEvent;
 
 namespace kerto {
 
@@ -46,6 +47,7 @@ class DialogWindow : public QDialog {
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
   private:
     QtDialog& owner_;
@@ -107,6 +109,8 @@ class QtDialog : public Dialog {
     std::string title() const override;
     void end(int result) override;
     void post(int message) override;
+    void setRichText(int id, const std::string& html) override;
+    void placeAtRightEdge() override;
 
   private:
     friend class DialogWindow;
@@ -120,6 +124,7 @@ class QtDialog : public Dialog {
     // After an edit by the user: takes back what went past the control's limit.
     void keepWithinLimit(int id);
     void closeRequested();
+    void moveToRightEdge();
 
     DialogEvents& events_;
     std::unique_ptr<DialogWindow> window_;
@@ -130,6 +135,7 @@ class QtDialog : public Dialog {
     bool settingItems_ = false;      // the program chooses a list item: no choice of the user's
     bool ended_ = false;
     int result_ = 0;
+    bool placeRight_ = false;  // placed at the screen's right edge whenever it shows
 };
 
 }  // namespace kerto

@@ -4,17 +4,23 @@
 #include <QBoxLayout>
 #include <QCalendarWidget>
 #include <QCheckBox>
+#include <QColorDialog>
 #include <QFile>
 #include <QFileDialog>
+#include <QFontDialog>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPrinter>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QScreen>
+#include <QTextDocument>
 #include <QUiLoader>
 #include <algorithm>
 
+#include "platform/font_faces.h"
 #include "platform/qt/named_bitmap.h"
 #include "platform/qt/odbc_grid.h"
 #include "platform/qt/qt_dialog.h"
@@ -221,6 +227,40 @@ std::string QtDialogSystem::fileOpen(const std::string& directory, const std::st
 std::string QtDialogSystem::folder(const std::string& title) {
     return toStdString(
         QFileDialog::getExistingDirectory(QApplication::activeWindow(), toQString(title)));
+}
+
+}  // namespace kerto
+
+namespace kerto {
+
+bool QtDialogSystem::chooseColor(Color& color) {
+    const QColor chosen = QColorDialog::getColor(toQColor(color), QApplication::activeWindow(),
+                                                 QStringLiteral("Szín kiválasztása"));
+    if (!chosen.isValid()) return false;
+    color = rgb(chosen.red(), chosen.green(), chosen.blue());
+    return true;
+}
+
+bool QtDialogSystem::chooseFontFamily(std::string& family) {
+    bool ok = false;
+    QFont initial;
+    if (!family.empty()) initial.setFamily(toQString(substituteFontFace(family)));
+    const QFont chosen = QFontDialog::getFont(&ok, initial, QApplication::activeWindow(),
+                                              QStringLiteral("Betűtípus kiválasztása"));
+    if (!ok) return false;
+    family = toStdString(chosen.family());
+    return true;
+}
+
+int QtDialogSystem::printRichText(const std::string& title, const std::string& html) {
+    // Without a printer the job would go nowhere (or into a file nobody asked for).
+    if (QPrinterInfo::defaultPrinter().isNull()) return 0;
+    QPrinter printer(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
+    printer.setDocName(toQString(title));
+    QTextDocument document;
+    document.setHtml(toQString(html));
+    document.print(&printer);
+    return printer.printerState() == QPrinter::Error ? 0 : 1;
 }
 
 }  // namespace kerto

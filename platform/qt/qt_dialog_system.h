@@ -30,6 +30,9 @@ class QtDialogSystem : public DialogSystem {
     std::string fileOpen(const std::string& directory, const std::string& title,
                          const std::string& filter) override;
     std::string folder(const std::string& title) override;
+    bool chooseColor(Color& color) override;
+    bool chooseFontFamily(std::string& family) override;
+    int printRichText(const std::string& title, const std::string& html) override;
 
     // The resource path of the template that run() would load; empty when there is none.
     QString templatePath(const std::string& templateName);

@@ -31,6 +31,34 @@ TEST(SqlText, RewriteQuotesLeavesLiteralsAlone) {
     EXPECT_EQ(rewriteQuotes("`a` = 'it''s `q`'", "`"), "`a` = 'it''s `q`'");
 }
 
+TEST(SqlText, FillConditionQuotesEveryValue) {
+    struct Case {
+        std::string pattern;
+        std::vector<std::string> values;
+        std::string quote, sql;
+    } cases[] = {
+        {"`T111_01` = '%s'", {"00012"}, "`", "`T111_01` = '00012'"},
+        {"`T111_01` = '%s'", {"O'Hara"}, "\"", "\"T111_01\" = 'O''Hara'"},
+        // A value cannot close its literal and add a condition of its own.
+        {"`T115_01` = '%s' and `T115_02` = '%s'",
+         {"1' or '1' = '1", "0002"},
+         "`",
+         "`T115_01` = '1'' or ''1'' = ''1' and `T115_02` = '0002'"},
+        // A bare placeholder becomes a literal as well; a missing value is empty.
+        {"`A` = %s and `B` = '%s'", {"x"}, "`", "`A` = 'x' and `B` = ''"},
+        // Back-quotes inside a value and inside the template's other literals stay.
+        {"`A` = '%s' and `B` <> 'a%sb`'", {"`c`"}, "\"", "\"A\" = '`c`' and \"B\" <> 'a%sb`'"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(fillCondition(c.pattern, c.values, c.quote), c.sql) << c.pattern;
+}
+
+TEST(SqlText, LikeContainsMatchesTheValueItself) {
+    EXPECT_EQ(likeLiteral("50%_a!b"), "50!%!_a!!b");
+    EXPECT_EQ(likeContains("`T110_02`", "csavar 5%"), "`T110_02` like ('%csavar 5!%%') escape '!'");
+    EXPECT_EQ(likeContains("x", "O'B"), "x like ('%O''B%') escape '!'");
+}
+
 // The pieces as text, each marked with its kind and depth: L literal, N quoted name, W word,
 // ( ) parentheses, _ blanks, O other.
 std::string pieces(std::string_view sql) {

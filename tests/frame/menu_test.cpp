@@ -6,12 +6,14 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "browse/description.h"
 #include "db/connection.h"
 #include "db/lock_file.h"
 #include "db/sql_text.h"
 #include "frame/activity_log.h"
 #include "frame/database_setup.h"
 #include "frame/dispatcher.h"
+#include "frame/login.h"
 #include "frame/messages.h"
 #include "frame/startup.h"
 #include "rtl/named_values.h"
@@ -225,6 +227,55 @@ TEST_P(MenuDbTest, NewEntriesAndListsReachTheAdministratorOfAnExistingDatabase) 
     EXPECT_EQ(dialogs.runs[0].name, "LISTA_BR2");
     EXPECT_EQ(dialogs.runs[0].dialog->text(113), "Listadefiníciók");
     EXPECT_EQ(dialogs.runs[0].dialog->text(112), "Lista oszlopai");
+}
+
+// An entry new to the starter menu reaches the administrator of a database made before it, and
+// runs the help text.
+TEST_P(MenuDbTest, HelpEntryReachesTheAdministratorOfAnExistingDatabase) {
+    run({"INSERT INTO sys03 (SYS03_01, SYS03_03) VALUES ('ADMIN', 'Rendszergazda')",
+         "INSERT INTO sys03 (SYS03_01, SYS03_03) VALUES ('KOVACS', 'Kovács Anna')"});
+    ASSERT_EQ(grantAllRights(*db, kAdministrator), 1);
+    // The database as it was before the help entry: no rows for it, no rights, no texts.
+    run({"DELETE FROM sys01 WHERE SYS01_05 IN (6, 61)",
+         "DELETE FROM sys04 WHERE SYS04_04 IN (6, 61)", "DELETE FROM sys09"});
+    const long adminRights = db->count("sys04", "SYS04_02 = 'ADMIN'");
+
+    SetupReport report = setUpDatabase(*db);
+    EXPECT_TRUE(report.ok());
+    EXPECT_EQ(report.starterRows, 2 + static_cast<int>(starterHelpTexts().size()));
+    EXPECT_EQ(db->count("sys04", "SYS04_02 = 'ADMIN'"), adminRights + 2);
+    EXPECT_EQ(db->count("sys04",
+                        "SYS04_02 = 'ADMIN' and SYS04_01 = '0106000000' and "
+                        "SYS04_03 = 'IIIII' and SYS04_04 = 6"),
+              1);
+    EXPECT_EQ(db->count("sys04",
+                        "SYS04_02 = 'ADMIN' and SYS04_01 = '0106010000' and "
+                        "SYS04_03 = 'IIIII' and SYS04_04 = 61"),
+              1);
+    EXPECT_EQ(db->count("sys04", "SYS04_02 = 'KOVACS'"), 0);
+    // Running the set-up again adds nothing.
+    EXPECT_TRUE(setUpDatabase(*db).createdNothing());
+    EXPECT_EQ(db->count("sys04", "SYS04_02 = 'ADMIN'"), adminRights + 2);
+
+    const std::vector<MenuItem> items = loadMenuItems(*db, kAdministrator, "");
+    const std::vector<MenuNode> bar = buildMenuTree(items);
+    ASSERT_FALSE(bar.empty());
+    EXPECT_EQ(bar.back().caption, "&Súgó");
+    ASSERT_EQ(bar.back().children.size(), 1u);
+    EXPECT_EQ(bar.back().children[0].caption, "A program használata");
+    EXPECT_EQ(bar.back().children[0].command, 61);
+    EXPECT_TRUE(buildMenuTree(loadMenuItems(*db, "KOVACS", "")).empty());
+
+    ScriptedDialogSystem dialogs;
+    dialogs.addTemplate(kDescriptionTemplate, {{kDescriptionText, ControlKind::Memo, {}},
+                                               {kDescriptionPrint, ControlKind::Button, {}},
+                                               {kDescriptionClose, ControlKind::Button, {}}});
+    dialogs.scripts.push_back([](FakeDialog& d, DialogEvents&) { d.click(kDescriptionClose); });
+    EXPECT_EQ(runMenuCommand(*db, kAdministrator, items, 61), 1);
+    ASSERT_EQ(dialogs.runs.size(), 1u);
+    EXPECT_EQ(dialogs.lastRun().name, kDescriptionTemplate);
+    EXPECT_EQ(dialogs.lastRun().dialog->title(), "A program használata");
+    EXPECT_EQ(dialogs.lastRun().dialog->text(kDescriptionText), starterHelpTexts()[0].text);
     EXPECT_TRUE(user.messages.empty());
 }
 

@@ -473,12 +473,44 @@ bool ScriptedDialogSystem::chooseDate(std::string& isoDate) {
     return true;
 }
 
+namespace {
+
+// The next answer of a chooser's queue; nullopt when it is empty.
+template <class T>
+std::optional<T> nextAnswer(std::deque<std::optional<T>>& answers) {
+    if (answers.empty()) return std::nullopt;
+    std::optional<T> answer = std::move(answers.front());
+    answers.pop_front();
+    return answer;
+}
+
+}  // namespace
+
+bool ScriptedDialogSystem::chooseColor(Color& color) {
+    const std::optional<Color> answer = nextAnswer(colors);
+    if (answer) color = *answer;
+    return answer.has_value();
+}
+
+bool ScriptedDialogSystem::chooseFontFamily(std::string& family) {
+    const std::optional<std::string> answer = nextAnswer(fonts);
+    if (answer) family = *answer;
+    return answer.has_value();
+}
+
+std::string ScriptedDialogSystem::fileOpen(const std::string&, const std::string&,
+                                           const std::string&) {
+    return nextAnswer(files).value_or(std::string());
+}
+
 std::string ScriptedDialogSystem::folder(const std::string& title) {
     folderRequests.push_back(title);
-    if (folders.empty()) return {};
-    std::string answer = std::move(folders.front());
-    folders.pop_front();
-    return answer;
+    return nextAnswer(folders).value_or(std::string());
+}
+
+int ScriptedDialogSystem::printRichText(const std::string& title, const std::string& html) {
+    printed.emplace_back(title, html);
+    return printResult;
 }
 
 std::vector<FakeControlDef> generatedControls(const std::vector<GeneratedField>& fields) {

@@ -103,6 +103,8 @@ class FakeDialog : public Dialog {
 
     bool ended() const { return ended_; }
     int result() const { return result_; }
+    // The dialog asked to stand at the right edge of the screen.
+    bool placedRight = false;
     // Focus changes in order: "+101" focus in, "-101" focus out.
     std::vector<std::string> focusLog;
 
@@ -143,6 +145,7 @@ class FakeDialog : public Dialog {
     std::string title() const override { return title_; }
     void end(int result) override;
     void post(int message) override { posted_.push_back(message); }
+    void placeAtRightEdge() override { placedRight = true; }
 
   private:
     FakeControl* writable(int id);
@@ -190,9 +193,15 @@ class ScriptedDialogSystem : public DialogSystem {
     std::deque<std::optional<std::string>> dates;
     // The initial day of every date chooser opened.
     std::vector<std::string> dateRequests;
-    // Answers of the folder chooser in order: a path, or an empty text for a cancelled
-    // chooser. When empty the chooser is cancelled.
-    std::deque<std::string> folders;
+    // Answers of the colour, font, file and folder choosers in order; nullopt (or none left)
+    // for a chooser that was closed.
+    std::deque<std::optional<Color>> colors;
+    std::deque<std::optional<std::string>> fonts;
+    std::deque<std::optional<std::string>> files;
+    std::deque<std::optional<std::string>> folders;
+    // Rich texts handed to the printer (title and text), and what printing answers.
+    std::vector<std::pair<std::string, std::string>> printed;
+    int printResult = 1;
     // The title of every folder chooser opened.
     std::vector<std::string> folderRequests;
     int width = 1024;
@@ -212,7 +221,12 @@ class ScriptedDialogSystem : public DialogSystem {
     bool hasTemplate(const std::string& templateName) override;
     bool chooseDate(std::string& isoDate) override;
     int screenWidth() override { return width; }
+    bool chooseColor(Color& color) override;
+    bool chooseFontFamily(std::string& family) override;
+    std::string fileOpen(const std::string& directory, const std::string& title,
+                         const std::string& filter) override;
     std::string folder(const std::string& title) override;
+    int printRichText(const std::string& title, const std::string& html) override;
 
   private:
     int runDialog(Run run, std::unique_ptr<FakeDialog> dialog, DialogEvents& events);

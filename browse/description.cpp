@@ -1,0 +1,97 @@
+#include "browse/description.h"
+
+#include "db/connection.h"
+#include "db/cursor.h"
+#include "db/cursor_guard.h"
+#include "db/return_codes.h"
+#include "db/sql_text.h"
+#include "platform/dialog.h"
+#include "platform/user_io.h"
+#include "rtl/format.h"
+#include "rtl/named_values.h"
+#include "rtl/rtf_text.h"
+
+namespace kerto {
+namespace {
+
+// The face of the help windows when the parameter names none.
+constexpr const char* kDefaultHelpFont = "Terminal";
+
+FontSpec helpFont() {
+    std::string face = trim(textValue("HELP_FONT"));
+    return FontSpec{face.empty() ? kDefaultHelpFont : face, 400, 15, false};
+}
+
+bool isHtml(const std::string& text) {
+    const auto first = text.find_first_not_of(" \t\r\n");
+    return first != std::string::npos && text[first] == '<';
+}
+
+class DescriptionDialog : public DialogEvents {
+  public:
+    DescriptionDialog(const HelpText& help, bool rich) : help_(help), rich_(rich) {}
+
+    void onInit(Dialog& dialog) override {
+        dialog.setTitle(help_.title);
+        if (rich_) {
+            dialog.setRichText(kDescriptionText, help_.text);
+        } else {
+            const FontSpec font = helpFont();
+            for (int id : {kDescriptionText, kDescriptionPrint, kDescriptionClose})
+                dialog.setFont(id, font);
+            dialog.setText(kDescriptionText,
+                           isRtfText(help_.text) ? rtfToPlainText(help_.text) : help_.text);
+            // Plain texts will print through the text printing of reports, which is not
+            // there yet.
+            dialog.setVisible(kDescriptionPrint, false);
+        }
+        dialog.setFocus(kDescriptionText);
+    }
+
+    bool onCommand(Dialog& dialog, int id) override {
+        if (id == kDescriptionClose) {
+            dialog.end(1);
+            return true;
+        }
+        if (id == kDescriptionPrint && rich_) {
+            if (userIo().askYesNo(kPrintTitle, kPrintQuestion) &&
+                !printRichText(help_.title, help_.text))
+                userIo().message(kMessageTitle, kPrintFailed);
+            return true;
+        }
+        return false;
+    }
+
+  private:
+    const HelpText& help_;
+    bool rich_;
+};
+
+}  // namespace
+
+int readHelpText(Connection& connection, const std::string& name, HelpText& out) {
+    const std::string& q = connection.quoteChar();
+    CursorGuard row{connection, connection.openScratchCursor(
+                                    rewriteQuotes("select * from `sys09` where `SYS09_01` = ", q) +
+                                    quoteValue(trim(name)))};
+    if (row->status() != kOdbcSuccess || row->columnCount() < 3) return 0;
+    out.title = trim(row->field(2));
+    out.text = row->field(3);
+    return 1;
+}
+
+int showDescription(Connection& connection, const std::string& name) {
+    HelpText help;
+    if (!readHelpText(connection, name, help)) return 0;
+    if (isHtml(help.text)) return showRichDescription(help.title, help.text);
+    DescriptionDialog events(help, false);
+    return runDialog(kDescriptionTemplate, events) < 0 ? 0 : 1;
+}
+
+int showRichDescription(const std::string& title, const std::string& html) {
+    const HelpText help{title, html};
+    DescriptionDialog events(help, true);
+    return runDialog(kRichDescriptionTemplate, events) < 0 ? 0 : 1;
+}
+
+}  // namespace kerto

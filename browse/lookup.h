@@ -1,0 +1,53 @@
+// The lookup dialog "HELP_TABLE": a browser over a master table (or over a list definition) in
+// which the user picks a row; the chosen value goes back to the field that asked for it.
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace kerto {
+
+class Connection;
+class TableBrowser;
+
+inline constexpr const char* kLookupTemplate = "HELP_TABLE";
+inline constexpr int kLookupGrid = 101;
+inline constexpr int kLookupOk = 1;
+inline constexpr int kLookupCancel = 2;
+
+// What a browser shown as a lookup gives back, and where the dialog goes.
+struct LookupState {
+    bool list = false;        // a list lookup returns fetch names, a table lookup a column
+    int position = 0;         // table lookup: the 1-based position of the column among those shown
+    std::string returnSpec;   // list lookup: one fetch name, or up to five separated by ";"
+    bool placeRight = false;  // the dialog meets the right edge of the screen
+    std::string result;       // emptied when the lookup starts, filled by a selection
+};
+
+// How a user is deleted from the user lookup (the user table's own deletion, which lives with
+// the users): set once at start-up; without one the lookup offers no deletion.
+using UserDeletion = int (*)(Connection& connection, const std::string& user);
+void setUserDeletion(UserDeletion deletion);
+
+// The browser of a table lookup: one column per field that forms show, in dictionary order,
+// the rows under the filter (a condition without WHERE; may be empty) in the order of the
+// table's first index, read at once. Actions: Enter "K&iválaszt", for the user table and
+// mayDeleteUsers also Delete "&Töröl" (the user deletion), F3 "&Keres", Esc "K&ilép". Null for
+// a table number that does not exist.
+std::unique_ptr<TableBrowser> buildTableLookup(Connection& connection, int table,
+                                               const std::string& filter,
+                                               bool mayDeleteUsers = false);
+// Runs "HELP_TABLE" over a lookup browser with the state and returns what the user chose:
+// empty when the dialog was cancelled or closed, or when there was no row to choose.
+std::string runLookup(TableBrowser& browser, LookupState& state);
+
+// The table lookup: the value of the chosen row in column `position` (1-based among the shown
+// columns; empty when out of range).
+std::string openTableLookup(Connection& connection, int table, int position, bool placeRight,
+                            const std::string& filter, bool mayDeleteUsers = false);
+// "HELPSELECT": the list lookup's selection of the current row; ends the dialog.
+int selectListRow(TableBrowser* browser);
+// Binds "HELPSELECT" in the action table.
+void registerLookupActions();
+
+}  // namespace kerto

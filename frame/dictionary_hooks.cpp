@@ -1,0 +1,17 @@
+#include "frame/dictionary_hooks.h"
+
+#include "browse/lookup_hooks.h"
+#include "forms/field_hooks.h"
+#include "frame/users.h"
+
+namespace kerto {
+
+void bindDictionaryHooks() {
+    bindFieldChecks();
+    LookupServices services;
+    services.appendAllowed = maintenanceAppendAllowed;
+    services.deleteUser = deleteUser;
+    bindLookupHooks(services);
+}
+
+}  // namespace kerto
