@@ -242,7 +242,8 @@ TEST_P(MenuDbTest, HelpEntryReachesTheAdministratorOfAnExistingDatabase) {
 
     SetupReport report = setUpDatabase(*db);
     EXPECT_TRUE(report.ok());
-    EXPECT_EQ(report.starterRows, 2 + static_cast<int>(starterHelpTexts().size()));
+    // Two menu rows, the administrator's two rights and the help texts.
+    EXPECT_EQ(report.starterRows, 4 + static_cast<int>(starterHelpTexts().size()));
     EXPECT_EQ(db->count("sys04", "SYS04_02 = 'ADMIN'"), adminRights + 2);
     EXPECT_EQ(db->count("sys04",
                         "SYS04_02 = 'ADMIN' and SYS04_01 = '0106000000' and "
