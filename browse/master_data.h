@@ -24,7 +24,8 @@ struct MasterHandlers {
     char remove;
     char list;
 };
-// The master tables in the order of the menu of system and business tables.
+// The handler kinds of one of the 27 master tables; null for any other table (the list
+// definitions and documents have handlers of their own).
 const MasterHandlers* masterHandlers(int table);
 
 // The table whose alias is exactly this one; -1 for none.
