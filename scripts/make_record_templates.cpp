@@ -84,9 +84,12 @@ std::string size(const char* property, int width, int height) {
            "</height></size></property>";
 }
 
-std::string cell(int row, int column, const std::string& widget, const std::string& indent) {
+// A grid cell; `top` keeps a label at the top of a tall editor beside it.
+std::string cell(int row, int column, const std::string& widget, const std::string& indent,
+                 bool top = false) {
     return indent + "<item row=\"" + std::to_string(row) + "\" column=\"" + std::to_string(column) +
-           "\">\n" + widget + indent + "</item>\n";
+           "\"" + (top ? " alignment=\"Qt::AlignTop\"" : "") + ">\n" + widget + indent +
+           "</item>\n";
 }
 
 std::string labelWidget(int id, const std::string& text, int buddy, const std::string& indent) {
@@ -153,8 +156,8 @@ std::string recordTemplate(const std::string& name, const TableDef& table) {
         const int column = twoColumns && i >= rows ? 3 : 0;
         grid += cell(
             row, column,
-            labelWidget(static_cast<int>(f.labelId), f.caption, static_cast<int>(f.editId), in),
-            in);
+            labelWidget(static_cast<int>(f.labelId), f.caption, static_cast<int>(f.editId), in), in,
+            f.type == 'M');
         grid += cell(row, column + 1, editWidget(f, in), in);
         for (const Beside& b : kBeside)
             if (name == b.templateName && static_cast<int>(f.editId) == b.editId)

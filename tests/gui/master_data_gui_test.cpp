@@ -76,6 +76,16 @@ TEST(MasterTemplates, EveryRecordTemplateHoldsTheControlsOfItsTablesFields) {
         if (name == "T109") {
             EXPECT_NE(qobject_cast<QLabel*>(dialog->control(105)), nullptr);
         }
+        // A picture of each template, once, for review.
+        if (def->name == std::string("t101") || def->name == std::string("t102") ||
+            def->name == std::string("t104"))
+            continue;
+        dialog->start();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog->window()));
+        const QImage shot = dialog->window()->grab().toImage();
+        EXPECT_TRUE(shot.save(QString(KERTO_PICTURE_DIR) + "/template_" +
+                              QString::fromStdString(name) + ".png"));
+        dialog->end(0);
     }
     // t004, t101, t102 and t104 share one template.
     EXPECT_EQ(tables, static_cast<int>(std::size(kRecordTemplates)) + 3);
