@@ -64,4 +64,8 @@ int runBrowseDialog(TableBrowser& browser, const std::string& templateName) {
     return runDialog(templateName, events);
 }
 
+std::string missingTemplateMessage(const std::string& templateName) {
+    return "A párbeszédablak nem található: " + templateName;
+}
+
 }  // namespace kerto

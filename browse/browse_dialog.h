@@ -30,4 +30,7 @@ class BrowseDialog : public DialogEvents {
 // the dialog system). Returns the dialog's result.
 int runBrowseDialog(TableBrowser& browser, const std::string& templateName = "TORZS");
 
+// The message when a dialog template is missing.
+std::string missingTemplateMessage(const std::string& templateName);
+
 }  // namespace kerto

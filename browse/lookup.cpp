@@ -46,15 +46,6 @@ int leaveLookup(TableBrowser* b) {
     return 1;
 }
 
-int deleteUserRow(TableBrowser* b) {
-    if (!userDeletion || !b->connection || b->currentRowEmpty()) return 0;
-    const std::string user = trim(b->value("SYS03_01"));
-    if (user.empty() || !userDeletion(*b->connection, user)) return 0;
-    // The commit read every cursor again; the scroll bar needs the new count.
-    b->countRows();
-    return 1;
-}
-
 // The value under a fetch name, which the definition may have written with back-quotes.
 std::string valueByName(const TableBrowser& b, const std::string& name) {
     for (const std::string& candidate : {name, "`" + name + "`"})
@@ -107,6 +98,19 @@ class LookupDialog : public DialogEvents {
 
 void setUserDeletion(UserDeletion deletion) {
     userDeletion = deletion;
+}
+
+bool userDeletionAvailable() {
+    return userDeletion != nullptr;
+}
+
+int deleteUserRow(TableBrowser* b) {
+    if (!userDeletion || !b || !b->connection || b->currentRowEmpty()) return 0;
+    const std::string user = trim(b->value("SYS03_01"));
+    if (user.empty() || !userDeletion(*b->connection, user)) return 0;
+    // The commit read every cursor again; the scroll bar needs the new count.
+    b->countRows();
+    return 1;
 }
 
 std::unique_ptr<TableBrowser> buildTableLookup(Connection& connection, int table,

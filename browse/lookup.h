@@ -28,6 +28,11 @@ struct LookupState {
 // the users): set once at start-up; without one the lookup offers no deletion.
 using UserDeletion = int (*)(Connection& connection, const std::string& user);
 void setUserDeletion(UserDeletion deletion);
+// Whether a user deletion has been set.
+bool userDeletionAvailable();
+// The Delete action over the user table: the user of the current row deleted through the user
+// deletion (which asks first). 1 when the user was deleted.
+int deleteUserRow(TableBrowser* browser);
 
 // The browser of a table lookup: one column per field that forms show, in dictionary order,
 // the rows under the filter (a condition without WHERE; may be empty) in the order of the

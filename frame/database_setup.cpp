@@ -9,6 +9,7 @@
 #include "db/return_codes.h"
 #include "db/sql_text.h"
 #include "db/writer.h"
+#include "dict/dictionary.h"
 #include "frame/login.h"
 #include "frame/users.h"
 #include "lists/starter_lists.h"
@@ -65,6 +66,49 @@ int seedStarterRows(Connection& connection, int* failures) {
     return inserted;
 }
 
+const std::vector<StarterMasterRow>& starterMasterRows() {
+    static const std::vector<StarterMasterRow> rows = {
+        {kT108, "0001", "Központi raktár"},
+        {kT112, "01", "Készpénz"},
+        {kT112, "02", "Átutalás"},
+    };
+    return rows;
+}
+
+int seedMasterRows(Connection& connection, int* failures) {
+    const std::string& q = connection.quoteChar();
+    // Which tables are empty is settled before anything is inserted.
+    std::vector<int> counted;
+    std::vector<int> empty;
+    for (const StarterMasterRow& r : starterMasterRows()) {
+        if (std::find(counted.begin(), counted.end(), r.table) != counted.end()) continue;
+        counted.push_back(r.table);
+        const long existing = connection.count(tableName(r.table), "");
+        if (existing < 0) return -1;
+        if (existing == 0) empty.push_back(r.table);
+    }
+    int inserted = 0;
+    for (const StarterMasterRow& r : starterMasterRows()) {
+        if (std::find(empty.begin(), empty.end(), r.table) == empty.end()) continue;
+        const TableDef* def = tableDef(r.table);
+        CursorGuard row{connection,
+                        connection.openScratchCursor(rewriteQuotes(
+                            "select * from `" + std::string(def->name) + "` where 1 = 0", q))};
+        if (row->columnCount() == 0) return -1;
+        row->setField(def->fields[0].name, r.key);
+        row->setField(def->fields[1].name, r.name);
+        if (odbcOk(write(*row.cursor, def->name, kWriteInsert, nullptr)))
+            ++inserted;
+        else if (failures)
+            ++*failures;
+    }
+    if (!odbcOk(connection.commit())) {
+        connection.rollback();
+        return -1;
+    }
+    return inserted;
+}
+
 const std::vector<StarterMenuEntry>& starterMenu() {
     static const std::vector<StarterMenuEntry> menu = {
         {"0100000000", "&Törzsadatok", "01", "", 1, ""},
@@ -84,6 +128,35 @@ const std::vector<StarterMenuEntry>& starterMenu() {
         {"0105000000", "&Felhasználók és jogok", "02", "USERDEF()", 52, ""},
         {"0100000000", "&Súgó", "06", "", 6, ""},
         {"0106000000", "A program használata", "01", "HELPTXT(KERTO)", 61, ""},
+        // The master tables, each in the generic maintenance browser.
+        {"0101000000", "Raktárak", "01", "TORZS(t108,TORZS)", 101, ""},
+        {"0101000000", "Terméktörzs", "02", "TORZS(t110,TORZS)", 102, ""},
+        {"0101000000", "Vevőtörzs", "03", "TORZS(t111,TORZS)", 103, ""},
+        {"0101000000", "ÁFA kulcsok", "04", "TORZS(t106,TORZS)", 104, ""},
+        {"0101000000", "VTSZ/SZJ számok", "05", "TORZS(t109,TORZS)", 105, ""},
+        {"0101000000", "Bizonylat fajták", "06", "TORZS(t107,TORZS)", 106, ""},
+        {"0101000000", "Fizetési módok", "07", "TORZS(t112,TORZS)", 107, ""},
+        {"0101000000", "Főkönyvi számok", "08", "TORZS(t004,TORZS)", 108, ""},
+        {"0101000000", "Költségnemek", "09", "TORZS(t101,TORZS)", 109, ""},
+        {"0101000000", "Költséghelyek", "10", "TORZS(t102,TORZS)", 110, ""},
+        {"0101000000", "Költségviselők", "11", "TORZS(t104,TORZS)", 111, ""},
+        {"0101000000", "Megjegyzések", "12", "TORZS(t113,TORZS)", 112, ""},
+        {"0101000000", "Termék főcsoportok", "13", "TORZS(t114,TORZS)", 113, ""},
+        {"0101000000", "Termék alcsoportok", "14", "TORZS(t115,TORZS)", 114, ""},
+        {"0101000000", "Keretösszegek", "15", "TORZS(t116,TORZS)", 115, ""},
+        {"0101000000", "Kártya típusok", "16", "TORZS(t117,TORZS)", 116, ""},
+        {"0101000000", "Autó típusok", "17", "TORZS(t120,TORZS)", 117, ""},
+        {"0101000000", "Nyitott napok", "18", "TORZS(t122,TORZS)", 118, ""},
+        {"0104000000", "&Rendszertáblák", "02", "", 42, ""},
+        {"0104020000", "Menü", "01", "TORZS(menu,TORZS)", 421, ""},
+        {"0104020000", "Felhasználók", "02", "TORZS(user,TORZS)", 422, ""},
+        {"0104020000", "Jogosultságok", "03", "TORZS(rights,TORZS)", 423, ""},
+        {"0104020000", "Nyomtatók", "04", "TORZS(printers,TORZS)", 424, ""},
+        {"0104020000", "Rendszer paraméterek", "05", "TORZS(syspar,TORZS)", 425, ""},
+        {"0104020000", "Szótár", "06", "TORZS(dic,TORZS)", 426, ""},
+        {"0104020000", "Súgó szövegek", "07", "TORZS(help,TORZS)", 427, ""},
+        {"0104020000", "Lista rendezettségek", "08", "TORZS(lista_r,TORZS)", 428, ""},
+        {"0104020000", "Lista indexek", "09", "TORZS(lista_i,TORZS)", 429, ""},
     };
     return menu;
 }
@@ -367,6 +440,10 @@ SetupReport setUpDatabase(Connection& connection) {
     report.failures = report.schema.failures;
     int parameters = seedParameters(connection, &report.failures);
     int starters = seedStarterRows(connection, &report.failures);
+    if (starters >= 0) {
+        int masters = seedMasterRows(connection, &report.failures);
+        starters = masters < 0 ? -1 : starters + masters;
+    }
     if (starters >= 0) {
         int menu = seedStarterMenu(connection, &report.failures);
         starters = menu < 0 ? -1 : starters + menu;

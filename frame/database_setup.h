@@ -24,6 +24,19 @@ const std::vector<StarterKind>& starterKinds();
 // table cannot be read. Rows the database refused are counted in failures.
 int seedStarterRows(Connection& connection, int* failures = nullptr);
 
+// A row a new master table starts with: its key (the first column) and its name (the second).
+struct StarterMasterRow {
+    int table;
+    const char* key;
+    const char* name;
+};
+// The warehouse "0001" (the default of "EGYRAKTAR") and the two payment methods.
+const std::vector<StarterMasterRow>& starterMasterRows();
+// Inserts the starter rows of the master tables that have no rows at all (rows the user
+// deleted from a table in use stay deleted); returns how many, -1 when a table cannot be read
+// or the commit failed.
+int seedMasterRows(Connection& connection, int* failures = nullptr);
+
 // One row of the starter menu (sys01).
 struct StarterMenuEntry {
     const char* code;
@@ -72,7 +85,7 @@ int seedHelpTexts(Connection& connection, int* failures = nullptr);
 struct SetupReport {
     SchemaReport schema;
     int parameters = 0;   // parameter rows inserted
-    int starterRows = 0;  // t107, menu, rights, quote, printer, list and help text rows
+    int starterRows = 0;  // t107, master, menu, rights, quote, printer, list and help text rows
     int failures = 0;     // statements the database refused
     bool ok() const { return failures == 0; }
     bool createdNothing() const {
@@ -81,8 +94,8 @@ struct SetupReport {
     }
 };
 
-// The schema check, then the parameter and starter-row seeds (document kinds, menu, quotes,
-// list definitions).
+// The schema check, then the parameter and starter-row seeds (document kinds, master rows,
+// menu, quotes, list definitions).
 SetupReport setUpDatabase(Connection& connection);
 
 // The message of the check menu function.

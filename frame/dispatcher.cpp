@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "browse/description.h"
+#include "browse/master_data.h"
 #include "db/connection.h"
 #include "db/lock_file.h"
 #include "frame/database_setup.h"
@@ -49,6 +50,7 @@ const std::vector<Entry>& table() {
         {"LISTA_BR3", listBrowse3},
         {"LISTA_BR4", listBrowse4},
         {"HELPTXT", helpText},
+        {"TORZS", masterDataFunction},
     };
     return entries;
 }

@@ -81,10 +81,6 @@ std::string noQueryRightMessage(const std::string& code) {
     return "Nincs jogosultsága a(z) " + code + " lista megtekintéséhez.";
 }
 
-std::string missingTemplateMessage(const std::string& templateName) {
-    return "A párbeszédablak nem található: " + templateName;
-}
-
 int openLinkedLists(Connection& connection, const std::string& rights,
                     const std::vector<std::string>& codes, const std::string& templateName) {
     if (codes.empty()) return 0;

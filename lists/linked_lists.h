@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "browse/browse_dialog.h"
 #include "platform/dialog.h"
 
 namespace kerto {
@@ -43,7 +44,5 @@ int openLinkedLists(Connection& connection, const std::string& rights,
 
 // The message when a list may not be queried by the user.
 std::string noQueryRightMessage(const std::string& code);
-// The message when a dialog template is missing.
-std::string missingTemplateMessage(const std::string& templateName);
 
 }  // namespace kerto

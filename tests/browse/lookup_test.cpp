@@ -1,7 +1,6 @@
 // The lookups as the fields of a form open them: the table and list lookups with the fake
 // dialog system, the F1 hooks with their modifier keys, the item lookup and the description.
 #include "browse/lookup.h"
-#include "lists/list_lookup.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +18,7 @@
 #include "frame/database_setup.h"
 #include "frame/dictionary_hooks.h"
 #include "frame/users.h"
+#include "lists/list_lookup.h"
 #include "rtl/named_values.h"
 #include "tests/support/db_fixture.h"
 #include "tests/support/dictionary_guard.h"
@@ -50,8 +50,8 @@ class LookupTest : public DbTest {
         DbTest::SetUp();
         dropDictionaryTables();
         ASSERT_TRUE(setUpDatabase(*db).ok());
-        run({"INSERT INTO t108 (T108_01, T108_02) VALUES ('0001', 'Központi raktár')",
-             "INSERT INTO t108 (T108_01, T108_02) VALUES ('0002', 'Bolt')",
+        // The warehouse 0001 "Központi raktár" comes with the database.
+        run({"INSERT INTO t108 (T108_01, T108_02) VALUES ('0002', 'Bolt')",
              "INSERT INTO t108 (T108_01, T108_02) VALUES ('0003', 'Telep')",
              "INSERT INTO t111 (T111_01, T111_02, T111_03) VALUES ('00001', 'Kovács Kft.', "
              "'Pécs')",
@@ -309,8 +309,9 @@ TEST_P(LookupTest, CtrlShowsTheDescriptionOfTheLayout) {
 }
 
 TEST_P(LookupTest, ShiftAppendsOnlyWithOnlineAppendAndTheRightToAppend) {
-    maintenanceEntry("t108", 11, "IIIII");  // warehouses: append allowed
-    maintenanceEntry("t114", 12, "NIIII");  // main groups: no append
+    // Positions after the starter menu's master-table entries, which KOVACS has no rights to.
+    maintenanceEntry("t108", 91, "IIIII");  // warehouses: append allowed
+    maintenanceEntry("t114", 92, "NIIII");  // main groups: no append
     // The append form of t108 (laid out from its fields): a new warehouse, saved, then closed.
     auto appendWarehouse = [&](const std::string& code) {
         dialogs.scripts.push_back([code](FakeDialog& d, DialogEvents&) {

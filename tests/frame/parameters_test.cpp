@@ -38,11 +38,12 @@ TEST_P(ParametersTest, NewDatabaseHoldsTheDefaultsOnce) {
     int listRows = 0;
     for (const StarterList& list : starterLists())
         listRows += 1 + static_cast<int>(list.columns.size());
-    EXPECT_EQ(
-        report.starterRows,
-        static_cast<int>(starterKinds().size() + starterMenu().size() + starterQuotes().size() +
-                         starterPrinters().size() + starterHelpTexts().size()) +
-            listRows);
+    // The master tables' starter rows (a warehouse, two payment methods) count among them.
+    EXPECT_EQ(report.starterRows,
+              static_cast<int>(starterKinds().size() + starterMasterRows().size() +
+                               starterMenu().size() + starterQuotes().size() +
+                               starterPrinters().size() + starterHelpTexts().size()) +
+                  listRows);
     EXPECT_EQ(db->count("t107", ""), 15);
     EXPECT_EQ(db->count("t107", "T107_01 = '04' and T107_03 = '2'"), 1);
     EXPECT_EQ(db->count("t107", "T107_01 = '91' and T107_04 = 0"), 1);

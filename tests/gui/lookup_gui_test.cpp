@@ -52,8 +52,8 @@ class LookupGuiTest : public DbTest {
             GTEST_SKIP() << "the screens are the same on every database";
         dropDictionaryTables();
         ASSERT_TRUE(setUpDatabase(*db).ok());
-        run({"INSERT INTO t108 (T108_01, T108_02) VALUES ('0001', 'Központi raktár')",
-             "INSERT INTO t108 (T108_01, T108_02) VALUES ('0002', 'Bolt')"});
+        // The warehouse 0001 "Központi raktár" comes with the database.
+        run({"INSERT INTO t108 (T108_01, T108_02) VALUES ('0002', 'Bolt')"});
         user.clear();
     }
     void TearDown() override {

@@ -338,7 +338,7 @@ TEST(TorzsDialogPicture, RendersTheGenericBrowseDialogWithAGrid) {
         int id;
         const char* text;
     } buttons[] = {{102, "&Felvitel"}, {103, "&Módosít"}, {104, "&Töröl"},
-                   {105, "N&yomtat"},  {106, "&Keres"},   {107, "K&ilép"}};
+                   {105, "&Lista"},    {106, "Kere&s"},   {107, "&Kilép"}};
     for (const auto& b : buttons) EXPECT_EQ(dialog->text(b.id), b.text);
     source.painter = browsePage;
     EXPECT_TRUE(system.bindGrid(*dialog, 101, &source));

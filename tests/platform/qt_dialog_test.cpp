@@ -631,10 +631,10 @@ TEST_F(QtDialogTest, TableControlRowsSelectionAndPlaceholder) {
 TEST_F(QtDialogTest, EnterPressesTheFocusedPushButtonInEveryDialog) {
     const std::vector<GeneratedField> fields = {{201, "Kód", 101, 8, 'C'},
                                                 {202, "Megjegyzés", 102, 40, 'M'}};
-    // Templates with default buttons, with buttons that are no default, a browse dialog with
-    // its grid, and a generated dialog.
-    for (const char* name : {"TESZT", "PASSWORD", "TORZS", "FILTER", "FINDDLG", "SORT", "LOGIN",
-                             "ADMINPASS", "USERDEF", ""}) {
+    // Templates with default buttons, with buttons that are no default, browse dialogs with
+    // their grid, record forms, and a generated dialog.
+    for (const char* name : {"TESZT", "PASSWORD", "TORZS", "TORZS2", "T110", "T113", "FILTER",
+                             "FINDDLG", "SORT", "LOGIN", "ADMINPASS", "USERDEF", ""}) {
         SCOPED_TRACE(name);
         DialogRecorder events;
         std::unique_ptr<QtDialog> dialog =

@@ -1,0 +1,190 @@
+// The templates of master-data maintenance on the real widgets (offscreen): every record
+// template holds the controls its table's fields need, the browse templates their grid and
+// buttons; pictures of a "TORZS" window and of a record form are left for review.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <algorithm>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include "browse/master_data.h"
+#include "browse/record_actions.h"
+#include "db/lock_file.h"
+#include "dict/dictionary.h"
+#include "forms/form.h"
+#include "frame/database_setup.h"
+#include "frame/dictionary_hooks.h"
+#include "platform/qt/odbc_grid.h"
+#include "platform/qt/qt_dialog.h"
+#include "platform/qt/qt_dialog_system.h"
+#include "rtl/named_values.h"
+#include "tests/platform/dialog_recorder.h"
+#include "tests/support/db_fixture.h"
+#include "tests/support/dictionary_guard.h"
+
+namespace kerto::test {
+namespace {
+
+// The record templates of the master tables and the tables drawn in them.
+const char* const kRecordTemplates[] = {"SYS01", "SYS07", "HELP_TEXT", "T004", "T106", "T107",
+                                        "T108",  "T109",  "T110",      "T111", "T112", "T113",
+                                        "T114",  "T115",  "T116",      "T117", "T120", "T122"};
+
+TEST(MasterTemplates, EveryRecordTemplateHoldsTheControlsOfItsTablesFields) {
+    QtDialogSystem system([] { return 1024; });
+    int tables = 0;
+    for (int table = 0; table < kTableCount; ++table) {
+        const TableDef* def = tableDef(table);
+        const std::string name = def->dialog;
+        if (std::find(std::begin(kRecordTemplates), std::end(kRecordTemplates), name) ==
+            std::end(kRecordTemplates))
+            continue;
+        SCOPED_TRACE(def->name);
+        ++tables;
+        DialogRecorder events;
+        std::unique_ptr<QtDialog> dialog = system.load(name, events);
+        ASSERT_TRUE(dialog);
+        EXPECT_EQ(dialog->window()->objectName().toStdString(), name);
+        for (int n = 0; n < fieldCount(table); ++n) {
+            const FieldDef& f = def->fields[n];
+            SCOPED_TRACE(f.name);
+            if (f.inForm != 1) {
+                EXPECT_EQ(dialog->control(static_cast<int>(f.editId)), nullptr);
+                continue;
+            }
+            EXPECT_NE(qobject_cast<QLabel*>(dialog->control(static_cast<int>(f.labelId))), nullptr);
+            QWidget* edit = dialog->control(static_cast<int>(f.editId));
+            if (f.type == 'M')
+                EXPECT_NE(qobject_cast<QPlainTextEdit*>(edit), nullptr);
+            else
+                EXPECT_NE(qobject_cast<QLineEdit*>(edit), nullptr);
+        }
+        EXPECT_EQ(dialog->text(kConfirmButton), "&Rendben");
+        EXPECT_EQ(dialog->text(kCancelButton), "&Mégse");
+        EXPECT_NE(qobject_cast<QLabel*>(dialog->control(kMessageLine)), nullptr);
+        // The name of the VAT code is shown beside it.
+        if (name == "T109") {
+            EXPECT_NE(qobject_cast<QLabel*>(dialog->control(105)), nullptr);
+        }
+        // A picture of each template, once, for review.
+        if (def->name == std::string("t101") || def->name == std::string("t102") ||
+            def->name == std::string("t104"))
+            continue;
+        dialog->start();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog->window()));
+        const QImage shot = dialog->window()->grab().toImage();
+        EXPECT_TRUE(shot.save(QString(KERTO_PICTURE_DIR) + "/template_" +
+                              QString::fromStdString(name) + ".png"));
+        dialog->end(0);
+    }
+    // t004, t101, t102 and t104 share one template.
+    EXPECT_EQ(tables, static_cast<int>(std::size(kRecordTemplates)) + 3);
+}
+
+TEST(MasterTemplates, BrowseTemplatesHoldTheGridAndTheButtonsInBothSizes) {
+    const std::pair<int, const char*> buttons[] = {{102, "&Felvitel"}, {103, "&Módosít"},
+                                                   {104, "&Töröl"},    {105, "&Lista"},
+                                                   {106, "Kere&s"},    {107, "&Kilép"}};
+    for (int width : {800, 1024}) {
+        QtDialogSystem sized([width] { return width; });
+        for (const std::string name : {"TORZS", "TORZS2"}) {
+            SCOPED_TRACE(name + " " + std::to_string(width));
+            DialogRecorder events;
+            std::unique_ptr<QtDialog> dialog = sized.load(name, events);
+            ASSERT_TRUE(dialog);
+            EXPECT_EQ(dialog->window()->objectName().toStdString(),
+                      name + (width > 800 ? "_1024" : ""));
+            EXPECT_NE(dynamic_cast<OdbcGrid*>(dialog->control(101)), nullptr);
+            for (const auto& [id, text] : buttons) {
+                EXPECT_NE(qobject_cast<QPushButton*>(dialog->control(id)), nullptr) << id;
+                EXPECT_EQ(dialog->text(id), text);
+            }
+        }
+    }
+}
+
+void whenDialogShows(std::function<void(QWidget*)> step) {
+    QTimer::singleShot(50, [step] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+        step(dialog);
+    });
+}
+
+void savePicture(QWidget* dialog, const char* name) {
+    const QImage shot = dialog->grab().toImage();
+    EXPECT_FALSE(shot.isNull());
+    EXPECT_TRUE(shot.save(QString(KERTO_PICTURE_DIR) + "/" + name));
+}
+
+QWidget* control(QWidget* dialog, int id) {
+    return dialog->findChild<QWidget*>(QString("c%1").arg(id));
+}
+
+class MasterDataGuiTest : public DbTest {
+  protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        if (GetParam().name != "sqlite")
+            GTEST_SKIP() << "the screens are the same on every database";
+        dropDictionaryTables();
+        ASSERT_TRUE(setUpDatabase(*db).ok());
+        run(
+            {"INSERT INTO t111 (T111_01, T111_02, T111_03, T111_04, T111_05, T111_09) VALUES "
+             "('00001', 'Kovács és Társa Kft.', 'Pécs', 'Rákóczi út 12.', '7621', "
+             "'12345678-2-02')",
+             "INSERT INTO t111 (T111_01, T111_02, T111_03, T111_04, T111_05) VALUES "
+             "('00002', 'Szabó Építőipari Bt.', 'Győr', 'Baross Gábor út 3.', '9021')"});
+        registerRecordActions();
+        bindDictionaryHooks();
+        locks = openLockRegions(*db, dir->path());
+        user.clear();
+    }
+    void TearDown() override {
+        locks.reset();
+        removeValue("", 'C');
+        DbTest::TearDown();
+    }
+    DictionaryGuard unbound;
+    std::unique_ptr<LockFile> locks;
+};
+INSTANTIATE_TEST_SUITE_P(Db, MasterDataGuiTest, testing::Values(Backend{"sqlite", ""}),
+                         backendName);
+
+TEST_P(MasterDataGuiTest, CustomersInTheBrowseWindowAndTheirRecordForm) {
+    whenDialogShows([](QWidget* dialog) {
+        EXPECT_EQ(dialog->windowTitle().toStdString(), "Vevőtörzs");
+        QWidget* grid = control(dialog, 101);
+        ASSERT_NE(grid, nullptr);
+        grid->setFocus();
+        QApplication::processEvents();
+        savePicture(dialog, "torzs_t111.png");
+        // Enter opens the record form of the row.
+        whenDialogShows([](QWidget* form) {
+            EXPECT_EQ(form->windowTitle().toStdString(), "Vevőtörzs - Módosítás");
+            EXPECT_EQ(qobject_cast<QLineEdit*>(control(form, 202))->text().toStdString(),
+                      "Kovács és Társa Kft.");
+            EXPECT_FALSE(control(form, 201)->isEnabled());
+            savePicture(form, "record_t111.png");
+            QTest::mouseClick(control(form, kCancelButton), Qt::LeftButton);
+        });
+        QTest::keyClick(grid, Qt::Key_Return);
+        QTest::keyClick(grid, Qt::Key_Escape);
+    });
+    EXPECT_EQ(masterDataFunction(*db, *locks, "ADMIN", "IIIII", "t111", "TORZS", 0), 1);
+    EXPECT_TRUE(user.messages.empty());
+}
+
+}  // namespace
+}  // namespace kerto::test
