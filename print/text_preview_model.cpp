@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "rtl/utf8.h"
+#include "rtl/code_pages.h"
 
 namespace kerto {
 

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "platform/printer_port.h"
+#include "print/print_device.h"
 #include "rtl/settings.h"
 #include "tests/support/db_fixture.h"
 #include "tests/support/scripted_user_io.h"
@@ -154,6 +155,39 @@ TEST_F(PortOutputTest, StatusShowsThePercentageDone) {
     FifoReader reader(port(), true);
     EXPECT_EQ(sendTextFileToPort(path, "LPT1"), 1);
     EXPECT_EQ(user.statuses, (std::vector<std::string>{"Nyomtatás : 0%", "Nyomtatás : 50%", ""}));
+}
+
+TEST_F(PortOutputTest, TheJobIsMarkedPrintedOnlyOnceAllOfItReachedThePort) {
+    setting(kSetPrinterTo, "LPT1");
+    setting(kSetTxtKonvert, "0");
+    const auto textJob = [&](PrintDevice& device, int lines) {
+        ASSERT_EQ(device.create("Lista", true, 80, false, files_.path() + "job.prn", 66), 1);
+        ASSERT_EQ(device.startDoc("Lista"), 1);
+        for (int i = 0; i < lines; ++i) device.say(i % 60, 0, std::string(70, 'x'));
+        ASSERT_EQ(device.finish(), 1);
+    };
+    setPrintPresenter(nullptr);
+    {
+        setPortRetryDelay(0);
+        PrintDevice device;
+        textJob(device, 2000);
+        user_.answers = {true};
+        FifoReader reader(port(), false);
+        EXPECT_EQ(printTextToPort(device), 0);
+        EXPECT_FALSE(device.printed());
+        EXPECT_EQ(user_.messages.back().text, kPortStalled);
+    }
+    {
+        setPortRetryDelay(2);
+        PrintDevice device;
+        textJob(device, 3);
+        user_.answers = {true};
+        FifoReader reader(port(), true);
+        EXPECT_EQ(printTextToPort(device), 1);
+        EXPECT_TRUE(device.printed());
+        EXPECT_EQ(reader.bytes(), std::string(70, 'x') + "\r\n" + std::string(70, 'x') + "\r\n" +
+                                      std::string(70, 'x') + "\r\n");
+    }
 }
 
 TEST(PortBytes, ConvertsThroughTheOemPage) {
