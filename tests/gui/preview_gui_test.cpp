@@ -10,16 +10,21 @@
 #include <QPicture>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
+#include <functional>
 
 #include "platform/qt/named_bitmap.h"
 #include "platform/qt/page_area_widget.h"
 #include "platform/qt/qt_dialog.h"
 #include "platform/qt/qt_dialog_system.h"
 #include "print/preview_model.h"
+#include "print/preview_window.h"
 #include "print/print_device.h"
 #include "print/text_preview_model.h"
+#include "rtl/named_values.h"
 #include "tests/support/db_fixture.h"
+#include "tests/support/scripted_user_io.h"
 
 namespace kerto::test {
 namespace {
@@ -159,6 +164,64 @@ TEST(PreviewGui, TextPreviewDrawsTheLines) {
     EXPECT_EQ(model.topLine(), 0);
     savePicture(dialog->window(), "text_preview.png");
     dialog->end(0);
+}
+
+// Runs the step in the modal loop of the next dialog; one left open is closed and fails.
+void whenModal(std::function<void(QWidget*)> step) {
+    QTimer::singleShot(0, [step] {
+        QWidget* modal = QApplication::activeModalWidget();
+        ASSERT_NE(modal, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(modal));
+        step(modal);
+        if (auto* dialog = qobject_cast<QDialog*>(modal); dialog && dialog->isVisible()) {
+            ADD_FAILURE() << "the dialog is still open";
+            dialog->done(-99);
+        }
+    });
+}
+
+TEST(PreviewGui, TheRecordedPagesOfAJobInThePreviewWindow) {
+    TempDir temporary;
+    setText("TMP_DIR", temporary.path());
+    ScriptedUserIo user;
+    PrintDevice device;
+    ASSERT_EQ(device.create("Készletérték", true, 80, true, "", 0), 1);
+    ASSERT_EQ(device.startDoc("Készletérték"), 1);
+    for (int page = 1; page <= 3; ++page) {
+        if (page > 1) device.endPage();
+        device.newPage();
+        device.say(0, 0,
+                   "Készletérték                                        " + std::to_string(page) +
+                       ". oldal");
+        device.box(0, device.lineHeight() * 2, device.printableWidth() - 1, device.lineHeight() * 3,
+                   0xFFFFFF);
+        for (int row = 4; row < 50; ++row)
+            device.say(row, 0,
+                       "  " + std::to_string(page * 100 + row) + "   Árvíztűrő tükörfúrógép   " +
+                           std::to_string(row * 13) + ",00");
+    }
+    device.endPage();
+    ASSERT_EQ(device.finish(), 1);
+
+    whenModal([&](QWidget* window) {
+        EXPECT_EQ(window->windowTitle().toStdString(), "Nyomtatási kép - 1/3.oldal");
+        auto* toolbar = window->findChild<QToolBar*>();
+        ASSERT_NE(toolbar, nullptr);
+        const QList<QAction*> actions = toolbar->actions();
+        ASSERT_EQ(actions.size(), 10);
+        window->resize(900, 640);
+        QApplication::processEvents();
+        savePicture(window, "preview_job.png");
+        actions[3]->trigger();  // LAST
+        EXPECT_EQ(window->windowTitle().toStdString(), "Nyomtatási kép - 3/3.oldal");
+        actions[5]->trigger();  // ZOOM: the last page alone on the left
+        QApplication::processEvents();
+        savePicture(window, "preview_job_last_zoomed.png");
+        actions[9]->trigger();  // EXIT
+    });
+    EXPECT_EQ(showPreview(device), 1);
+    EXPECT_TRUE(user.messages.empty());
+    removeValue("TMP_DIR", 'C');
 }
 
 }  // namespace
