@@ -167,6 +167,23 @@ TEST_F(PreviewWindowTest, TheSameTitleNeverOverwritesAWaitingAttachment) {
     EXPECT_EQ(fs::path(second).filename(), "Proba_lista-2.pdf");
 }
 
+TEST_F(PreviewWindowTest, PdfSavesEveryPageWhereTheUserChose) {
+    const std::string chosen = scratch.dir.path() + "keszlet";
+    dialogs.files = {chosen, std::nullopt};
+    dialogs.scripts.push_back([](FakeDialog& d, DialogEvents& e) {
+        e.onCommand(d, kPreviewPdf);
+        e.onCommand(d, kPreviewPdf);  // cancelled
+        e.onCommand(d, kPreviewExit);
+    });
+    PrintDevice device;
+    recordPages(device, 2);
+    showPreview(device);
+    ASSERT_EQ(dialogs.saveRequests.size(), 2u);
+    EXPECT_EQ(dialogs.saveRequests[0].second, "Mentés PDF-be");
+    EXPECT_EQ(pdfPages(readWholeFile(chosen + ".pdf")), 2);
+    EXPECT_TRUE(user.messages.empty());
+}
+
 class TextPreviewTest : public PreviewWindowTest {
   protected:
     // A text job of the lines, finished through the window program's presenter.
