@@ -25,10 +25,7 @@ int waitFor(pid_t pid) {
     while (waitpid(pid, &status, 0) < 0) {
         if (errno != EINTR) return kProgramNotStarted;
     }
-    if (WIFEXITED(status)) {
-        // The child reports an exec failure of its own as 127.
-        return WEXITSTATUS(status);
-    }
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
     return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : kProgramNotStarted;
 }
 

@@ -181,6 +181,14 @@ bool PreviewModel::key(int key, Modifiers modifiers) {
             return command(kPreviewPrev);
         case kKeyPageDown:
             return command(kPreviewNext);
+        case kKeyUp:
+        case kKeyDown: {
+            // A twentieth of the page a key, where the page is taller than the area.
+            if (pages_.empty() || (zoomed_ && !landscape())) return false;
+            const int step = referenceHeight_ / 20 * (key == kKeyUp ? -1 : 1);
+            scroll(false, verticalPosition_ + step);
+            return true;
+        }
         default:
             return false;
     }

@@ -159,6 +159,12 @@ TEST_F(PreviewModelTest, NormalPageFillsTheWidthAndScrolls) {
     EXPECT_EQ(paint.pages[0].y + paint.pages[0].height + PreviewModel::kMargin, 600);
     model.command(kPreviewLeftTop);
     EXPECT_EQ(model.paint().pages[0].y, top);
+    // The arrow keys move a twentieth of the page and stop at the top.
+    model.key(kKeyDown, {});
+    EXPECT_EQ(model.paint().verticalPosition, kPrintableHeight / 20);
+    model.key(kKeyUp, {});
+    model.key(kKeyUp, {});
+    EXPECT_EQ(model.paint().verticalPosition, 0);
 }
 
 TEST_F(PreviewModelTest, LandscapeZoomIsWiderAndScrollsBothWays) {
