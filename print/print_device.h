@@ -29,7 +29,9 @@ struct PrinterSettings {
 // not empty, SET_PRINTER_TO. A missing user or printer row leaves the defaults.
 PrinterSettings readPrinterSettings(Connection& connection, const std::string& userId);
 
-// A font of a graphic job: a face (PRINT_FONT), its height in device pixels, weight and style.
+// A font of a graphic job: a face (PRINT_FONT; empty for it; the faces of other systems are
+// replaced by the installed ones), its height in device pixels (0 for the grid's), weight and
+// style.
 struct PrintFont {
     std::string face;
     int pixelHeight = 0;
@@ -144,8 +146,9 @@ using PrintPresenter = std::function<int(PrintDevice&)>;
 void setPrintPresenter(PrintPresenter presenter);
 const PrintPresenter& printPresenter();
 
-// Removes the job directories under tmpDirectory + "kerto-preview/" that are older than
-// maxAgeSeconds, with the page files a crashed run left in them. The number removed.
+// Removes the job directories under tmpDirectory + "kerto-preview/" (the system's temporary
+// directory when empty) that are older than maxAgeSeconds, with the page files a crashed run
+// left in them; a directory holding anything else stays. The number removed.
 int removeStalePreviewDirectories(const std::string& tmpDirectory, long maxAgeSeconds = 86400);
 
 }  // namespace kerto

@@ -15,6 +15,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <algorithm>
+#include <map>
 #include <memory>
 
 #include "platform/font_faces.h"
@@ -62,6 +63,7 @@ class QtPageCanvas : public PageCanvas {
     int beginPage(const std::string& path, const PageGeometry& geometry) override {
         if (painter_.isActive()) painter_.end();
         picture_ = QPicture();
+        pending_.clear();
         path_ = path;
         geometry_ = geometry;
         if (!painter_.begin(&picture_)) return 0;
@@ -72,6 +74,7 @@ class QtPageCanvas : public PageCanvas {
 
     int endPage() override {
         if (!painter_.isActive()) return 0;
+        flushPending();
         painter_.end();
         picture_.setBoundingRect(QRect(0, 0, geometry_.width, geometry_.height));
         QByteArray bytes;
@@ -91,49 +94,34 @@ class QtPageCanvas : public PageCanvas {
         painter_.drawText(QPointF(x, top + face.ascent), toQString(std::string(text)));
     }
 
-    // Characters of equal advance go out as one run whose letter spacing makes every advance
-    // exactly one cell: the page file keeps one text item per run instead of an outline per
-    // glyph, and every character still lands on its cell whatever the font.
+    // Cells said on one line in one font and colour are gathered until the page ends (or a
+    // filled box might cover them) and go out as few text items as the font allows: a page file
+    // holds one item per run, not one per say.
     void drawCells(int x, int top, int cellWidth, std::string_view text, const CanvasFont& font,
                    unsigned colour) override {
-        if (!painter_.isActive() || text.empty()) return;
+        if (!painter_.isActive() || text.empty() || cellWidth <= 0) return;
         Face& face = faceOf(font);
-        painter_.setPen(colourOf(colour));
         const QString chars = toQString(std::string(text));
-        const qreal baseline = top + face.ascent;
-        int cell = 0;
-        qsizetype i = 0;
-        QString run;
-        int runCell = 0;
-        qreal runAdvance = -1;
-        auto flush = [&] {
-            if (run.isEmpty()) return;
-            QFont spaced = face.font;
-            spaced.setLetterSpacing(QFont::AbsoluteSpacing, cellWidth - runAdvance);
-            painter_.setFont(spaced);
-            painter_.drawText(QPointF(x + runCell * cellWidth, baseline), run);
-            run.clear();
-        };
-        while (i < chars.size()) {
+        if (font.underline) {  // blanks between says must not be underlined
+            drawRun(x, top, cellWidth, chars, face, colour);
+            return;
+        }
+        const int origin = ((x % cellWidth) + cellWidth) % cellWidth;
+        const int first = (x - origin) / cellWidth;
+        PendingLine* line = pendingLine(top, cellWidth, origin, face, colour);
+        int cell = first;
+        for (qsizetype i = 0; i < chars.size(); ++cell) {
             const qsizetype length = chars.at(i).isHighSurrogate() && i + 1 < chars.size() ? 2 : 1;
             const QString ch = chars.mid(i, length);
             i += length;
-            // Blanks draw nothing unless underlined; they only end a run.
-            if (ch == QStringLiteral(" ") && !font.underline) {
-                flush();
-                ++cell;
-                continue;
+            if (ch == QLatin1String(" ")) continue;
+            if (line->cells.count(cell)) {
+                // A cell said twice is drawn twice, the later on top.
+                flushPending();
+                line = pendingLine(top, cellWidth, origin, face, colour);
             }
-            const qreal advance = face.advance(ch);
-            if (run.isEmpty() || advance != runAdvance) {
-                flush();
-                runCell = cell;
-                runAdvance = advance;
-            }
-            run += ch;
-            ++cell;
+            line->cells[cell] = ch;
         }
-        flush();
     }
 
     void drawLine(int x1, int y1, int x2, int y2) override {
@@ -145,6 +133,7 @@ class QtPageCanvas : public PageCanvas {
     void drawBox(int left, int top, int right, int bottom, unsigned fillColour,
                  bool rounded) override {
         if (!painter_.isActive()) return;
+        flushPending();
         painter_.setPen(QPen(Qt::black, 0));
         painter_.setBrush(colourOf(fillColour));
         const QRect rect(QPoint(left, top), QPoint(right - 1, bottom - 1));
@@ -167,6 +156,87 @@ class QtPageCanvas : public PageCanvas {
         }
     };
 
+    struct PendingLine {
+        int top = 0;
+        int cellWidth = 0;
+        int origin = 0;
+        Face* face = nullptr;
+        unsigned colour = 0;
+        std::map<int, QString> cells;
+    };
+
+    PendingLine* pendingLine(int top, int cellWidth, int origin, Face& face, unsigned colour) {
+        for (PendingLine& line : pending_)
+            if (line.top == top && line.cellWidth == cellWidth && line.origin == origin &&
+                line.face == &face && line.colour == colour)
+                return &line;
+        pending_.push_back(PendingLine{top, cellWidth, origin, &face, colour, {}});
+        return &pending_.back();
+    }
+
+    void flushPending() {
+        for (const PendingLine& line : pending_) {
+            if (line.cells.empty()) continue;
+            const int first = line.cells.begin()->first;
+            QString text;
+            int next = first;
+            for (const auto& [cell, ch] : line.cells) {
+                if (cell > next) text += QString(cell - next, QLatin1Char(' '));
+                text += ch;
+                next = cell + 1;
+            }
+            drawRun(line.origin + first * line.cellWidth, line.top, line.cellWidth, text,
+                    *line.face, line.colour);
+        }
+        pending_.clear();
+    }
+
+    // Characters of equal advance go out as one text item whose letter spacing makes every
+    // advance exactly one cell, so every character lands on its cell whatever the font. (A
+    // glyph run with its positions would say the same, but a QPicture keeps it as outlines.)
+    void drawRun(int x, int top, int cellWidth, const QString& chars, Face& face, unsigned colour) {
+        painter_.setPen(colourOf(colour));
+        const bool underline = face.font.underline();
+        const qreal baseline = top + face.ascent;
+        int cell = 0;
+        qsizetype i = 0;
+        QString run;
+        int runCell = 0;
+        qreal runAdvance = -1;
+        auto flush = [&] {
+            // Trailing blanks draw nothing.
+            qsizetype end = run.size();
+            while (end > 0 && run.at(end - 1) == QLatin1Char(' ') && !underline) --end;
+            if (end > 0) {
+                QFont spaced = face.font;
+                spaced.setLetterSpacing(QFont::AbsoluteSpacing, cellWidth - runAdvance);
+                painter_.setFont(spaced);
+                painter_.drawText(QPointF(x + runCell * cellWidth, baseline), run.left(end));
+            }
+            run.clear();
+        };
+        while (i < chars.size()) {
+            const qsizetype length = chars.at(i).isHighSurrogate() && i + 1 < chars.size() ? 2 : 1;
+            const QString ch = chars.mid(i, length);
+            i += length;
+            const qreal advance = face.advance(ch);
+            const bool blank = ch == QLatin1String(" ") && !underline;
+            if (run.isEmpty() || advance != runAdvance) {
+                flush();
+                // A blank of another width starts nothing: it draws nothing.
+                if (blank) {
+                    ++cell;
+                    continue;
+                }
+                runCell = cell;
+                runAdvance = advance;
+            }
+            run += ch;
+            ++cell;
+        }
+        flush();
+    }
+
     Face& faceOf(const CanvasFont& font) {
         const QString key = toQString(font.face) + QLatin1Char('/') +
                             QString::number(font.pixelHeight) + QLatin1Char('/') +
@@ -188,6 +258,7 @@ class QtPageCanvas : public PageCanvas {
     std::string path_;
     PageGeometry geometry_;
     QHash<QString, std::shared_ptr<Face>> faces_;
+    std::vector<PendingLine> pending_;
 };
 
 void setOrientation(QPrinter& printer, bool landscape) {

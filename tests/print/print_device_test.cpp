@@ -369,6 +369,40 @@ TEST_F(PrintDeviceTest, RecordedTextLandsOnTheGrid) {
     removeValue("PRINT_FONT", 'C');
 }
 
+// Says on one line go out together, but never above a filled box drawn after them.
+TEST_F(PrintDeviceTest, AFilledBoxCoversWhatWasSaidBeforeIt) {
+    PrintDevice device;
+    ASSERT_EQ(device.create("Lista", true, 132, true, "", 0), 1);
+    ASSERT_EQ(device.startDoc("Lista"), 1);
+    ASSERT_EQ(device.newPage(), 1);
+    for (long row = 0; row < 40; ++row) {
+        device.say(row, 0, "Cikk " + std::to_string(row));
+        device.say(row, 20, "Árvíztűrő tükörfúrógép");
+        device.say(row, 118, "1 234 567,89");
+    }
+    const int line = device.lineHeight();
+    const int cell = device.cellWidth();
+    device.box(10 * cell, 5 * line, 60 * cell, 10 * line, 0xFFFFFF);
+    device.say(7, 25, "a dobozban");
+    ASSERT_EQ(device.endPage(), 1);
+    const QImage page = renderPageFile(device.pages()[0], device.pageGeometry(), 4725);
+    ASSERT_FALSE(page.isNull());
+    // Inside the box only what was said after it.
+    const auto darkIn = [&](int row, int fromCell, int toCell) {
+        return !darkRunStarts(page.copy(fromCell * cell, row * line + line / 4,
+                                        (toCell - fromCell) * cell, line / 2),
+                              0, line / 2)
+                    .empty();
+    };
+    EXPECT_FALSE(darkIn(6, 20, 42));
+    EXPECT_TRUE(darkIn(7, 25, 35));
+    EXPECT_FALSE(darkIn(8, 20, 42));
+    EXPECT_TRUE(darkIn(12, 20, 42));
+    EXPECT_TRUE(darkIn(6, 118, 130));
+    renderPageFile(device.pages()[0], device.pageGeometry(), 1200)
+        .save(QStringLiteral(KERTO_PICTURE_DIR "/print_box_page.png"));
+}
+
 TEST_F(PrintDeviceTest, NothingIsDrawnOutsideAPageOrOnAnUnusableDevice) {
     setPageCanvasFactory(nullptr);
     PrintDevice device;
