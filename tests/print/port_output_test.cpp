@@ -37,6 +37,11 @@ class FifoReader {
         if (thread_.joinable()) thread_.join();
         return bytes_;
     }
+    // Bytes wait in the FIFO (for a reader that does not read).
+    bool waiting() const {
+        pollfd p{fd_, POLLIN, 0};
+        return poll(&p, 1, 0) > 0 && (p.revents & POLLIN);
+    }
 
   private:
     void run(std::chrono::milliseconds pause) {
@@ -188,6 +193,24 @@ TEST_F(PortOutputTest, TheJobIsMarkedPrintedOnlyOnceAllOfItReachedThePort) {
         EXPECT_EQ(reader.bytes(), std::string(70, 'x') + "\r\n" + std::string(70, 'x') + "\r\n" +
                                       std::string(70, 'x') + "\r\n");
     }
+}
+
+TEST_F(PortOutputTest, NoAtTheQuestionWritesNothing) {
+    setting(kSetPrinterTo, "LPT1");
+    setPrintPresenter(nullptr);
+    PrintDevice device;
+    ASSERT_EQ(device.create("Lista", true, 80, false, files_.path() + "job.prn", 66), 1);
+    ASSERT_EQ(device.startDoc("Lista"), 1);
+    device.say(0, 0, "Egy sor");
+    ASSERT_EQ(device.finish(), 1);
+    FifoReader reader(port(), false);
+    user_.answers = {false};
+    EXPECT_EQ(printTextToPort(device), 0);
+    EXPECT_FALSE(reader.waiting());
+    EXPECT_FALSE(device.printed());
+    ASSERT_EQ(user_.messages.size(), 1u);
+    EXPECT_EQ(user_.messages[0].title, "Nyomtatás");
+    EXPECT_EQ(user_.messages[0].text, kPortQuestion);
 }
 
 TEST(PortBytes, ConvertsThroughTheOemPage) {
