@@ -149,10 +149,13 @@ void PageAreaWidget::mouseDoubleClickEvent(QMouseEvent* event) {
 
 void PageAreaWidget::scrollContentsBy(int, int) {
     if (applying_ || !source_) return;
-    // The user moved a bar (thumb, arrows, wheel): the model places the pages anew.
-    source_->scroll(false, verticalScrollBar()->value());
-    if (horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOn)
-        source_->scroll(true, horizontalScrollBar()->value());
+    // The user moved a bar (thumb, arrows, wheel): the model places the pages anew. Both
+    // positions are read first, as the model's answer to one sets both bars again.
+    const int vertical = verticalScrollBar()->value();
+    const int horizontal = horizontalScrollBar()->value();
+    const bool both = horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOn;
+    source_->scroll(false, vertical);
+    if (both) source_->scroll(true, horizontal);
     viewport()->update();
 }
 

@@ -224,5 +224,67 @@ TEST(PreviewGui, TheRecordedPagesOfAJobInThePreviewWindow) {
     removeValue("TMP_DIR", 'C');
 }
 
+TEST(PreviewGui, ALandscapeJobZoomedScrollsBothWays) {
+    TempDir temporary;
+    setText("TMP_DIR", temporary.path());
+    ScriptedUserIo user;
+    PrintDevice device;
+    ASSERT_EQ(device.create("Fekvő lista", true, 132, true, "", 0), 1);
+    device.setLandscape();
+    ASSERT_EQ(device.startDoc("Fekvő lista"), 1);
+    device.newPage();
+    for (int row = 0; row < 40; ++row)
+        device.say(row, 0,
+                   std::string(static_cast<size_t>(row % 10) * 10, '.') + "Sor " +
+                       std::to_string(row + 1) + " - fekvő oldal, 132 oszlop");
+    device.endPage();
+    ASSERT_EQ(device.finish(), 1);
+
+    whenModal([&](QWidget* window) {
+        window->resize(900, 640);
+        QApplication::processEvents();
+        auto* toolbar = window->findChild<QToolBar*>();
+        ASSERT_NE(toolbar, nullptr);
+        toolbar->actions()[5]->trigger();  // ZOOM
+        QApplication::processEvents();
+        auto* area = window->findChild<PageAreaWidget*>();
+        ASSERT_NE(area, nullptr);
+        EXPECT_TRUE(area->horizontalScrollBar()->isVisible());
+        EXPECT_TRUE(area->verticalScrollBar()->isVisible());
+        EXPECT_EQ(area->horizontalScrollBar()->maximum(), kPrintableHeight);
+        area->horizontalScrollBar()->setValue(kPrintableHeight / 2);
+        QApplication::processEvents();
+        EXPECT_EQ(area->horizontalScrollBar()->value(), kPrintableHeight / 2);
+        savePicture(window, "preview_landscape_zoomed.png");
+        toolbar->actions()[9]->trigger();
+    });
+    EXPECT_EQ(showPreview(device), 1);
+    removeValue("TMP_DIR", 'C');
+}
+
+TEST(PreviewGui, TheTextPreviewOfATextJob) {
+    TempDir temporary;
+    ScriptedUserIo user;
+    PrintDevice device;
+    ASSERT_EQ(device.create("Lista", true, 80, false, temporary.path() + "O100.prn", 66), 1);
+    ASSERT_EQ(device.startDoc("Lista"), 1);
+    device.say(0, 0, "Készletlista                                      1. oldal");
+    for (int row = 2; row < 60; ++row)
+        device.say(row, 0,
+                   "  " + std::to_string(1000 + row) + "  Árvíztűrő tükörfúrógép  " +
+                       std::to_string(row * 3) + " db");
+    ASSERT_EQ(device.finish(), 1);
+    whenModal([&](QWidget* window) {
+        EXPECT_EQ(window->windowTitle().toStdString(), "Nyomtatási kép");
+        auto* toolbar = window->findChild<QToolBar*>();
+        ASSERT_NE(toolbar, nullptr);
+        EXPECT_EQ(toolbar->actions().size(), 7);
+        savePicture(window, "text_preview_job.png");
+        toolbar->actions()[6]->trigger();  // EXIT
+    });
+    EXPECT_EQ(showTextPreview(device, device.columns()), 1);
+    EXPECT_TRUE(user.messages.empty());
+}
+
 }  // namespace
 }  // namespace kerto::test
