@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QBitmap>
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
@@ -755,7 +756,13 @@ void QtDialog::setToolbar(const std::vector<DialogToolButton>& buttons, int size
     toolbar_->setIconSize(QSize(size, size));
     toolbar_->setMovable(false);
     for (const DialogToolButton& button : buttons) {
-        const QPixmap bitmap = styleBitmap(styleDirectory, button.bitmap);
+        QPixmap bitmap = styleBitmap(styleDirectory, button.bitmap);
+        // Style bitmaps have no alpha: the colour of their top left pixel is the see-through one.
+        if (!bitmap.isNull() && !bitmap.hasAlphaChannel()) {
+            const QImage image = bitmap.toImage();
+            bitmap.setMask(
+                QBitmap::fromImage(image.createMaskFromColor(image.pixel(0, 0), Qt::MaskInColor)));
+        }
         QAction* action = toolbar_->addAction(
             QIcon(bitmap.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation)),
             toQString(button.tooltip));

@@ -130,6 +130,26 @@ TEST(PreviewGui, StyleBitmapsInAnyCaseBeforeTheBuiltIn) {
     EXPECT_EQ(styleBitmap(style.path(), "LAST").toImage(), namedBitmap("LAST").toImage());
     EXPECT_FALSE(namedBitmap("LAST").isNull());
     EXPECT_TRUE(styleBitmap(style.path(), "NOSUCH").isNull());
+
+    // On a toolbar the colour of the top left pixel is see-through.
+    QImage framed(64, 64, QImage::Format_RGB32);
+    framed.fill(Qt::magenta);
+    for (int y = 16; y < 48; ++y)
+        for (int x = 16; x < 48; ++x) framed.setPixelColor(x, y, Qt::blue);
+    ASSERT_TRUE(framed.save(QString::fromStdString(style.path() + "Zoom.bmp"), "BMP"));
+    struct Events : DialogEvents {
+        std::string style;
+        void onInit(Dialog& dialog) override { dialog.setToolbar(previewButtons(), 32, style); }
+    } events;
+    events.style = style.path();
+    QtDialogSystem dialogs([] { return 1024; });
+    std::unique_ptr<QtDialog> dialog = dialogs.load(kTextPreviewTemplate, events);
+    ASSERT_NE(dialog, nullptr);
+    dialog->start();
+    const QImage icon = dialog->toolbar()->actions()[5]->icon().pixmap(32, 32).toImage();
+    EXPECT_EQ(qAlpha(icon.pixel(2, 2)), 0);
+    EXPECT_EQ(QColor(icon.pixel(16, 16)), QColor(Qt::blue));
+    dialog->end(0);
 }
 
 TEST(PreviewGui, TextPreviewDrawsTheLines) {
