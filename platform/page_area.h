@@ -24,6 +24,8 @@ struct AreaPaint {
     // Text lines drawn from the top left, lineHeight pixels apart, in the font.
     std::vector<std::string> lines;
     FontSpec font;
+    // A cursor file (".cur") for the area; the arrow when empty or unreadable.
+    std::string cursorFile;
     int lineHeight = 18;
     // Scroll bars: shown or not, their ranges and thumb positions.
     bool verticalBar = false, horizontalBar = false;

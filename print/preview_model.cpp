@@ -127,6 +127,7 @@ PagePicture PreviewModel::place(const View& view, int x, int y, int width, int h
 
 AreaPaint PreviewModel::paint() {
     AreaPaint paint;
+    paint.cursorFile = cursorFile_;
     if (pages_.empty() || width_ <= 0 || height_ <= 0) return paint;
     const int m = kMargin;
     const int fitWidth = std::max(1, width_ - 2 * m);

@@ -60,6 +60,8 @@ class PreviewModel : public AreaSource {
 
     // FIRST, PREV, NEXT, LAST, LEFTTOP and ZOOM; true when the command was one of them.
     bool command(int id);
+    // The cursor the pages show under: "arrow.cur" of the style directory.
+    void setCursorFile(std::string path) { cursorFile_ = std::move(path); }
 
     // AreaSource
     void attach(AreaHost* host) override { host_ = host; }
@@ -86,6 +88,7 @@ class PreviewModel : public AreaSource {
     View first_, second_;
     int width_ = 0, height_ = 0;
     int verticalPosition_ = 0, horizontalPosition_ = 0;
+    std::string cursorFile_;
     AreaHost* host_ = nullptr;
 };
 

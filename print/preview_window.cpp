@@ -93,6 +93,8 @@ class PreviewEvents : public DialogEvents {
             dialog.end(0);
             return;
         }
+        const std::string style = previewStyleDirectory();
+        if (!style.empty()) model_.setCursorFile(style + "arrow.cur");
         bindArea(dialog, kPreviewArea, &model_);
         dialog.setTitle(model_.title());
         dialog.setFocus(kPreviewArea);

@@ -1,5 +1,6 @@
 #include "platform/qt/page_area_widget.h"
 
+#include <QCursor>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -44,6 +45,15 @@ void PageAreaWidget::sendSize() {
 }
 
 void PageAreaWidget::applyScrollBars(const AreaPaint& paint) {
+    const QString cursorFile = toQString(paint.cursorFile);
+    if (cursorFile != cursorFile_) {
+        cursorFile_ = cursorFile;
+        const QPixmap shape(cursorFile);
+        if (shape.isNull())
+            viewport()->unsetCursor();
+        else
+            viewport()->setCursor(QCursor(shape, 0, 0));
+    }
     applying_ = true;
     const bool verticalBefore = verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn;
     const bool horizontalBefore = horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOn;

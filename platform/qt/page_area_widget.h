@@ -40,6 +40,7 @@ class PageAreaWidget : public QAbstractScrollArea, public AreaHost {
 
     AreaSource* source_ = nullptr;
     QHash<QString, QPicture> pictures_;  // loaded page files by path
+    QString cursorFile_;                 // the cursor in force, empty for the arrow
     bool applying_ = false;              // the model sets the bars: no user scroll
 };
 

@@ -245,8 +245,14 @@ TEST(PreviewGui, TheRecordedPagesOfAJobInThePreviewWindow) {
 }
 
 TEST(PreviewGui, ALandscapeJobZoomedScrollsBothWays) {
-    TempDir temporary;
+    TempDir temporary, style;
     setText("TMP_DIR", temporary.path());
+    // The style's arrow cursor is the pages' cursor.
+    QImage arrow(32, 32, QImage::Format_ARGB32);
+    arrow.fill(Qt::transparent);
+    for (int i = 0; i < 16; ++i) arrow.setPixelColor(i, i, Qt::black);
+    ASSERT_TRUE(arrow.save(QString::fromStdString(style.path() + "arrow.cur"), "PNG"));
+    setText("STILUS_DIR", style.path());
     ScriptedUserIo user;
     PrintDevice device;
     ASSERT_EQ(device.create("Fekvő lista", true, 132, true, "", 0), 1);
@@ -272,6 +278,7 @@ TEST(PreviewGui, ALandscapeJobZoomedScrollsBothWays) {
         EXPECT_TRUE(area->horizontalScrollBar()->isVisible());
         EXPECT_TRUE(area->verticalScrollBar()->isVisible());
         EXPECT_EQ(area->horizontalScrollBar()->maximum(), kPrintableHeight);
+        EXPECT_EQ(area->viewport()->cursor().shape(), Qt::BitmapCursor);
         area->horizontalScrollBar()->setValue(kPrintableHeight / 2);
         QApplication::processEvents();
         EXPECT_EQ(area->horizontalScrollBar()->value(), kPrintableHeight / 2);
@@ -280,6 +287,7 @@ TEST(PreviewGui, ALandscapeJobZoomedScrollsBothWays) {
     });
     EXPECT_EQ(showPreview(device), 1);
     removeValue("TMP_DIR", 'C');
+    removeValue("STILUS_DIR", 'C');
 }
 
 TEST(PreviewGui, TheTextPreviewOfATextJob) {
