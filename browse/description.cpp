@@ -6,10 +6,13 @@
 #include "db/return_codes.h"
 #include "db/sql_text.h"
 #include "platform/dialog.h"
+#include "platform/main_window.h"
 #include "platform/user_io.h"
+#include "print/plain_text.h"
 #include "rtl/format.h"
 #include "rtl/named_values.h"
 #include "rtl/rtf_text.h"
+#include "rtl/utf8.h"
 
 namespace kerto {
 namespace {
@@ -39,11 +42,7 @@ class DescriptionDialog : public DialogEvents {
             const FontSpec font = helpFont();
             for (int id : {kDescriptionText, kDescriptionPrint, kDescriptionClose})
                 dialog.setFont(id, font);
-            dialog.setText(kDescriptionText,
-                           isRtfText(help_.text) ? rtfToPlainText(help_.text) : help_.text);
-            // Plain texts will print through the text printing of reports, which is not
-            // there yet.
-            dialog.setVisible(kDescriptionPrint, false);
+            dialog.setText(kDescriptionText, shownText());
         }
         dialog.setFocus(kDescriptionText);
     }
@@ -59,15 +58,29 @@ class DescriptionDialog : public DialogEvents {
                 userIo().message(kMessageTitle, kPrintFailed);
             return true;
         }
+        if (id == kDescriptionPrint) {
+            // Plain texts print as a report does: the preview for the page printer, the
+            // character printer's text preview otherwise.
+            printPlainText(plainTextJobTitle(dialog.title()), shownText());
+            return true;
+        }
         return false;
     }
 
   private:
+    std::string shownText() const {
+        return isRtfText(help_.text) ? rtfToPlainText(help_.text) : help_.text;
+    }
+
     const HelpText& help_;
     bool rich_;
 };
 
 }  // namespace
+
+std::string plainTextJobTitle(const std::string& windowTitle) {
+    return std::string(cutChars(windowTitle, 31)) + " - " + mainWindowCaption();
+}
 
 int readHelpText(Connection& connection, const std::string& name, HelpText& out) {
     const std::string& q = connection.quoteChar();

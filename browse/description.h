@@ -32,9 +32,14 @@ int readHelpText(Connection& connection, const std::string& name, HelpText& out)
 
 // The text kept under the name: a text that begins with "<" is HTML and shows formatted
 // (showRichDescription); any other shows in "DESC", one kept in the old rich-text form
-// ("{\rtf") without its markup, in the font of the parameter "HELP_FONT". Without a row
+// ("{\rtf") without its markup, in the font of the parameter "HELP_FONT"; its "&Nyomtat"
+// prints the text through printPlainText. Without a row
 // nothing shows and nothing is said. 1 when the text was shown, 0 otherwise.
 int showDescription(Connection& connection, const std::string& name);
+
+// The job title of a printed plain description: the window title (at most 31 characters),
+// " - " and the main window's caption.
+std::string plainTextJobTitle(const std::string& windowTitle);
 
 // "DESC_RTF": the HTML text formatted, read-only; "&Nyomtat" asks kPrintQuestion and prints
 // it on the default printer. 1 when it was shown.

@@ -55,6 +55,7 @@ bool MainFrame::create(const std::string& caption) {
         logLine("Menü kiírása.");
     }
     window_->setCaption(caption);
+    rememberMainWindowCaption(caption);
     window_->setMenu(buildMenuTree(items_));
     if (logging) logLine("Toolbar felépítése.");
     std::vector<ToolButton> buttons = buildToolbar(items_);

@@ -1,6 +1,7 @@
 #include "platform/dialog.h"
 
 #include "platform/grid.h"
+#include "platform/page_area.h"
 
 namespace kerto {
 namespace {
@@ -34,6 +35,14 @@ bool chooseDate(std::string& isoDate) {
 
 bool bindGrid(Dialog& dialog, int controlId, GridSource* source) {
     return current && current->bindGrid(dialog, controlId, source);
+}
+
+bool bindArea(Dialog& dialog, int controlId, AreaSource* source) {
+    return current && current->bindArea(dialog, controlId, source);
+}
+
+int screenHeight() {
+    return current ? current->screenHeight() : 0;
 }
 
 int screenWidth() {

@@ -48,6 +48,14 @@ struct TableColumn {
     int width = 80;
 };
 
+// A button of a dialog's toolbar: its click is the command of that id. The bitmap is a name
+// ("FIRST"), looked up in the style directory in any letter case, else among the built-in ones.
+struct DialogToolButton {
+    int command = 0;
+    std::string bitmap;
+    std::string tooltip;
+};
+
 struct FontSpec {
     std::string family;
     int weight = 400;  // 400 normal, 700 bold
@@ -121,6 +129,9 @@ class Dialog {
     // Moves the dialog, once it shows, so that its right edge meets the right edge of the
     // screen's available area; its top stays where it would be.
     virtual void placeAtRightEdge() {}
+    // A toolbar of square buttons of the size (pixels) across the top of the dialog.
+    virtual void setToolbar(const std::vector<DialogToolButton>& /*buttons*/, int /*size*/,
+                            const std::string& /*styleDirectory*/) {}
 };
 
 // Runs the dialog template of the name (its "_1024" variant when the screen is wider than
@@ -165,6 +176,7 @@ bool chooseFontFamily(std::string& family);
 int printRichText(const std::string& title, const std::string& html);
 
 class GridSource;
+class AreaSource;
 
 // The dialogs of the program run on a dialog system: the Qt one in the window program, a
 // scripted one in tests. Without one, every dialog returns -1 at once.
@@ -175,10 +187,16 @@ class DialogSystem {
     virtual int runGenerated(const std::string& title, const std::vector<GeneratedField>& fields,
                              DialogEvents& events) = 0;
     virtual bool bindGrid(Dialog& dialog, int controlId, GridSource* source) = 0;
+    // Puts a model behind a page area control (platform/page_area.h).
+    virtual bool bindArea(Dialog& dialog, int controlId, AreaSource* source) {
+        (void)dialog, (void)controlId, (void)source;
+        return false;
+    }
     // True when run() finds a template of the name (or its "_1024" variant).
     virtual bool hasTemplate(const std::string& templateName) = 0;
     virtual bool chooseDate(std::string& isoDate) = 0;
     virtual int screenWidth() = 0;
+    virtual int screenHeight() { return 0; }
     // The file and folder choosers; an empty text when cancelled.
     virtual std::string fileSave(const std::string& directory, const std::string& title) {
         (void)directory, (void)title;

@@ -6,7 +6,19 @@ MainWindowFactory& factory() {
     static MainWindowFactory f;
     return f;
 }
+std::string& caption() {
+    static std::string text;
+    return text;
+}
 }  // namespace
+
+const std::string& mainWindowCaption() {
+    return caption();
+}
+
+void rememberMainWindowCaption(const std::string& text) {
+    caption() = text;
+}
 
 void setMainWindowFactory(MainWindowFactory f) {
     factory() = std::move(f);

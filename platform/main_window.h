@@ -47,6 +47,11 @@ class MainWindow {
     virtual void close() = 0;
 };
 
+// The caption the program's main window was last given (print jobs name themselves after it);
+// empty before there is one.
+const std::string& mainWindowCaption();
+void rememberMainWindowCaption(const std::string& caption);
+
 using MainWindowFactory = std::function<std::unique_ptr<MainWindow>(MainWindowEvents&)>;
 void setMainWindowFactory(MainWindowFactory factory);
 // A main window, or null when no window side is running.

@@ -27,16 +27,36 @@ constexpr std::array<char16_t, 128> kCp1250High = {
     0x0159, 0x016F, 0x00FA, 0x0171, 0x00FC, 0x00FD, 0x0163, 0x02D9,  // F8
 };
 
+// Bytes 128..255 of the DOS Central European page 852 (what character printers take).
+constexpr std::array<char16_t, 128> kCp852High = {
+    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x016F, 0x0107, 0x00E7,  // 80
+    0x0142, 0x00EB, 0x0150, 0x0151, 0x00EE, 0x0179, 0x00C4, 0x0106,  // 88
+    0x00C9, 0x0139, 0x013A, 0x00F4, 0x00F6, 0x013D, 0x013E, 0x015A,  // 90
+    0x015B, 0x00D6, 0x00DC, 0x0164, 0x0165, 0x0141, 0x00D7, 0x010D,  // 98
+    0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x0104, 0x0105, 0x017D, 0x017E,  // A0
+    0x0118, 0x0119, 0x00AC, 0x017A, 0x010C, 0x015F, 0x00AB, 0x00BB,  // A8
+    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x00C1, 0x00C2, 0x011A,  // B0
+    0x015E, 0x2563, 0x2551, 0x2557, 0x255D, 0x017B, 0x017C, 0x2510,  // B8
+    0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x0102, 0x0103,  // C0
+    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x00A4,  // C8
+    0x0111, 0x0110, 0x010E, 0x00CB, 0x010F, 0x0147, 0x00CD, 0x00CE,  // D0
+    0x011B, 0x2518, 0x250C, 0x2588, 0x2584, 0x0162, 0x016E, 0x2580,  // D8
+    0x00D3, 0x00DF, 0x00D4, 0x0143, 0x0144, 0x0148, 0x0160, 0x0161,  // E0
+    0x0154, 0x00DA, 0x0155, 0x0170, 0x00FD, 0x00DD, 0x0163, 0x00B4,  // E8
+    0x00AD, 0x02DD, 0x02DB, 0x02C7, 0x02D8, 0x00A7, 0x00F7, 0x00B8,  // F0
+    0x00B0, 0x00A8, 0x02D9, 0x0171, 0x0158, 0x0159, 0x25A0, 0x00A0,  // F8
+};
+
 // Characters of bytes 128..255 in ascending order with their bytes, for the way back.
 struct ReverseEntry {
     char16_t cp;
     unsigned char byte;
 };
 
-constexpr std::array<ReverseEntry, 128> makeReverse() {
+constexpr std::array<ReverseEntry, 128> makeReverse(const std::array<char16_t, 128>& high) {
     std::array<ReverseEntry, 128> entries{};
     for (std::size_t i = 0; i < entries.size(); ++i)
-        entries[i] = {kCp1250High[i], static_cast<unsigned char>(0x80 + i)};
+        entries[i] = {high[i], static_cast<unsigned char>(0x80 + i)};
     for (std::size_t i = 1; i < entries.size(); ++i)
         for (std::size_t j = i; j > 0 && entries[j].cp < entries[j - 1].cp; --j) {
             const ReverseEntry t = entries[j];
@@ -46,7 +66,23 @@ constexpr std::array<ReverseEntry, 128> makeReverse() {
     return entries;
 }
 
-constexpr std::array<ReverseEntry, 128> kCp1250Reverse = makeReverse();
+constexpr std::array<ReverseEntry, 128> kCp1250Reverse = makeReverse(kCp1250High);
+constexpr std::array<ReverseEntry, 128> kCp852Reverse = makeReverse(kCp852High);
+
+int findByte(const std::array<ReverseEntry, 128>& reverse, char32_t cp) {
+    if (cp < 0x80) return static_cast<int>(cp);
+    std::size_t low = 0;
+    std::size_t high = reverse.size();
+    while (low < high) {
+        const std::size_t mid = (low + high) / 2;
+        if (reverse[mid].cp < cp)
+            low = mid + 1;
+        else
+            high = mid;
+    }
+    if (low < reverse.size() && reverse[low].cp == cp) return reverse[low].byte;
+    return -1;
+}
 
 }  // namespace
 
@@ -55,19 +91,21 @@ char32_t cp1250ToUnicode(unsigned char byte) {
 }
 
 int unicodeToCp1250(char32_t cp) {
-    if (cp < 0x80) return static_cast<int>(cp);
-    std::size_t low = 0;
-    std::size_t high = kCp1250Reverse.size();
-    while (low < high) {
-        const std::size_t mid = (low + high) / 2;
-        if (kCp1250Reverse[mid].cp < cp)
-            low = mid + 1;
-        else
-            high = mid;
+    return findByte(kCp1250Reverse, cp);
+}
+
+char32_t cp852ToUnicode(unsigned char byte) {
+    return byte < 0x80 ? char32_t{byte} : char32_t{kCp852High[byte - 0x80]};
+}
+
+std::string cp1250ToCp852(std::string_view bytes, char missing) {
+    std::string out;
+    out.reserve(bytes.size());
+    for (const char c : bytes) {
+        const int byte = findByte(kCp852Reverse, cp1250ToUnicode(static_cast<unsigned char>(c)));
+        out += byte < 0 ? missing : static_cast<char>(byte);
     }
-    if (low < kCp1250Reverse.size() && kCp1250Reverse[low].cp == cp)
-        return kCp1250Reverse[low].byte;
-    return -1;
+    return out;
 }
 
 std::string cp1250ToUtf8(std::string_view bytes) {

@@ -16,4 +16,9 @@ std::string cp1250ToUtf8(std::string_view bytes);
 // Characters the code page lacks become `missing`.
 std::string utf8ToCp1250(std::string_view text, char missing = '?');
 
+// DOS page 852, the character printers' Central European page.
+char32_t cp852ToUnicode(unsigned char byte);
+// Windows-1250 bytes as page 852 bytes; characters page 852 lacks become `missing`.
+std::string cp1250ToCp852(std::string_view bytes, char missing = '?');
+
 }  // namespace kerto

@@ -12,4 +12,8 @@ void initResources();
 // The named bitmap; a null pixmap when there is no such image.
 QPixmap namedBitmap(const std::string& name);
 
+// The bitmap of the name from the style directory (a file "<name>.bmp" or "<name>.png", the
+// name and extension in any letter case), else the built-in one; null when neither exists.
+QPixmap styleBitmap(const std::string& styleDirectory, const std::string& name);
+
 }  // namespace kerto

@@ -2,6 +2,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QBitmap>
+#include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFocusEvent>
@@ -17,12 +19,14 @@
 #include <QScreen>
 #include <QShowEvent>
 #include <QTextEdit>
+#include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <algorithm>
 
 #include "platform/font_faces.h"
 #include "platform/qt/key_map.h"
+#include "platform/qt/named_bitmap.h"
 #include "platform/qt/odbc_grid.h"
 #include "platform/qt/qt_text.h"
 
@@ -742,6 +746,38 @@ void QtDialog::setRichText(int id, const std::string& html) {
     settingText_ = true;
     viewer->setHtml(toQString(html));
     settingText_ = false;
+}
+
+void QtDialog::setToolbar(const std::vector<DialogToolButton>& buttons, int size,
+                          const std::string& styleDirectory) {
+    delete toolbar_;
+    toolbar_ = new QToolBar(window_.get());
+    toolbar_->setObjectName(QStringLiteral("toolbar"));
+    toolbar_->setIconSize(QSize(size, size));
+    toolbar_->setMovable(false);
+    for (const DialogToolButton& button : buttons) {
+        QPixmap bitmap = styleBitmap(styleDirectory, button.bitmap);
+        // Style bitmaps have no alpha: the colour of their top left pixel is the see-through one.
+        if (!bitmap.isNull() && !bitmap.hasAlphaChannel()) {
+            const QImage image = bitmap.toImage();
+            bitmap.setMask(
+                QBitmap::fromImage(image.createMaskFromColor(image.pixel(0, 0), Qt::MaskInColor)));
+        }
+        QAction* action = toolbar_->addAction(
+            QIcon(bitmap.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation)),
+            toQString(button.tooltip));
+        action->setObjectName(QStringLiteral("c%1").arg(button.command));
+        action->setToolTip(toQString(button.tooltip));
+        const int id = button.command;
+        QObject::connect(action, &QAction::triggered, window_.get(), [this, id] {
+            if (!ended_) events_.onCommand(*this, id);
+        });
+    }
+    // Above the template's controls: first in a box layout, else across the top.
+    if (auto* box = qobject_cast<QBoxLayout*>(window_->layout()))
+        box->insertWidget(0, toolbar_);
+    else
+        toolbar_->setGeometry(0, 0, window_->width(), toolbar_->sizeHint().height());
 }
 
 void QtDialog::placeAtRightEdge() {

@@ -29,6 +29,7 @@ class QKeyEvent;
 class QInputMethodEvent;
 class QMouseEvent;
 class QShowEvent;
+class QToolBar;
 
 namespace kerto {
 
@@ -111,6 +112,10 @@ class QtDialog : public Dialog {
     void post(int message) override;
     void setRichText(int id, const std::string& html) override;
     void placeAtRightEdge() override;
+    void setToolbar(const std::vector<DialogToolButton>& buttons, int size,
+                    const std::string& styleDirectory) override;
+    // The toolbar set by setToolbar, null before.
+    QToolBar* toolbar() const { return toolbar_; }
 
   private:
     friend class DialogWindow;
@@ -136,6 +141,7 @@ class QtDialog : public Dialog {
     bool ended_ = false;
     int result_ = 0;
     bool placeRight_ = false;  // placed at the screen's right edge whenever it shows
+    QToolBar* toolbar_ = nullptr;
 };
 
 }  // namespace kerto

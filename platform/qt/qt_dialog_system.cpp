@@ -23,6 +23,7 @@
 #include "platform/font_faces.h"
 #include "platform/qt/named_bitmap.h"
 #include "platform/qt/odbc_grid.h"
+#include "platform/qt/page_area_widget.h"
 #include "platform/qt/qt_dialog.h"
 #include "platform/qt/qt_text.h"
 
@@ -49,6 +50,11 @@ class TemplateLoader : public QUiLoader {
             auto* grid = new OdbcGrid(parent);
             grid->setObjectName(name);
             return grid;
+        }
+        if (className == QLatin1String("PageArea")) {
+            auto* area = new PageAreaWidget(parent);
+            area->setObjectName(name);
+            return area;
         }
         return QUiLoader::createWidget(className, parent, name);
     }
@@ -179,6 +185,21 @@ bool QtDialogSystem::bindGrid(Dialog& dialog, int controlId, GridSource* source)
     if (!grid) return false;
     grid->setSource(source, qtDialog);
     return true;
+}
+
+bool QtDialogSystem::bindArea(Dialog& dialog, int controlId, AreaSource* source) {
+    auto* qtDialog = dynamic_cast<QtDialog*>(&dialog);
+    if (!qtDialog) return false;
+    auto* area = dynamic_cast<PageAreaWidget*>(qtDialog->control(controlId));
+    if (!area) return false;
+    area->setSource(source);
+    return true;
+}
+
+int QtDialogSystem::screenHeight() {
+    if (screenHeightProbe_) return screenHeightProbe_();
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->geometry().height() : 0;
 }
 
 bool QtDialogSystem::chooseDate(std::string& isoDate) {

@@ -23,9 +23,13 @@ class QtDialogSystem : public DialogSystem {
     int runGenerated(const std::string& title, const std::vector<GeneratedField>& fields,
                      DialogEvents& events) override;
     bool bindGrid(Dialog& dialog, int controlId, GridSource* source) override;
+    bool bindArea(Dialog& dialog, int controlId, AreaSource* source) override;
     bool hasTemplate(const std::string& templateName) override;
     bool chooseDate(std::string& isoDate) override;
     int screenWidth() override;
+    int screenHeight() override;
+    // Tests pretend another screen height.
+    void setScreenHeightProbe(std::function<int()> probe) { screenHeightProbe_ = std::move(probe); }
     std::string fileSave(const std::string& directory, const std::string& title) override;
     std::string fileOpen(const std::string& directory, const std::string& title,
                          const std::string& filter) override;
@@ -45,6 +49,7 @@ class QtDialogSystem : public DialogSystem {
 
   private:
     std::function<int()> screenWidthProbe_;
+    std::function<int()> screenHeightProbe_;
 };
 
 }  // namespace kerto

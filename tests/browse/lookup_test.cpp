@@ -19,6 +19,8 @@
 #include "frame/dictionary_hooks.h"
 #include "frame/users.h"
 #include "lists/list_lookup.h"
+#include "platform/main_window.h"
+#include "print/print_device.h"
 #include "rtl/named_values.h"
 #include "tests/support/db_fixture.h"
 #include "tests/support/dictionary_guard.h"
@@ -295,10 +297,23 @@ TEST_P(LookupTest, CtrlShowsTheDescriptionOfTheLayout) {
     FakeDialog& shown = *dialogs.lastRun().dialog;
     EXPECT_EQ(shown.title(), "Raktár");
     EXPECT_NE(shown.text(kDescriptionText).find("Ctrl+F1"), std::string::npos);
-    // Printing plain text is not there yet: its button is hidden.
-    EXPECT_FALSE(shown.control(kDescriptionPrint)->visible);
+    EXPECT_TRUE(shown.control(kDescriptionPrint)->visible);
     ASSERT_TRUE(shown.control(kDescriptionText)->font);
     EXPECT_EQ(shown.control(kDescriptionText)->font->pixelHeight, 15);
+
+    // Its print button prints the text as a job named after the window and the main window.
+    std::vector<std::pair<std::string, bool>> jobs;
+    setPrintPresenter([&](PrintDevice& device) {
+        jobs.emplace_back(device.title(), device.isText());
+        return 1;
+    });
+    rememberMainWindowCaption("Kerto - próba");
+    dialogs.scripts.push_back([](FakeDialog& d, DialogEvents&) { d.click(kDescriptionPrint); });
+    pressF1(*f, {false, true, false});
+    setPrintPresenter(nullptr);
+    rememberMainWindowCaption("");
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(jobs[0].first, "Raktár - Kerto - próba");
 
     // Without a text under the name nothing opens and nothing is said.
     run({"DELETE FROM sys09 WHERE SYS09_01 = 'RAKTÁR'"});

@@ -97,7 +97,7 @@ TEST_P(LookupGuiTest, DescriptionsShowPlainTextInTheHelpFontAndHtmlFormatted) {
         EXPECT_TRUE(text->toPlainText().startsWith("A raktár négyjegyű kódja"));
         EXPECT_EQ(text->font().family().toStdString(), "DejaVu Sans Mono");
         EXPECT_EQ(text->font().pixelSize(), 15);
-        EXPECT_FALSE(control(dialog, kDescriptionPrint)->isVisible());
+        EXPECT_TRUE(control(dialog, kDescriptionPrint)->isVisible());
         savePicture(dialog, "desc_raktar.png");
         QTest::mouseClick(control(dialog, kDescriptionClose), Qt::LeftButton);
     });
