@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "browse/export.h"
 #include "browse/find_filter_sort.h"
 #include "browse/record_actions.h"
 #include "db/alias.h"
@@ -177,6 +178,7 @@ int runProgram(const std::string& alias) {
     installActivityLog();
     registerRecordActions();
     registerFindFilterSort();
+    registerExport();
     registerListHandlers();
     bindDictionaryHooks();
     if (!bindOdbc()) {

@@ -503,6 +503,11 @@ std::string ScriptedDialogSystem::fileOpen(const std::string&, const std::string
     return nextAnswer(files).value_or(std::string());
 }
 
+std::string ScriptedDialogSystem::fileSave(const std::string& directory, const std::string&) {
+    saveRequests.push_back(directory);
+    return nextAnswer(files).value_or(std::string());
+}
+
 std::string ScriptedDialogSystem::folder(const std::string& title) {
     folderRequests.push_back(title);
     return nextAnswer(folders).value_or(std::string());

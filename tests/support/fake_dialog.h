@@ -202,6 +202,8 @@ class ScriptedDialogSystem : public DialogSystem {
     // Rich texts handed to the printer (title and text), and what printing answers.
     std::vector<std::pair<std::string, std::string>> printed;
     int printResult = 1;
+    // The folder every save chooser started in.
+    std::vector<std::string> saveRequests;
     // The title of every folder chooser opened.
     std::vector<std::string> folderRequests;
     int width = 1024;
@@ -225,6 +227,7 @@ class ScriptedDialogSystem : public DialogSystem {
     bool chooseFontFamily(std::string& family) override;
     std::string fileOpen(const std::string& directory, const std::string& title,
                          const std::string& filter) override;
+    std::string fileSave(const std::string& directory, const std::string& title) override;
     std::string folder(const std::string& title) override;
     int printRichText(const std::string& title, const std::string& html) override;
 
