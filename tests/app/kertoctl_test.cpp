@@ -6,10 +6,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "db/connection.h"
 #include "db/return_codes.h"
+#include "db/schema.h"
 #include "tests/support/db_fixture.h"
 
 namespace kerto::test {
@@ -134,6 +136,59 @@ TEST_P(KertoctlServer, InitMakesTheAdministratorsAccountOrSaysWhatToRun) {
     Connection reader(server.dsn, "", "", 1);
     ASSERT_TRUE(odbcOk(reader.connect()));
     EXPECT_EQ(reader.count("sys03", ""), 0);
+}
+
+// kertoctl export: a table or a stored list written out without a screen, on either database.
+class KertoctlExport : public DbTest {
+  protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        dropTable("t111");
+        db->loadTableNames();
+        checkSchema(*db);
+        run({"INSERT INTO t111 (T111_01, T111_02, T111_03) VALUES ('00001', 'a;b', '<b>')",
+             "INSERT INTO t111 (T111_01, T111_02, T111_03) VALUES ('00002', 'Kovács', 'Pécs')"});
+    }
+    std::string slurp(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    TempDir files;
+};
+KERTO_DB_TEST_SUITE(KertoctlExport);
+
+TEST_P(KertoctlExport, WritesTheTableOrSaysWhyNot) {
+    const std::string target = "'" + alias + "' ";
+    Outcome csv = kertoctl(files, "export " + target + "t111 --csv '" + files.path() + "v.csv'");
+    ASSERT_EQ(csv.status, 0) << csv.output;
+    EXPECT_NE(csv.output.find("A táblázat exportja sikeresen lefutott!"), std::string::npos);
+    const std::string text = slurp(files.path() + "v.csv");
+    EXPECT_EQ(text.rfind("\xEF\xBB\xBFVevő azonosító;Vevőnév;Város;", 0), 0u) << text;
+    EXPECT_NE(text.find("\r\n00001;\"a;b\";<b>;"), std::string::npos) << text;
+    EXPECT_NE(text.find("\r\n00002;Kovács;Pécs;"), std::string::npos) << text;
+
+    Outcome html = kertoctl(files, "export " + target + "t111 --html '" + files.path() + "v.html'");
+    ASSERT_EQ(html.status, 0) << html.output;
+    EXPECT_NE(slurp(files.path() + "v.html").find("<TD>&lt;b&gt;</TD>"), std::string::npos);
+
+    struct Case {
+        std::string arguments;
+        int status;
+        std::string says;
+    } cases[] = {
+        {"export " + target + "nincs_ilyen --csv '" + files.path() + "x.csv'", 1,
+         "Nincs ilyen tábla vagy lista: nincs_ilyen"},
+        {"export " + target + "t111 --csv '" + files.path() + "nincs/x.csv'", 1,
+         "A táblázat exportja sikertelen!"},
+        {"export " + target + "t111 --xls '" + files.path() + "x.xls'", 2, "--xls"},
+        {"export " + target + "t111 --csv", 2, "export"},
+    };
+    for (const Case& c : cases) {
+        Outcome out = kertoctl(files, c.arguments);
+        EXPECT_EQ(out.status, c.status) << c.arguments << "\n" << out.output;
+        EXPECT_NE(out.output.find(c.says), std::string::npos) << c.arguments << "\n" << out.output;
+    }
+    EXPECT_FALSE(std::filesystem::exists(files.path() + "x.csv"));
 }
 
 }  // namespace
