@@ -21,6 +21,7 @@
 #include "platform/paths.h"
 #include "platform/shared_file.h"
 #include "platform/user_io.h"
+#include "print/print_device.h"
 #include "rtl/format.h"
 #include "rtl/named_values.h"
 #include "rtl/settings.h"
@@ -88,6 +89,7 @@ int runSession(Connection& connection, const std::string& databaseDirectory) {
     if (!lockFile->usable()) userIo().message(kMessageTitle, lockFile->failure());
     setValue("LOCKFILE", NamedValue::ofObject(lockFile.get()));
     removeStaleTempFiles(textValue("TMP_DIR"));
+    removeStalePreviewDirectories(textValue("TMP_DIR"));
     int code = frame.run();
     removeNamedValues();
     return code;

@@ -9,25 +9,29 @@
 #include <string>
 #include <vector>
 
+#include "platform/page_canvas.h"
+
 namespace kerto {
 
 class Connection;
 
 // A user's printer settings (the user row and its character printer's row).
 struct PrinterSettings {
-    std::string mode;           // SYS03_08: exactly "DC" is graphic, anything else a text job
-    std::string printer;        // SYS03_09: key into sys05 by SYS05_02
-    bool convert = false;       // SYS03_10 "T"
-    std::string port;           // SYS03_11, "LPT1" when empty
-    std::string pageStart;      // SYS05_13 + SYS05_05 decoded into bytes
-    int lines = 66;             // SYS05_14: lines per page of a text job
+    std::string mode;       // SYS03_08: exactly "DC" is graphic, anything else a text job
+    std::string printer;    // SYS03_09: key into sys05 by SYS05_02
+    bool convert = false;   // SYS03_10 "T"
+    std::string port;       // SYS03_11, "LPT1" when empty
+    std::string pageStart;  // SYS05_13 + SYS05_05 decoded into bytes
+    int lines = 66;         // SYS05_14: lines per page of a text job
     bool graphic() const { return mode == "DC"; }
 };
 // Reads the settings of a user; also sets SET_852TO437, SET_TXT_KONVERT and, when the port is
 // not empty, SET_PRINTER_TO. A missing user or printer row leaves the defaults.
 PrinterSettings readPrinterSettings(Connection& connection, const std::string& userId);
 
-// A font of a graphic job: a face (PRINT_FONT), its height in device pixels, weight and style.
+// A font of a graphic job: a face (PRINT_FONT; empty for it; the faces of other systems are
+// replaced by the installed ones), its height in device pixels (0 for the grid's), weight and
+// style.
 struct PrintFont {
     std::string face;
     int pixelHeight = 0;
@@ -43,7 +47,8 @@ inline constexpr int kDeviceDpi = 600;
 inline constexpr int kPrintableWidth = 4725;
 inline constexpr int kPrintableHeight = 6780;
 
-class PageCanvas;  // platform: records one page file
+class PageCanvas;   // platform: records one page file
+class PagePrinter;  // platform: a printer for direct printing
 
 class PrintDevice {
   public:
@@ -90,12 +95,18 @@ class PrintDevice {
     int lineHeight() const { return lineHeight_; }
     int cellWidth() const { return cellWidth_; }
     long pageCount() const { return pageCounter_; }
+    // The reference area the pages are recorded on (4725 x 6780, swapped in landscape).
+    PageGeometry pageGeometry() const;
+    // PRINT_FONT at the grid's size (12 pt up to 80 columns, else 7 pt), in device pixels.
+    CanvasFont defaultFont() const;
 
   private:
     int sayGraphic(long row, long column, const std::string& text, const PrintFont* font,
                    unsigned colour, bool wholeString);
     int sayText(long row, long column, const std::string& text);
     void computeMetrics();
+    int printDirect();
+    void reportWriteFailure(const std::string& path);
 
     std::string title_;
     std::string directory_;  // the job's own directory, ending in "/"
@@ -117,7 +128,13 @@ class PrintDevice {
     long pageCounter_ = 0;
     long currentLine_ = 0;
     long currentColumn_ = 0;
+    bool pageOpen_ = false;
+    bool defaultPrinter_ = false;
+    bool writeFailed_ = false;
+    std::string docName_;
+    CanvasFont defaultFont_;
     std::unique_ptr<PageCanvas> canvas_;
+    std::unique_ptr<PagePrinter> printer_;
     struct TextStream;
     std::unique_ptr<TextStream> text_;
 };
@@ -128,5 +145,10 @@ class PrintDevice {
 using PrintPresenter = std::function<int(PrintDevice&)>;
 void setPrintPresenter(PrintPresenter presenter);
 const PrintPresenter& printPresenter();
+
+// Removes the job directories under tmpDirectory + "kerto-preview/" (the system's temporary
+// directory when empty) that are older than maxAgeSeconds, with the page files a crashed run
+// left in them; a directory holding anything else stays. The number removed.
+int removeStalePreviewDirectories(const std::string& tmpDirectory, long maxAgeSeconds = 86400);
 
 }  // namespace kerto

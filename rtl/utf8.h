@@ -1,11 +1,13 @@
 // UTF-8 helpers. Texts are UTF-8 throughout the program; widths and limits count characters,
-// and the few places that think in Windows-1250 bytes go through the table here.
+// and the few places that think in Windows-1250 bytes go through rtl/code_pages.
 #pragma once
 
 #include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "rtl/code_pages.h"
 
 namespace kerto {
 
@@ -26,14 +28,5 @@ std::string_view cutChars(std::string_view text, std::size_t count);
 std::string fitChars(std::string_view text, std::size_t width);
 // One view per character, invalid bytes one each.
 std::vector<std::string_view> splitChars(std::string_view text);
-
-// Windows-1250. Bytes the code page leaves undefined map to the C1 control of the same value,
-// so that every byte survives a round trip.
-char32_t cp1250ToUnicode(unsigned char byte);
-// The byte of a character, or -1 when the code page has none.
-int unicodeToCp1250(char32_t cp);
-std::string cp1250ToUtf8(std::string_view bytes);
-// Characters the code page lacks become `missing`.
-std::string utf8ToCp1250(std::string_view text, char missing = '?');
 
 }  // namespace kerto

@@ -8,6 +8,7 @@
 #include "platform/qt/named_bitmap.h"
 #include "platform/qt/qt_dialog_system.h"
 #include "platform/qt/qt_main_window.h"
+#include "platform/qt/qt_page_graphics.h"
 #include "platform/qt/qt_printer_queues.h"
 #include "platform/qt/qt_user_io.h"
 
@@ -22,8 +23,10 @@ struct GuiSession {
         setDialogSystem(&dialogs);
         installQtMainWindow();
         setPrinterQueueSource(qtPrinterQueues);
+        installQtPageGraphics();
     }
     ~GuiSession() {
+        removeQtPageGraphics();
         setPrinterQueueSource(nullptr);
         setMainWindowFactory(nullptr);
         setDialogSystem(nullptr);

@@ -1,0 +1,458 @@
+#include "platform/qt/qt_page_graphics.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QFile>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QHash>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPicture>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <algorithm>
+#include <map>
+#include <memory>
+
+#include "platform/font_faces.h"
+#include "platform/qt/qt_text.h"
+
+namespace kerto {
+namespace {
+
+constexpr double kBorderMillimetres = 5.0;
+constexpr int kDeviceDpi = 600;
+
+QFont toQFont(const CanvasFont& font) {
+    QFont f(toQString(substituteFontFace(font.face)));
+    f.setPixelSize(std::max(1, font.pixelHeight));
+    f.setWeight(static_cast<QFont::Weight>(std::clamp(font.weight, 1, 1000)));
+    f.setItalic(font.italic);
+    f.setUnderline(font.underline);
+    // Drawn the same wherever the page is played: no hinting tied to one device.
+    f.setHintingPreference(QFont::PreferNoHinting);
+    return f;
+}
+
+QColor colourOf(unsigned colour) {
+    return toQColor(static_cast<Color>(colour));
+}
+
+// Writes all bytes and closes; false on any failure (the file is then removed).
+bool writeWholeFile(const std::string& path, const QByteArray& bytes) {
+    QFile file(toQString(path));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    bool ok = file.write(bytes) == bytes.size() && file.flush();
+    file.close();
+    ok = ok && file.error() == QFileDevice::NoError;
+    if (!ok) file.remove();
+    return ok;
+}
+
+class QtPageCanvas : public PageCanvas {
+  public:
+    CanvasFontMetrics metrics(const CanvasFont& font) override {
+        const QFontMetrics m(toQFont(font));
+        return CanvasFontMetrics{m.height(), m.ascent(), m.leading()};
+    }
+
+    int beginPage(const std::string& path, const PageGeometry& geometry) override {
+        if (painter_.isActive()) painter_.end();
+        picture_ = QPicture();
+        pending_.clear();
+        path_ = path;
+        geometry_ = geometry;
+        if (!painter_.begin(&picture_)) return 0;
+        painter_.setPen(QPen(Qt::black, 0));
+        painter_.setBrush(Qt::white);
+        return 1;
+    }
+
+    int endPage() override {
+        if (!painter_.isActive()) return 0;
+        flushPending();
+        painter_.end();
+        picture_.setBoundingRect(QRect(0, 0, geometry_.width, geometry_.height));
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        if (!buffer.open(QIODevice::WriteOnly) || !picture_.save(&buffer)) return 0;
+        buffer.close();
+        picture_ = QPicture();
+        return writeWholeFile(path_, bytes) ? 1 : 0;
+    }
+
+    void drawText(int x, int top, std::string_view text, const CanvasFont& font,
+                  unsigned colour) override {
+        if (!painter_.isActive() || text.empty()) return;
+        const Face& face = faceOf(font);
+        painter_.setFont(face.font);
+        painter_.setPen(colourOf(colour));
+        painter_.drawText(QPointF(x, top + face.ascent), toQString(std::string(text)));
+    }
+
+    // Cells said on one line in one font and colour are gathered until the page ends (or a
+    // filled box might cover them) and go out as few text items as the font allows: a page file
+    // holds one item per run, not one per say.
+    void drawCells(int x, int top, int cellWidth, std::string_view text, const CanvasFont& font,
+                   unsigned colour) override {
+        if (!painter_.isActive() || text.empty() || cellWidth <= 0) return;
+        Face& face = faceOf(font);
+        const QString chars = toQString(std::string(text));
+        if (font.underline) {  // blanks between says must not be underlined
+            drawRun(x, top, cellWidth, chars, face, colour);
+            return;
+        }
+        const int origin = ((x % cellWidth) + cellWidth) % cellWidth;
+        const int first = (x - origin) / cellWidth;
+        PendingLine* line = pendingLine(top, cellWidth, origin, face, colour);
+        int cell = first;
+        for (qsizetype i = 0; i < chars.size(); ++cell) {
+            const qsizetype length = chars.at(i).isHighSurrogate() && i + 1 < chars.size() ? 2 : 1;
+            const QString ch = chars.mid(i, length);
+            i += length;
+            if (ch == QLatin1String(" ")) continue;
+            if (line->cells.count(cell)) {
+                // A cell said twice is drawn twice, the later on top.
+                flushPending();
+                line = pendingLine(top, cellWidth, origin, face, colour);
+            }
+            line->cells[cell] = ch;
+        }
+    }
+
+    void drawLine(int x1, int y1, int x2, int y2) override {
+        if (!painter_.isActive()) return;
+        painter_.setPen(QPen(Qt::black, 0));
+        painter_.drawLine(x1, y1, x2, y2);
+    }
+
+    void drawBox(int left, int top, int right, int bottom, unsigned fillColour,
+                 bool rounded) override {
+        if (!painter_.isActive()) return;
+        flushPending();
+        painter_.setPen(QPen(Qt::black, 0));
+        painter_.setBrush(colourOf(fillColour));
+        const QRect rect(QPoint(left, top), QPoint(right - 1, bottom - 1));
+        if (rounded)
+            painter_.drawRoundedRect(rect, 25, 25, Qt::AbsoluteSize);
+        else
+            painter_.drawRect(rect);
+    }
+
+  private:
+    struct Face {
+        QFont font;
+        qreal ascent = 0;
+        QFontMetricsF metrics{QFont()};
+        QHash<QString, qreal> advances;
+        qreal advance(const QString& ch) {
+            auto it = advances.find(ch);
+            if (it == advances.end()) it = advances.insert(ch, metrics.horizontalAdvance(ch));
+            return it.value();
+        }
+    };
+
+    struct PendingLine {
+        int top = 0;
+        int cellWidth = 0;
+        int origin = 0;
+        Face* face = nullptr;
+        unsigned colour = 0;
+        std::map<int, QString> cells;
+    };
+
+    PendingLine* pendingLine(int top, int cellWidth, int origin, Face& face, unsigned colour) {
+        for (PendingLine& line : pending_)
+            if (line.top == top && line.cellWidth == cellWidth && line.origin == origin &&
+                line.face == &face && line.colour == colour)
+                return &line;
+        pending_.push_back(PendingLine{top, cellWidth, origin, &face, colour, {}});
+        return &pending_.back();
+    }
+
+    void flushPending() {
+        for (const PendingLine& line : pending_) {
+            if (line.cells.empty()) continue;
+            const int first = line.cells.begin()->first;
+            QString text;
+            int next = first;
+            for (const auto& [cell, ch] : line.cells) {
+                if (cell > next) text += QString(cell - next, QLatin1Char(' '));
+                text += ch;
+                next = cell + 1;
+            }
+            drawRun(line.origin + first * line.cellWidth, line.top, line.cellWidth, text,
+                    *line.face, line.colour);
+        }
+        pending_.clear();
+    }
+
+    // Characters of equal advance go out as one text item whose letter spacing makes every
+    // advance exactly one cell, so every character lands on its cell whatever the font. (A
+    // glyph run with its positions would say the same, but a QPicture keeps it as outlines.)
+    void drawRun(int x, int top, int cellWidth, const QString& chars, Face& face, unsigned colour) {
+        painter_.setPen(colourOf(colour));
+        const bool underline = face.font.underline();
+        const qreal baseline = top + face.ascent;
+        int cell = 0;
+        qsizetype i = 0;
+        QString run;
+        int runCell = 0;
+        qreal runAdvance = -1;
+        auto flush = [&] {
+            // Trailing blanks draw nothing.
+            qsizetype end = run.size();
+            while (end > 0 && run.at(end - 1) == QLatin1Char(' ') && !underline) --end;
+            if (end > 0) {
+                QFont spaced = face.font;
+                spaced.setLetterSpacing(QFont::AbsoluteSpacing, cellWidth - runAdvance);
+                painter_.setFont(spaced);
+                painter_.drawText(QPointF(x + runCell * cellWidth, baseline), run.left(end));
+            }
+            run.clear();
+        };
+        while (i < chars.size()) {
+            const qsizetype length = chars.at(i).isHighSurrogate() && i + 1 < chars.size() ? 2 : 1;
+            const QString ch = chars.mid(i, length);
+            i += length;
+            const qreal advance = face.advance(ch);
+            const bool blank = ch == QLatin1String(" ") && !underline;
+            if (run.isEmpty() || advance != runAdvance) {
+                flush();
+                // A blank of another width starts nothing: it draws nothing.
+                if (blank) {
+                    ++cell;
+                    continue;
+                }
+                runCell = cell;
+                runAdvance = advance;
+            }
+            run += ch;
+            ++cell;
+        }
+        flush();
+    }
+
+    Face& faceOf(const CanvasFont& font) {
+        const QString key = toQString(font.face) + QLatin1Char('/') +
+                            QString::number(font.pixelHeight) + QLatin1Char('/') +
+                            QString::number(font.weight) + QLatin1String(font.italic ? "i" : "") +
+                            QLatin1String(font.underline ? "u" : "");
+        auto it = faces_.find(key);
+        if (it == faces_.end()) {
+            auto face = std::make_shared<Face>();
+            face->font = toQFont(font);
+            face->metrics = QFontMetricsF(face->font);
+            face->ascent = QFontMetrics(face->font).ascent();
+            it = faces_.insert(key, face);
+        }
+        return *it.value();
+    }
+
+    QPicture picture_;
+    QPainter painter_;
+    std::string path_;
+    PageGeometry geometry_;
+    QHash<QString, std::shared_ptr<Face>> faces_;
+    std::vector<PendingLine> pending_;
+};
+
+void setOrientation(QPrinter& printer, bool landscape) {
+    printer.setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+}
+
+class QtPagePrinter : public PagePrinter {
+  public:
+    QtPagePrinter() : printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {}
+
+    bool choose(PrintChoice& choice, bool landscape) override {
+        if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return false;
+        printer_->setPrintRange(QPrinter::PageRange);
+        printer_->setFromTo(choice.from, choice.to);
+        printer_->setCopyCount(std::max(1, choice.copies));
+        QPrintDialog dialog(printer_.get(), QApplication::activeWindow());
+        dialog.setMinMax(1, 9999);
+        dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+        dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
+        dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+        if (dialog.exec() != QDialog::Accepted) return false;
+        if (printer_->printRange() == QPrinter::PageRange && printer_->fromPage() > 0) {
+            choice.from = printer_->fromPage();
+            choice.to = printer_->toPage();
+        } else {
+            choice.from = 1;
+            choice.to = 9999;
+        }
+        choice.copies = std::max(1, printer_->copyCount());
+        // Our own loop makes the copies, one job each.
+        printer_->setCopyCount(1);
+        printer_->setPrintRange(QPrinter::AllPages);
+        setOrientation(*printer_, landscape);
+        return true;
+    }
+
+    bool chooseDefault(bool landscape) override {
+        const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+        if (info.isNull() || info.printerName().isEmpty()) return false;
+        printer_ = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+        printer_->setCopyCount(1);
+        setOrientation(*printer_, landscape);
+        return true;
+    }
+
+    int beginJob(const std::string& name) override {
+        printer_->setDocName(toQString(name));
+        first_ = true;
+        if (!painter_.begin(printer_.get())) {
+            error_ = "A nyomtatás nem indítható: " + toStdString(printer_->printerName());
+            return 0;
+        }
+        return 1;
+    }
+
+    int printPage(const std::string& pageFile, const PageGeometry& geometry) override {
+        if (!painter_.isActive()) return 0;
+        QPicture picture;
+        if (!picture.load(toQString(pageFile))) return 0;
+        if (!first_ && !printer_->newPage()) return 0;
+        first_ = false;
+        const QRectF page = printer_->pageLayout().paintRectPixels(printer_->resolution());
+        drawScaled(painter_, picture, geometry, QRectF(0, 0, page.width(), page.height()));
+        return 1;
+    }
+
+    int endJob() override {
+        if (!painter_.isActive()) return 0;
+        if (!painter_.end()) {
+            error_ = "A nyomtatás nem fejezhető be: " + toStdString(printer_->printerName());
+            return 0;
+        }
+        return 1;
+    }
+
+    std::string lastError() const override { return error_; }
+
+    static void drawScaled(QPainter& painter, const QPicture& picture, const PageGeometry& geometry,
+                           const QRectF& target) {
+        const qreal w = geometry.width > 0 ? geometry.width : target.width();
+        const qreal h = geometry.height > 0 ? geometry.height : target.height();
+        const qreal scale = std::min(target.width() / w, target.height() / h);
+        painter.save();
+        painter.translate(target.topLeft());
+        painter.scale(scale, scale);
+        painter.setClipRect(QRectF(0, 0, w, h));
+        painter.drawPicture(0, 0, picture);
+        painter.restore();
+    }
+
+  private:
+    std::unique_ptr<QPrinter> printer_;
+    QPainter painter_;
+    bool first_ = true;
+    std::string error_;
+};
+
+std::unique_ptr<QGuiApplication> offscreenApplication;
+char offscreenName[] = "kertoctl";
+char* offscreenArgv[] = {offscreenName, nullptr};
+int offscreenArgc = 1;
+
+}  // namespace
+
+bool playPageFile(QPainter& painter, const std::string& path, const PageGeometry& geometry,
+                  const QRectF& target) {
+    QPicture picture;
+    if (!picture.load(toQString(path))) return false;
+    QtPagePrinter::drawScaled(painter, picture, geometry, target);
+    return true;
+}
+
+QImage renderPageFile(const std::string& path, const PageGeometry& geometry, int pixelWidth) {
+    QPicture picture;
+    if (geometry.width <= 0 || geometry.height <= 0 || !picture.load(toQString(path)))
+        return QImage();
+    const int pixelHeight = std::max(
+        1, static_cast<int>(static_cast<qint64>(pixelWidth) * geometry.height / geometry.width));
+    QImage image(pixelWidth, pixelHeight, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    QtPagePrinter::drawScaled(painter, picture, geometry, QRectF(0, 0, pixelWidth, pixelHeight));
+    painter.end();
+    return image;
+}
+
+int writePdfPages(const std::vector<std::string>& pages, const PageGeometry& geometry,
+                  const std::string& title, const std::string& path) {
+    QFile file(toQString(path));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return 0;
+    bool ok = true;
+    {
+        QPdfWriter writer(&file);
+        writer.setTitle(toQString(title));
+        writer.setCreator(QStringLiteral("Kerto"));
+        writer.setResolution(kDeviceDpi);
+        writer.setPageLayout(
+            QPageLayout(QPageSize(QPageSize::A4),
+                        geometry.landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                        QMarginsF(kBorderMillimetres, kBorderMillimetres, kBorderMillimetres,
+                                  kBorderMillimetres),
+                        QPageLayout::Millimeter));
+        QPainter painter;
+        if (!painter.begin(&writer)) {
+            ok = false;
+        } else {
+            const QRectF page = writer.pageLayout().paintRectPixels(kDeviceDpi);
+            const QRectF target(0, 0, page.width(), page.height());
+            bool first = true;
+            for (const std::string& pageFile : pages) {
+                QPicture picture;
+                if (!picture.load(toQString(pageFile))) continue;  // a lost page is skipped
+                if (!first && !writer.newPage()) ok = false;
+                first = false;
+                QtPagePrinter::drawScaled(painter, picture, geometry, target);
+            }
+            if (!painter.end()) ok = false;
+        }
+    }
+    ok = ok && file.flush();
+    file.close();
+    ok = ok && file.error() == QFileDevice::NoError;
+    if (!ok) file.remove();
+    return ok ? 1 : 0;
+}
+
+void installQtPageGraphics() {
+    setPageCanvasFactory([] { return std::make_unique<QtPageCanvas>(); });
+    setPagePrinterFactory([] { return std::make_unique<QtPagePrinter>(); });
+    setPdfPageWriter(writePdfPages);
+}
+
+void removeQtPageGraphics() {
+    setPageCanvasFactory(nullptr);
+    setPagePrinterFactory(nullptr);
+    setPdfPageWriter(nullptr);
+}
+
+int startPageGraphics() {
+    if (!QCoreApplication::instance()) {
+        // No screen is needed to record pages or write a PDF.
+        qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
+        offscreenApplication = std::make_unique<QGuiApplication>(offscreenArgc, offscreenArgv);
+    }
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return 0;
+    installQtPageGraphics();
+    return 1;
+}
+
+void stopPageGraphics() {
+    removeQtPageGraphics();
+    offscreenApplication.reset();
+}
+
+}  // namespace kerto

@@ -1,0 +1,193 @@
+#include "print/page_output.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+
+#include "print/pdf_output.h"
+#include "tests/print/print_test_support.h"
+
+namespace kerto {
+namespace {
+
+namespace fs = std::filesystem;
+using test::PrinterScript;
+using test::readWholeFile;
+
+std::vector<std::string> pageNames(int from, int to) {
+    std::vector<std::string> names;
+    for (int page = from; page <= to; ++page) {
+        char name[16];
+        std::snprintf(name, sizeof name, "BT%04d.pic", page);
+        names.push_back(name);
+    }
+    return names;
+}
+
+class PageOutputTest : public ::testing::Test {
+  protected:
+    void SetUp() override { test::useRecordingPrinter(script); }
+
+    test::PrintScratch scratch;
+    test::ScriptedUserIo user;
+    PrinterScript script;
+};
+
+TEST_F(PageOutputTest, ChosenRangeAndCopies) {
+    PrintDevice device;
+    test::recordPages(device, 5);
+    const struct {
+        int from;
+        int to;
+        int copies;
+        std::vector<std::vector<std::string>> jobs;
+    } cases[] = {
+        {3, 9999, 1, {pageNames(3, 5)}},
+        {1, 9999, 2, {pageNames(1, 5), pageNames(1, 5)}},
+        {2, 2, 1, {pageNames(2, 2)}},
+        {6, 9999, 1, {{}}},
+    };
+    for (const auto& c : cases) {
+        script.jobs.clear();
+        script.answer = PrintChoice{c.from, c.to, c.copies};
+        EXPECT_EQ(printPages(device), 1);
+        ASSERT_EQ(script.jobs.size(), c.jobs.size()) << c.from << "-" << c.to;
+        for (std::size_t j = 0; j < c.jobs.size(); ++j) {
+            EXPECT_EQ(script.jobs[j].name, "Nyomtatás");
+            EXPECT_EQ(script.jobs[j].pages, c.jobs[j]) << c.from << "-" << c.to << " job " << j;
+        }
+    }
+    EXPECT_TRUE(script.presetWasFullRange);
+    EXPECT_TRUE(device.printed());
+    EXPECT_TRUE(user.messages.empty());
+}
+
+TEST_F(PageOutputTest, CancelPrintsNothing) {
+    PrintDevice device;
+    test::recordPages(device, 2, true);
+    script.cancel = true;
+    EXPECT_EQ(printPages(device), 0);
+    EXPECT_TRUE(script.jobs.empty());
+    EXPECT_FALSE(device.printed());
+    EXPECT_EQ(script.landscapes, std::vector<bool>{true});  // the device's orientation
+    EXPECT_TRUE(user.messages.empty());
+}
+
+TEST_F(PageOutputTest, AJobThatCannotStartIsNamedAndTheNextCopyGoes) {
+    PrintDevice device;
+    test::recordPages(device, 2);
+    script.answer = PrintChoice{1, 9999, 2};
+    script.jobsThatFail = 1;
+    EXPECT_EQ(printPages(device), 1);
+    ASSERT_EQ(script.jobs.size(), 1u);
+    EXPECT_EQ(script.jobs[0].pages, pageNames(1, 2));
+    ASSERT_EQ(user.messages.size(), 1u);
+    EXPECT_EQ(user.messages[0].title, "GetLastError");
+    EXPECT_EQ(user.messages[0].text, "A nyomtató nem válaszol.");
+    EXPECT_TRUE(device.printed());
+
+    PrintDevice other;
+    test::recordPages(other, 1);
+    script.answer = PrintChoice{1, 9999, 1};
+    script.jobsThatFail = 1;
+    EXPECT_EQ(printPages(other), 0);
+    EXPECT_FALSE(other.printed());
+}
+
+struct PdfFacts {
+    bool valid = false;
+    int pages = 0;
+    std::vector<std::pair<double, double>> sizes;  // media boxes in points
+};
+
+// What a PDF reader needs first: the header, the trailer, the page tree's count and each page's
+// media box.
+PdfFacts readPdf(const std::string& path) {
+    const std::string bytes = readWholeFile(path);
+    PdfFacts facts;
+    facts.valid = bytes.rfind("%PDF-1.", 0) == 0 && bytes.find("%%EOF") != std::string::npos &&
+                  bytes.find("startxref") != std::string::npos;
+    std::smatch m;
+    if (std::regex_search(bytes, m, std::regex(R"(/Type\s*/Pages\b[^>]*?/Count\s+(\d+))")))
+        facts.pages = std::stoi(m[1]);
+    const std::regex box(R"(/MediaBox\s*\[\s*0\s+0\s+([0-9.]+)\s+([0-9.]+)\s*\])");
+    for (auto it = std::sregex_iterator(bytes.begin(), bytes.end(), box);
+         it != std::sregex_iterator(); ++it)
+        facts.sizes.push_back({std::stod((*it)[1]), std::stod((*it)[2])});
+    return facts;
+}
+
+TEST_F(PageOutputTest, PdfOfAJob) {
+    PrintDevice portrait;
+    test::recordPages(portrait, 2);
+    const std::string path = scratch.dir.path() + "lista.pdf";
+    ASSERT_EQ(writePdf(portrait, path), 1);
+    PdfFacts facts = readPdf(path);
+    EXPECT_TRUE(facts.valid);
+    EXPECT_EQ(facts.pages, 2);
+    ASSERT_FALSE(facts.sizes.empty());
+    EXPECT_NEAR(facts.sizes[0].first, 595.3, 1.0);  // A4
+    EXPECT_NEAR(facts.sizes[0].second, 841.9, 1.0);
+
+    PrintDevice landscape;
+    test::recordPages(landscape, 1, true);
+    ASSERT_EQ(writePdf(landscape, path), 1);
+    facts = readPdf(path);
+    EXPECT_EQ(facts.pages, 1);
+    ASSERT_FALSE(facts.sizes.empty());
+    EXPECT_GT(facts.sizes[0].first, facts.sizes[0].second);
+    EXPECT_TRUE(user.messages.empty());
+}
+
+TEST_F(PageOutputTest, LostPagesAreSkipped) {
+    PrintDevice device;
+    test::recordPages(device, 4);
+    std::ofstream(device.pages()[1], std::ios::trunc) << "QPIC nem oldal";
+    {
+        // Cut short: the file's own checksum no longer holds.
+        const std::string bytes = readWholeFile(device.pages()[2]);
+        std::ofstream(device.pages()[2], std::ios::binary | std::ios::trunc)
+            << bytes.substr(0, bytes.size() / 2);
+    }
+    fs::remove(device.pages()[3]);
+    const std::string path = scratch.dir.path() + "lista.pdf";
+    ASSERT_EQ(writePdf(device, path), 1);
+    EXPECT_EQ(readPdf(path).pages, 1);
+}
+
+TEST_F(PageOutputTest, PdfThatCannotBeWritten) {
+    PrintDevice device;
+    test::recordPages(device, 1);
+    EXPECT_EQ(writePdf(device, scratch.dir.path() + "nincs/lista.pdf"), 0);
+    EXPECT_EQ(presentToFile(device, scratch.dir.path() + "nincs/lista.pdf"), 0);
+    ASSERT_EQ(user.messages.size(), 1u);
+    EXPECT_EQ(user.messages[0].text,
+              "A PDF fájl nem írható: " + scratch.dir.path() + "nincs/lista.pdf");
+    EXPECT_FALSE(fs::exists(scratch.dir.path() + "nincs"));
+}
+
+TEST_F(PageOutputTest, PresentedToFiles) {
+    PrintDevice graphic;
+    test::recordPages(graphic, 3);
+    ASSERT_EQ(presentToFile(graphic, scratch.dir.path() + "a.pdf"), 1);
+    EXPECT_EQ(readPdf(scratch.dir.path() + "a.pdf").pages, 3);
+
+    PrintDevice text;
+    ASSERT_EQ(text.create("Lista", true, 80, true, scratch.dir.path() + "O100.prn", 66), 1);
+    ASSERT_EQ(text.startDoc("Lista"), 1);
+    text.say(0, 0, std::string("\x1b@", 2));
+    text.say(0, 2, "Fejléc");
+    text.say(1, 0, "Sor");
+    ASSERT_EQ(text.finish(), 1);
+    ASSERT_EQ(presentToFile(text, scratch.dir.path() + "lista.txt"), 1);
+    EXPECT_EQ(readWholeFile(scratch.dir.path() + "lista.txt"),
+              "\x1b@Fejl\xe9"
+              "c\r\nSor");
+    EXPECT_EQ(writePdf(text, scratch.dir.path() + "b.pdf"), 0);
+    EXPECT_TRUE(user.messages.empty());
+}
+
+}  // namespace
+}  // namespace kerto
