@@ -12,6 +12,7 @@
 
 #include "browse/builders.h"
 #include "browse/export.h"
+#include "browse/print_grid.h"
 #include "db/alias.h"
 #include "db/connection.h"
 #include "db/cursor.h"
@@ -24,8 +25,11 @@
 #include "lists/list_browser.h"
 #include "platform/log_sink.h"
 #include "platform/paths.h"
+#include "platform/qt/gui.h"
 #include "platform/terminal.h"
 #include "platform/user_io.h"
+#include "print/pdf_output.h"
+#include "print/print_device.h"
 #include "rtl/named_values.h"
 
 namespace {
@@ -304,6 +308,32 @@ std::unique_ptr<TableBrowser> exportedBrowser(Connection& connection, const std:
     return browser;
 }
 
+// The grid print of the browser into a PDF or a text file. The job's files go into a directory
+// of this run's own, removed afterwards.
+int printToFile(TableBrowser& browser, bool pdf, const std::string& file) {
+    std::error_code ec;
+    std::string pattern = (std::filesystem::temp_directory_path(ec) / "kertoctl-XXXXXX").string();
+    if (ec || !mkdtemp(pattern.data())) {
+        userIo().message(kMessageTitle, "Az ideiglenes könyvtár nem hozható létre.");
+        return 0;
+    }
+    setText("TMP_DIR", pattern + "/");
+    if (pdf && !startHeadlessPrinting()) {
+        userIo().message(kMessageTitle, "PDF nem készíthető: a grafikus nyomtatás nem érhető el.");
+        std::filesystem::remove_all(pattern, ec);
+        return 0;
+    }
+    setPrintPresenter([&](PrintDevice& device) { return presentToFile(device, file); });
+    PrinterSettings settings;
+    settings.mode = pdf ? "DC" : "";
+    const int ok = printGrid(browser, settings);
+    setPrintPresenter(nullptr);
+    if (pdf) stopHeadlessPrinting();
+    std::filesystem::remove_all(pattern, ec);
+    if (!ok) userIo().message(kMessageTitle, "A nyomtatás sikertelen: " + file);
+    return ok;
+}
+
 int exportTable(const std::string& alias, const std::string& name, const std::string& kind,
                 const std::string& file) {
     auto connection = openDatabase(alias, false);
@@ -315,9 +345,14 @@ int exportTable(const std::string& alias, const std::string& name, const std::st
     if (kind == "--csv" || kind == "--html") {
         ok = exportBrowser(*browser, kind == "--csv" ? ExportMode::Csv : ExportMode::Html, file);
         if (!ok) userIo().message(kMessageTitle, kExportFailed);
+    } else {
+        ok = printToFile(*browser, kind == "--pdf", file);
     }
     if (!ok) return kExitFailed;
-    std::printf("%s: %s\n", kExportDone, file.c_str());
+    if (kind == "--csv" || kind == "--html")
+        std::printf("%s: %s\n", kExportDone, file.c_str());
+    else
+        std::printf("A nyomtatás elkészült: %s\n", file.c_str());
     return kExitOk;
 }
 

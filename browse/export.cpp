@@ -569,7 +569,10 @@ int exportDialog(TableBrowser& browser) {
 }
 
 void registerExport() {
-    browserDialogs().exportGrid = [](TableBrowser& b) { exportDialog(b); };
+    // Whatever asks, the rows leave the program only with the print right.
+    browserDialogs().exportGrid = [](TableBrowser& b) {
+        if (b.rights.size() > kRightPrint && b.rights[kRightPrint] == 'I') exportDialog(b);
+    };
 }
 
 }  // namespace kerto

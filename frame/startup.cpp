@@ -6,6 +6,7 @@
 
 #include "browse/export.h"
 #include "browse/find_filter_sort.h"
+#include "browse/print_grid.h"
 #include "browse/record_actions.h"
 #include "db/alias.h"
 #include "db/connection.h"
@@ -181,6 +182,7 @@ int runProgram(const std::string& alias) {
     registerRecordActions();
     registerFindFilterSort();
     registerExport();
+    registerPrintGrid();
     registerListHandlers();
     bindDictionaryHooks();
     if (!bindOdbc()) {

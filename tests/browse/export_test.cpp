@@ -268,6 +268,7 @@ TEST_P(ExportTest, DialogSavesReportsAndRefuses) {
     registerExport();
     b->rights = "IIIIN";
     b->key(kKeyF12, {false, true, false});  // no print right: nothing opens
+    b->command(3002);
     EXPECT_TRUE(dialogs.runs.empty());
     b->rights = "IIIII";
     b->key(kKeyF12, {false, true, false});
