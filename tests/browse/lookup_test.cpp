@@ -1,6 +1,7 @@
 // The lookups as the fields of a form open them: the table and list lookups with the fake
 // dialog system, the F1 hooks with their modifier keys, the item lookup and the description.
 #include "browse/lookup.h"
+#include "lists/list_lookup.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,6 @@
 #include "frame/database_setup.h"
 #include "frame/dictionary_hooks.h"
 #include "frame/users.h"
-#include "lists/list_lookup.h"
 #include "rtl/named_values.h"
 #include "tests/support/db_fixture.h"
 #include "tests/support/dictionary_guard.h"
