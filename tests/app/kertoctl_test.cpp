@@ -191,5 +191,40 @@ TEST_P(KertoctlExport, WritesTheTableOrSaysWhyNot) {
     EXPECT_FALSE(std::filesystem::exists(files.path() + "x.csv"));
 }
 
+TEST_P(KertoctlExport, PrintsATableOrAListIntoAPdfOrATextFile) {
+    dropTable("lista_f");
+    dropTable("lista_a");
+    db->loadTableNames();
+    checkSchema(*db);
+    run({"DELETE FROM lista_f WHERE LI1_01 = 'KVV'", "DELETE FROM lista_a WHERE LI2_01 = 'KVV'",
+         "INSERT INTO lista_f (LI1_01, LI1_02, LI1_03, LI1_04, LI1_05, LI1_07, LI1_20, LI1_21, "
+         "LI1_22) VALUES ('KVV', 'Vevők listája', 't111', 'T111_01', 't111', ';;;;', '', 1, 1)",
+         "INSERT INTO lista_a (LI2_01, LI2_03, LI2_04, LI2_05, LI2_06, LI2_07, LI2_11, LI2_14, "
+         "LI2_16) VALUES ('KVV', 'Név', '', 'C', 20, 'T111_02', 1, '01', 0)",
+         "INSERT INTO lista_a (LI2_01, LI2_03, LI2_04, LI2_05, LI2_06, LI2_07, LI2_11, LI2_14, "
+         "LI2_16) VALUES ('KVV', 'Város', '', 'C', 20, 'T111_03', 1, '02', 0)"});
+    const std::string target = "'" + alias + "' ";
+    Outcome pdf = kertoctl(files, "export " + target + "t111 --pdf '" + files.path() + "v.pdf'");
+    ASSERT_EQ(pdf.status, 0) << pdf.output;
+    EXPECT_EQ(slurp(files.path() + "v.pdf").rfind("%PDF", 0), 0u);
+
+    Outcome prn = kertoctl(files, "export " + target + "KVV --prn '" + files.path() + "v.prn'");
+    ASSERT_EQ(prn.status, 0) << prn.output;
+    const std::string text = slurp(files.path() + "v.prn");
+    // The list's caption and rows, in the character printer's code page.
+    EXPECT_NE(text.find("Vev\xF5k list\xE1ja"), std::string::npos) << text;
+    EXPECT_NE(text.find("\r\nKov\xE1"
+                        "cs P\xE9"
+                        "cs"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find(" O100"), std::string::npos);
+
+    Outcome csv = kertoctl(files, "export " + target + "KVV --csv '" + files.path() + "l.csv'");
+    ASSERT_EQ(csv.status, 0) << csv.output;
+    EXPECT_EQ(slurp(files.path() + "l.csv"),
+              "\xEF\xBB\xBFNév;Város\r\n\"a;b\";<b>\r\nKovács;Pécs\r\n");
+}
+
 }  // namespace
 }  // namespace kerto::test
