@@ -1,5 +1,5 @@
 // Export and print of a list browser over document lines joined to their items: CSV and HTML of
-// the whole list, and the grid print of a part of it into page files, a PDF and a text job.
+// the whole list, and the grid print of 10,000 of its rows into page files, a PDF and a text job.
 //   export [alias] [rows]   (alias: a data source name or a .db file; default a new SQLite
 //                           file in /tmp; rows 100,000). KERTO_BENCH_REUSE=1 keeps t011.
 #include "browse/export.h"
@@ -12,11 +12,17 @@
 
 #include "bench/bench_util.h"
 #include "bench/t011_rows.h"
+#include "browse/print_grid.h"
 #include "db/connection.h"
 #include "db/cursor.h"
 #include "db/odbc_api.h"
 #include "db/schema.h"
+#include "db/sql_text.h"
 #include "lists/list_browser.h"
+#include "platform/qt/gui.h"
+#include "print/pdf_output.h"
+#include "print/print_device.h"
+#include "rtl/named_values.h"
 
 using namespace kerto;
 using kerto::bench::peakMegabytes;
@@ -30,8 +36,8 @@ bool defineList(Connection& db, const std::string& code, const std::string& filt
         "DELETE FROM lista_f WHERE LI1_01 = '" + code + "'",
         "DELETE FROM lista_a WHERE LI2_01 = '" + code + "'",
         "INSERT INTO lista_f (LI1_01, LI1_02, LI1_03, LI1_04, LI1_05, LI1_06) VALUES ('" + code +
-            "', 'Tételek', 'biz_t', 'BT_01, BT_02, BT_17', 't011, t110', 'BT_04 = T110_01" +
-            filter + "')",
+            "', 'Tételek', 'biz_t', 'BT_01, BT_02, BT_17', 't011, t110', " +
+            quoteValue("BT_04 = T110_01" + filter) + ")",
     };
     // Widths in characters: the print's columns come to 118, the 132-column layout.
     const char* columns[][6] = {
@@ -85,6 +91,31 @@ void exportFigures(TableBrowser& b, ExportMode mode, const char* what, const std
     std::filesystem::remove(path, ec);
 }
 
+// One grid print of the browser with the presenter given; pages per second of the whole print.
+void printFigures(TableBrowser& b, const char* what, bool graphic,
+                  const PrintPresenter& presenter) {
+    PrinterSettings settings;
+    settings.mode = graphic ? "DC" : "";
+    long pages = 0, columns = 0;
+    double presented = 0;
+    setPrintPresenter([&](PrintDevice& device) {
+        pages = device.pageCount();
+        columns = device.columns();
+        const double start = seconds();
+        const int ok = presenter ? presenter(device) : 1;
+        presented = seconds() - start;
+        return ok;
+    });
+    const double start = seconds();
+    const int ok = printGrid(b, settings);
+    const double elapsed = seconds() - start;
+    setPrintPresenter(nullptr);
+    std::printf("  %-12s %s: %ld pages of %ld columns in %.2f s = %.1f pages/s", what,
+                ok ? "ok" : "FAILED", pages, columns, elapsed, pages / elapsed);
+    if (presenter) std::printf(" (the file alone %.2f s)", presented);
+    std::printf("\n");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -108,6 +139,28 @@ int main(int argc, char** argv) {
     std::printf("export of the whole list:\n");
     exportFigures(*browser, ExportMode::Csv, "CSV", out + ".csv");
     exportFigures(*browser, ExportMode::Html, "HTML", out + ".html");
-    std::printf("peak memory: %.0f MB\n", peakMegabytes());
+
+    // The print: 10,000 rows in the 132-column layout.
+    if (!defineList(db, "BPR", " AND BT_17 < '0010000'")) return 1;
+    auto printed = openListBrowser(db, rights, "BPR", false, nullptr, true);
+    if (!printed) return 1;
+    printed->resize(800, 31 * 20);
+    if (!startHeadlessPrinting()) return 1;
+    const std::string directory = out + "_tmp/";
+    std::filesystem::create_directories(directory);
+    setText("TMP_DIR", directory);
+    std::printf("grid print of %ld rows (goals: >= 50 pages/s recorded, >= 20 pages/s PDF):\n",
+                printed->cursor->rowCount());
+    printFigures(*printed, "page files", true, nullptr);
+    const std::string pdf = out + ".pdf";
+    printFigures(*printed, "PDF", true, [&](PrintDevice& device) { return writePdf(device, pdf); });
+    std::error_code ec;
+    std::printf("  PDF size %.1f MB\n",
+                static_cast<double>(std::filesystem::file_size(pdf, ec)) / 1e6);
+    printFigures(*printed, "text job", false, nullptr);
+    std::filesystem::remove(pdf, ec);
+    std::filesystem::remove_all(directory, ec);
+    stopHeadlessPrinting();
+    std::printf("peak memory: %.0f MB (goal < 300 MB)\n", peakMegabytes());
     return 0;
 }
