@@ -183,10 +183,16 @@ class GridPrint {
 
     void header(PrintDevice& device, long page) {
         device.say(0, 0, settings_.graphic() ? std::string() : settings_.pageStart, "", &font_);
-        device.say(1, 0, setting(kSetCegnev) + " " + kGridJobName, "", &font_);
+        // Long names are cut before the date and the page number: on a character printer a
+        // text running into them would push the rest of the page down a line.
+        const std::string company = setting(kSetCegnev) + " " + kGridJobName;
+        device.say(1, 0, std::string(cutChars(company, static_cast<std::size_t>(lineWidth_ - 11))),
+                   "", &font_);
         device.say(1, lineWidth_ - 10, todayText(), "", &font_);
-        const int captionLength = static_cast<int>(charCount(browser_.caption));
-        device.say(2, std::max(0, (lineWidth_ - captionLength) / 2), browser_.caption, "", &font_);
+        const std::string caption(
+            cutChars(browser_.caption, static_cast<std::size_t>(lineWidth_ - 18)));
+        const int captionLength = static_cast<int>(charCount(caption));
+        device.say(2, std::max(0, (lineWidth_ - captionLength) / 2), caption, "", &font_);
         char number[32];
         std::snprintf(number, sizeof number, "%04ld%s", page, ".LAP");
         device.say(2, lineWidth_ - 8, number, "", &font_);

@@ -145,6 +145,7 @@ TEST_P(PrintGridTest, LineWidthAndFontFollowTheColumns) {
                                       "', 1)"});
         auto b = browserOver({column("K", "Kód"), column("NAME", "Név")});
         jobs.clear();
+        if (!isMaria()) pictureName = "grid_" + std::to_string(c.columns);
         ASSERT_EQ(printGrid(*b, graphic()), 1) << c.columns;
         ASSERT_EQ(jobs.size(), 1u);
         EXPECT_FALSE(jobs[0].text);
@@ -194,6 +195,28 @@ TEST_P(PrintGridTest, TextJobHasTheHeaderPageBreaksAndTotals) {
     expected += "\r\n" + padTo("Összesen", 16) + "     60.00";
     EXPECT_EQ(cp1250ToUtf8(jobs[0].bytes), expected);
     EXPECT_EQ(jobs[0].bytes.find("Ã"), std::string::npos);  // CP1250, not UTF-8
+}
+
+TEST_P(PrintGridTest, LongNamesLeaveTheHeaderRowsInPlace) {
+    fill(1);
+    setting(kSetCegnev, std::string(90, 'C'));
+    auto b = browserOver({column("K", "Kód"), column("NAME", "Név")});
+    b->caption = std::string(100, 'L');
+    PrinterSettings text;
+    ASSERT_EQ(printGrid(*b, text), 1);
+    ASSERT_EQ(jobs.size(), 1u);
+    const std::string bytes = cp1250ToUtf8(jobs[0].bytes);
+    std::vector<std::string> lines;
+    for (std::size_t from = 0;;) {
+        const std::size_t end = bytes.find("\r\n", from);
+        lines.push_back(bytes.substr(from, end == std::string::npos ? end : end - from));
+        if (end == std::string::npos) break;
+        from = end + 2;
+    }
+    ASSERT_EQ(lines.size(), 6u) << bytes;
+    EXPECT_EQ(lines[1], std::string(69, 'C') + " " + today());
+    EXPECT_EQ(lines[2], std::string(9, ' ') + std::string(62, 'L') + " 0001.LAP");
+    EXPECT_EQ(lines[3], "Kód  Név");
 }
 
 TEST_P(PrintGridTest, OnePrintAtATimeAndTheBrowserKeepsItsRows) {
