@@ -1,24 +1,35 @@
 // kertoctl: the program's functions without a screen.
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "browse/builders.h"
+#include "browse/export.h"
+#include "browse/print_grid.h"
 #include "db/alias.h"
 #include "db/connection.h"
 #include "db/cursor.h"
 #include "db/cursor_guard.h"
+#include "db/parameters.h"
+#include "dict/dictionary.h"
 #include "frame/activity_log.h"
 #include "frame/database_setup.h"
 #include "frame/login.h"
+#include "lists/list_browser.h"
 #include "platform/log_sink.h"
 #include "platform/paths.h"
+#include "platform/qt/gui.h"
 #include "platform/terminal.h"
 #include "platform/user_io.h"
+#include "print/pdf_output.h"
+#include "print/print_device.h"
 #include "rtl/named_values.h"
 
 namespace {
@@ -45,6 +56,9 @@ void usage() {
         "                                 sora, vagy a terminálon kétszer beírva\n"
         "  check [adatbázis]              táblák és rendszerparaméterek ellenőrzése\n"
         "  sql   [adatbázis] \"utasítás\"   egy SQL utasítás futtatása (véglegesítéssel)\n"
+        "  export adatbázis TÁBLA|LISTAKÓD --pdf|--csv|--html|--prn FÁJL\n"
+        "                                 egy tábla vagy lista nyomtatása PDF-be vagy\n"
+        "                                 szövegfájlba (.prn), exportja CSV-be vagy HTML-be\n"
         "Az adatbázis egy ODBC adatforrás neve, vagy egy .db fájl\n"
         "(alapértelmezés: %s a program adatkönyvtárában).\n",
         kDefaultAlias);
@@ -259,6 +273,89 @@ int runSql(const std::string& alias, const std::string& sql) {
     return odbcOk(connection->commit()) ? kExitOk : kExitFailed;
 }
 
+// The table of the name (its SQL name or its alias), or -1.
+int tableOfName(const std::string& name) {
+    const int byName = tableNumber(name);
+    if (byName >= 0) return byName;
+    for (int t = 0; t < kTableCount; ++t)
+        if (const TableDef* def = tableDef(t); def && asciiLower(def->alias) == asciiLower(name))
+            return t;
+    return -1;
+}
+
+// A browser over a dictionary table or else a stored list; null after a message.
+std::unique_ptr<TableBrowser> exportedBrowser(Connection& connection, const std::string& name) {
+    std::unique_ptr<TableBrowser> browser;
+    if (const int table = tableOfName(name); table >= 0) {
+        if (!connection.tableExists(tableName(table))) {
+            userIo().message(kMessageTitle, std::string("A(z) ") + tableName(table) +
+                                                " tábla nincs meg az adatbázisban.");
+            return nullptr;
+        }
+        browser = buildTableBrowser(connection, table, "IIIII");
+    } else {
+        std::string rights = "IIIII";
+        browser = openListBrowser(connection, rights, name, false, nullptr, true);
+        if (!browser) {
+            userIo().message(kMessageTitle, "Nincs ilyen tábla vagy lista: " + name);
+            return nullptr;
+        }
+    }
+    if (!browser || !browser->cursor || !browser->cursor->isOpen()) {
+        userIo().message(kMessageTitle, "A(z) " + name + " lekérdezése sikertelen.");
+        return nullptr;
+    }
+    return browser;
+}
+
+// The grid print of the browser into a PDF or a text file. The job's files go into a directory
+// of this run's own, removed afterwards.
+int printToFile(TableBrowser& browser, bool pdf, const std::string& file) {
+    std::error_code ec;
+    std::string pattern = (std::filesystem::temp_directory_path(ec) / "kertoctl-XXXXXX").string();
+    if (ec || !mkdtemp(pattern.data())) {
+        userIo().message(kMessageTitle, "Az ideiglenes könyvtár nem hozható létre.");
+        return 0;
+    }
+    setText("TMP_DIR", pattern + "/");
+    if (pdf && !startHeadlessPrinting()) {
+        userIo().message(kMessageTitle, "PDF nem készíthető: a grafikus nyomtatás nem érhető el.");
+        std::filesystem::remove_all(pattern, ec);
+        return 0;
+    }
+    setPrintPresenter([&](PrintDevice& device) { return presentToFile(device, file); });
+    PrinterSettings settings;
+    settings.mode = pdf ? "DC" : "";
+    const int ok = printGrid(browser, settings);
+    setPrintPresenter(nullptr);
+    if (pdf) stopHeadlessPrinting();
+    std::filesystem::remove_all(pattern, ec);
+    if (!ok) userIo().message(kMessageTitle, "A nyomtatás sikertelen: " + file);
+    return ok;
+}
+
+int exportTable(const std::string& alias, const std::string& name, const std::string& kind,
+                const std::string& file) {
+    auto connection = openDatabase(alias, false);
+    if (!connection) return kExitFailed;
+    loadSystemParameters(*connection);
+    auto browser = exportedBrowser(*connection, name);
+    if (!browser) return kExitFailed;
+    int ok = 0;
+    if (kind == "--csv" || kind == "--html") {
+        ok = exportBrowser(*browser, kind == "--csv" ? ExportMode::Csv : ExportMode::Html, file);
+        if (!ok) userIo().message(kMessageTitle, kExportFailed);
+    } else {
+        ok = printToFile(*browser, kind == "--pdf", file);
+    }
+    if (!ok) return kExitFailed;
+    if (kind == "--csv" || kind == "--html")
+        std::printf("%s: %s\n", kExportDone, file.c_str());
+    else
+        std::printf("A nyomtatás elkészült: %s\n", file.c_str());
+    return kExitOk;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -302,6 +399,17 @@ int main(int argc, char** argv) {
             (isEmbeddedAlias(args[0]) || args[0].find_first_of(" \t\r\n") == std::string::npos))
             return refuse("Hiányzik az SQL utasítás (adatbázis: " + args[0] + ").");
         rc = args.size() == 2 ? runSql(args[0], args[1]) : runSql("", args[0]);
+    } else if (command == "export") {
+        static const char* kinds[] = {"--pdf", "--csv", "--html", "--prn"};
+        if (args.size() != 4)
+            return refuse(
+                "Az export parancs: kertoctl export ADATBÁZIS TÁBLA|LISTAKÓD "
+                "--pdf|--csv|--html|--prn FÁJL");
+        if (std::find(std::begin(kinds), std::end(kinds), args[2]) == std::end(kinds))
+            return refuse("Ismeretlen kimenet: " + args[2] + " (--pdf, --csv, --html vagy --prn)");
+        if (args[3].empty() || args[1].empty())
+            return refuse("Hiányzik a tábla, a lista vagy a fájl neve.");
+        rc = exportTable(args[0], args[1], args[2], args[3]);
     } else {
         return refuse("Ismeretlen parancs: " + command);
     }

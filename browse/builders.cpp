@@ -1,6 +1,7 @@
 #include "browse/builders.h"
 
 #include <cstdlib>
+#include <string_view>
 
 #include "browse/browser_select.h"
 #include "db/connection.h"
@@ -88,6 +89,10 @@ std::unique_ptr<TableBrowser> buildTableBrowser(Connection& connection, int tabl
     b->findAllowed = b->exitAllowed = true;
 
     for (const FieldDef* f = def->fields; f->type != 0; ++f) {
+        // The password hash never enters a browser: what a browser reads, its print and export
+        // could write out.
+        if (std::string_view(def->name) == "sys03" && std::string_view(f->name) == "SYS03_02")
+            continue;
         BrowseColumn col;
         col.width = static_cast<int>(fieldLength(*f)) * 10 + 10;
         col.fetchName = col.expression = f->name;

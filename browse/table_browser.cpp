@@ -110,6 +110,15 @@ void TableBrowser::fetchPage() {
     }
 }
 
+void TableBrowser::holdCursorRow() {
+    if (page_.empty()) page_.resize(1);
+    currentRow = 1;
+    auto& row = page_.front();
+    row.assign(columns.size(), std::string());
+    if (!cursor || !cursor->onRow()) return;
+    for (size_t c = 0; c < columns.size(); ++c) row[c] = cursor->field(columns[c].fetchName);
+}
+
 int TableBrowser::emptyRowsAtBottom() const {
     int empty = 0;
     for (int r = std::max(currentRow, 1); r <= visibleRows; ++r) {

@@ -130,6 +130,9 @@ class TableBrowser : public GridSource {
     void fetchPage();
     // Rows at the bottom of the page, from the current row down, whose every text is empty.
     int emptyRowsAtBottom() const;
+    // Makes the cursor's row the current row of the page, the cursor staying where it is, so
+    // that what reads the current row (hooks, the detail's relation) sees that row.
+    void holdCursorRow();
     // Clears the page, fetches it again from the cursor's place and repaints.
     void refresh();
     // Counts the rows for the scroll bar (the cursor keeps the count).

@@ -4,7 +4,9 @@
 #include <filesystem>
 #include <memory>
 
+#include "browse/export.h"
 #include "browse/find_filter_sort.h"
+#include "browse/print_grid.h"
 #include "browse/record_actions.h"
 #include "db/alias.h"
 #include "db/connection.h"
@@ -179,6 +181,8 @@ int runProgram(const std::string& alias) {
     installActivityLog();
     registerRecordActions();
     registerFindFilterSort();
+    registerExport();
+    registerPrintGrid();
     registerListHandlers();
     bindDictionaryHooks();
     if (!bindOdbc()) {

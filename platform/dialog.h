@@ -70,6 +70,7 @@ class Dialog {
     virtual ~Dialog() = default;
 
     virtual bool hasControl(int id) const = 0;
+    // A progress bar's text is its value as a number.
     virtual std::string text(int id) const = 0;
     virtual void setText(int id, const std::string& text) = 0;
     virtual void setEnabled(int id, bool enabled) = 0;

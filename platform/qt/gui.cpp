@@ -67,4 +67,12 @@ void setProgressSink(std::function<void(long, long)> sink) {
     if (session) session->userIo.setProgressSink(std::move(sink));
 }
 
+int startHeadlessPrinting() {
+    return startPageGraphics();
+}
+
+void stopHeadlessPrinting() {
+    stopPageGraphics();
+}
+
 }  // namespace kerto

@@ -21,4 +21,9 @@ void setStatusLineSink(std::function<void(const std::string&)> sink);
 // Where progress goes once the main window has a bar for it.
 void setProgressSink(std::function<void(long, long)> sink);
 
+// Graphic print jobs (page files, PDF) in a program without a window: an offscreen application
+// object when there is none, and the page graphics installed. 1 when they are there.
+int startHeadlessPrinting();
+void stopHeadlessPrinting();
+
 }  // namespace kerto

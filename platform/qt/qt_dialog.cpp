@@ -15,6 +15,7 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
@@ -398,6 +399,7 @@ std::string QtDialog::text(int id) const {
         return e->currentItem() ? toStdString(e->currentItem()->text()) : std::string();
     }
     if (auto* e = qobject_cast<QGroupBox*>(w)) return toStdString(e->title());
+    if (auto* e = qobject_cast<QProgressBar*>(w)) return std::to_string(e->value());
     return {};
 }
 
@@ -432,6 +434,10 @@ void QtDialog::setText(int id, const std::string& text) {
         settingItems_ = false;
     } else if (auto* e = qobject_cast<QGroupBox*>(w)) {
         e->setTitle(value);
+    } else if (auto* e = qobject_cast<QProgressBar*>(w)) {
+        // The value as a number; the work that moves it runs on this thread, so it paints now.
+        e->setValue(value.toInt());
+        e->repaint();
     }
     settingText_ = false;
 }

@@ -6,10 +6,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "db/connection.h"
 #include "db/return_codes.h"
+#include "db/schema.h"
 #include "tests/support/db_fixture.h"
 
 namespace kerto::test {
@@ -134,6 +136,94 @@ TEST_P(KertoctlServer, InitMakesTheAdministratorsAccountOrSaysWhatToRun) {
     Connection reader(server.dsn, "", "", 1);
     ASSERT_TRUE(odbcOk(reader.connect()));
     EXPECT_EQ(reader.count("sys03", ""), 0);
+}
+
+// kertoctl export: a table or a stored list written out without a screen, on either database.
+class KertoctlExport : public DbTest {
+  protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        dropTable("t111");
+        db->loadTableNames();
+        checkSchema(*db);
+        run({"INSERT INTO t111 (T111_01, T111_02, T111_03) VALUES ('00001', 'a;b', '<b>')",
+             "INSERT INTO t111 (T111_01, T111_02, T111_03) VALUES ('00002', 'Kovács', 'Pécs')"});
+    }
+    std::string slurp(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    TempDir files;
+};
+KERTO_DB_TEST_SUITE(KertoctlExport);
+
+TEST_P(KertoctlExport, WritesTheTableOrSaysWhyNot) {
+    const std::string target = "'" + alias + "' ";
+    Outcome csv = kertoctl(files, "export " + target + "t111 --csv '" + files.path() + "v.csv'");
+    ASSERT_EQ(csv.status, 0) << csv.output;
+    EXPECT_NE(csv.output.find("A táblázat exportja sikeresen lefutott!"), std::string::npos);
+    const std::string text = slurp(files.path() + "v.csv");
+    EXPECT_EQ(text.rfind("\xEF\xBB\xBFVevő azonosító;Vevőnév;Város;", 0), 0u) << text;
+    EXPECT_NE(text.find("\r\n00001;\"a;b\";<b>;"), std::string::npos) << text;
+    EXPECT_NE(text.find("\r\n00002;Kovács;Pécs;"), std::string::npos) << text;
+
+    Outcome html = kertoctl(files, "export " + target + "t111 --html '" + files.path() + "v.html'");
+    ASSERT_EQ(html.status, 0) << html.output;
+    EXPECT_NE(slurp(files.path() + "v.html").find("<TD>&lt;b&gt;</TD>"), std::string::npos);
+
+    struct Case {
+        std::string arguments;
+        int status;
+        std::string says;
+    } cases[] = {
+        {"export " + target + "nincs_ilyen --csv '" + files.path() + "x.csv'", 1,
+         "Nincs ilyen tábla vagy lista: nincs_ilyen"},
+        {"export " + target + "t111 --csv '" + files.path() + "nincs/x.csv'", 1,
+         "A táblázat exportja sikertelen!"},
+        {"export " + target + "t111 --xls '" + files.path() + "x.xls'", 2, "--xls"},
+        {"export " + target + "t111 --csv", 2, "export"},
+    };
+    for (const Case& c : cases) {
+        Outcome out = kertoctl(files, c.arguments);
+        EXPECT_EQ(out.status, c.status) << c.arguments << "\n" << out.output;
+        EXPECT_NE(out.output.find(c.says), std::string::npos) << c.arguments << "\n" << out.output;
+    }
+    EXPECT_FALSE(std::filesystem::exists(files.path() + "x.csv"));
+}
+
+TEST_P(KertoctlExport, PrintsATableOrAListIntoAPdfOrATextFile) {
+    dropTable("lista_f");
+    dropTable("lista_a");
+    db->loadTableNames();
+    checkSchema(*db);
+    run({"DELETE FROM lista_f WHERE LI1_01 = 'KVV'", "DELETE FROM lista_a WHERE LI2_01 = 'KVV'",
+         "INSERT INTO lista_f (LI1_01, LI1_02, LI1_03, LI1_04, LI1_05, LI1_07, LI1_20, LI1_21, "
+         "LI1_22) VALUES ('KVV', 'Vevők listája', 't111', 'T111_01', 't111', ';;;;', '', 1, 1)",
+         "INSERT INTO lista_a (LI2_01, LI2_03, LI2_04, LI2_05, LI2_06, LI2_07, LI2_11, LI2_14, "
+         "LI2_16) VALUES ('KVV', 'Név', '', 'C', 20, 'T111_02', 1, '01', 0)",
+         "INSERT INTO lista_a (LI2_01, LI2_03, LI2_04, LI2_05, LI2_06, LI2_07, LI2_11, LI2_14, "
+         "LI2_16) VALUES ('KVV', 'Város', '', 'C', 20, 'T111_03', 1, '02', 0)"});
+    const std::string target = "'" + alias + "' ";
+    Outcome pdf = kertoctl(files, "export " + target + "t111 --pdf '" + files.path() + "v.pdf'");
+    ASSERT_EQ(pdf.status, 0) << pdf.output;
+    EXPECT_EQ(slurp(files.path() + "v.pdf").rfind("%PDF", 0), 0u);
+
+    Outcome prn = kertoctl(files, "export " + target + "KVV --prn '" + files.path() + "v.prn'");
+    ASSERT_EQ(prn.status, 0) << prn.output;
+    const std::string text = slurp(files.path() + "v.prn");
+    // The list's caption and rows, in the character printer's code page.
+    EXPECT_NE(text.find("Vev\xF5k list\xE1ja"), std::string::npos) << text;
+    EXPECT_NE(text.find("\r\nKov\xE1"
+                        "cs P\xE9"
+                        "cs"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find(" O100"), std::string::npos);
+
+    Outcome csv = kertoctl(files, "export " + target + "KVV --csv '" + files.path() + "l.csv'");
+    ASSERT_EQ(csv.status, 0) << csv.output;
+    EXPECT_EQ(slurp(files.path() + "l.csv"),
+              "\xEF\xBB\xBFNév;Város\r\n\"a;b\";<b>\r\nKovács;Pécs\r\n");
 }
 
 }  // namespace

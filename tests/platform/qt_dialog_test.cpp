@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -303,6 +304,20 @@ TEST_F(QtDialogTest, EscapeAsksMayCloseAndEndsWithZero) {
 
     EXPECT_EQ(runDialog("NINCS_ILYEN", events), -1);
     setDialogSystem(nullptr);
+}
+
+// The export dialog's controls by id; its progress bar takes and gives its value as text.
+TEST_F(QtDialogTest, ExportTemplateHasItsControlsAndAProgressBar) {
+    DialogRecorder events;
+    std::unique_ptr<QtDialog> dialog = system.load("EXPORT", events);
+    ASSERT_TRUE(dialog);
+    for (int id : {101, 102, 201, 301, 202, 203, 303, 103, 1})
+        EXPECT_TRUE(dialog->hasControl(id)) << id;
+    EXPECT_EQ(dialog->text(301), "?");
+    EXPECT_EQ(dialog->text(1), "&Ment");
+    dialog->setText(303, "42");
+    EXPECT_EQ(dialog->text(303), "42");
+    EXPECT_EQ(qobject_cast<QProgressBar*>(w(*dialog, 303))->value(), 42);
 }
 
 TEST_F(QtDialogTest, WideScreenTakesThe1024VariantWhenThereIsOne) {
@@ -634,7 +649,7 @@ TEST_F(QtDialogTest, EnterPressesTheFocusedPushButtonInEveryDialog) {
     // Templates with default buttons, with buttons that are no default, browse dialogs with
     // their grid, record forms, and a generated dialog.
     for (const char* name : {"TESZT", "PASSWORD", "TORZS", "TORZS2", "T110", "T113", "FILTER",
-                             "FINDDLG", "SORT", "LOGIN", "ADMINPASS", "USERDEF", ""}) {
+                             "FINDDLG", "SORT", "LOGIN", "ADMINPASS", "USERDEF", "EXPORT", ""}) {
         SCOPED_TRACE(name);
         DialogRecorder events;
         std::unique_ptr<QtDialog> dialog =
