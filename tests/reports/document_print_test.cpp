@@ -621,13 +621,23 @@ TEST_P(DocumentPrintTest, MenuFunctionAndItsStarterEntries) {
             calls.push_back(std::string(e.code) + " " + e.caption + " " + e.call);
     EXPECT_EQ(calls, (std::vector<std::string>{"0102000000 Bevét nyomtatás P21_BIZONYLAT(01)",
                                                "0102000000 Kiadás nyomtatás P21_BIZONYLAT(04)"}));
+    // An existing database gets them with all the administrator's rights.
+    run({"DELETE FROM sys01", "DELETE FROM sys04", "DELETE FROM sys03",
+         "INSERT INTO sys03 (SYS03_01, SYS03_03) VALUES ('ADMIN', 'Rendszergazda')"});
+    EXPECT_GT(seedStarterMenu(*db), 0);
+    db->commit();
+    EXPECT_EQ(db->count("sys04",
+                        "SYS04_02 = 'ADMIN' and SYS04_03 = 'IIIII' and SYS04_04 in "
+                        "(select SYS01_05 from sys01 where SYS01_04 like 'P21%')"),
+              2);
+
     ScriptedDialogSystem dialogs;
     dialogs.acceptUnknownTemplates = true;
-    EXPECT_EQ(documentPrintFunction(*db, *locks, "ADMIN", "IIINI", "04", "", 221), 0);
+    EXPECT_EQ(documentPrintFunction(*db, *locks, "ADMIN", "IIINI", "04", "", 29), 0);
     EXPECT_TRUE(dialogs.runs.empty());
     std::string title;
     dialogs.scripts.push_back([&](FakeDialog& d, DialogEvents&) { title = d.title(); });
-    EXPECT_EQ(documentPrintFunction(*db, *locks, "ADMIN", "NNNII", "", "", 220), 0);
+    EXPECT_EQ(documentPrintFunction(*db, *locks, "ADMIN", "NNNII", "", "", 28), 0);
     ASSERT_EQ(dialogs.runs.size(), 1u);
     EXPECT_EQ(dialogs.runs[0].name, kDocumentPrintTemplate);
     EXPECT_EQ(title, kDocumentPrintTitle);
