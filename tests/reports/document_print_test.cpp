@@ -120,7 +120,7 @@ class DocumentPrintTest : public DbTest {
         for (const char* t :
              {"t010", "t011", "t012", "t107", "t110", "t111", "t101", "t102", "t104"})
             run({std::string("DELETE FROM ") + t});
-        if (!isMaria()) {
+        {
             ScriptedUserIo quiet;
             db->execute("DROP TRIGGER IF EXISTS kt_no_flag", 1);
         }
@@ -488,7 +488,6 @@ TEST_P(DocumentPrintTest, PrintedFlagOnlyForAPrintedJobOfTheSameLines) {
     int n = 10;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.what == Case::WriteFails && isMaria()) continue;  // the trigger is SQLite's
         const std::string number = "0000" + std::to_string(n++);
         header("01", number);
         line("01", number, n * 10, "CSAVAR", "3", "2");
@@ -497,9 +496,10 @@ TEST_P(DocumentPrintTest, PrintedFlagOnlyForAPrintedJobOfTheSameLines) {
         std::unique_ptr<LockFile> other;
         onFinish = nullptr;
         if (c.what == Case::WriteFails)
-            run(
-                {"CREATE TRIGGER kt_no_flag BEFORE UPDATE ON t010 BEGIN SELECT RAISE(ABORT, "
-                 "'no flag'); END"});
+            run({isMaria() ? "CREATE TRIGGER kt_no_flag BEFORE UPDATE ON t010 FOR EACH ROW "
+                             "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'no flag'"
+                           : "CREATE TRIGGER kt_no_flag BEFORE UPDATE ON t010 BEGIN SELECT "
+                             "RAISE(ABORT, 'no flag'); END"});
         if (c.what == Case::LineAddedMeanwhile)
             onFinish = [&](PrintDevice&) {
                 auto elsewhere = connectAgain();
