@@ -120,6 +120,8 @@ class DocumentPrintTest : public DbTest {
         for (const char* t :
              {"t010", "t011", "t012", "t107", "t110", "t111", "t101", "t102", "t104"})
             run({std::string("DELETE FROM ") + t});
+        // The issue range is asked for only where the parameter says so.
+        run({"UPDATE sys07 SET SYS07_03 = '0' WHERE SYS07_01 = 'DAVADUD'"});
         {
             ScriptedUserIo quiet;
             db->execute("DROP TRIGGER IF EXISTS kt_no_flag", 1);
@@ -611,6 +613,52 @@ TEST_P(DocumentPrintTest, IssueRangeOfOneDateAndCostBearer) {
     EXPECT_EQ(flag("04", "000043"), "N");
 }
 
+// The range dialog under "DAVADUD": a mixed range is refused and the dialog stays open; a
+// range of one date and cost bearer prints.
+TEST_P(DocumentPrintTest, RangeDialogUnderTheSystemParameter) {
+    header("04", "000061");
+    line("04", "000061", 1, "CSAVAR", "1", "10");
+    header("04", "000062");
+    line("04", "000062", 2, "OLAJ", "2", "10");
+    run({"UPDATE t010 SET BF_04 = '2026-12-02' WHERE BF_02 = '000062'",
+         "DELETE FROM sys07 WHERE SYS07_01 = 'DAVADUD'",
+         "INSERT INTO sys07 (SYS07_01, SYS07_02, SYS07_03) VALUES ('DAVADUD', 'Char', '1')"});
+    ScriptedDialogSystem dialogs;
+    dialogs.addTemplate(kIssueRangeTemplate, {{kFirstNumberEdit, ControlKind::Edit, ""},
+                                              {kLastNumberEdit, ControlKind::Edit, ""},
+                                              {kDateEdit, ControlKind::Edit, ""},
+                                              {kCostBearerEdit, ControlKind::Edit, ""},
+                                              {kMessageLine, ControlKind::Label, ""},
+                                              {kConfirmButton, ControlKind::Button, ""},
+                                              {kCancelButton, ControlKind::Button, ""}});
+    bool stayedOpen = false;
+    dialogs.scripts.push_back([&](FakeDialog& d, DialogEvents&) {
+        d.setText(kFirstNumberEdit, "61");
+        d.setText(kLastNumberEdit, "62");
+        d.setText(kDateEdit, "2026.12.01");
+        d.setText(kCostBearerEdit, "KV1");
+        d.click(kConfirmButton);
+        stayedOpen = !d.ended();
+        d.setText(kLastNumberEdit, "61");
+        d.click(kConfirmButton);
+    });
+    setText("USERID", "SENKI");
+    EXPECT_EQ(printDocumentDialog(*db, *locks, "04", "000061", kPrintDocument),
+              PrintOutcome::Shown);
+    EXPECT_TRUE(stayedOpen);
+    ASSERT_FALSE(user.messages.empty());
+    EXPECT_EQ(user.messages.front().text, kRangeMixed);
+    EXPECT_EQ(jobs, 1);
+    EXPECT_EQ(std::filesystem::path(textFile).filename(), kIssueRangeTextFile);
+    EXPECT_NE(bytes.find("000061   0001 CSAVAR"), std::string::npos) << bytes;
+    EXPECT_EQ(bytes.find("000062"), std::string::npos);
+    // The receipts keep the plain dialog.
+    dialogs.acceptUnknownTemplates = true;
+    printDocumentDialog(*db, *locks, "01", "", kPrintDocument);
+    EXPECT_EQ(dialogs.lastRun().name, kDocumentPrintTemplate);
+    run({"UPDATE sys07 SET SYS07_03 = '0' WHERE SYS07_01 = 'DAVADUD'"});
+}
+
 // The menu function: its entries in the starter menu, the kind from its argument, and nothing
 // without the listing rights.
 TEST_P(DocumentPrintTest, MenuFunctionAndItsStarterEntries) {
@@ -622,9 +670,11 @@ TEST_P(DocumentPrintTest, MenuFunctionAndItsStarterEntries) {
     EXPECT_EQ(calls, (std::vector<std::string>{"0102000000 Bevét nyomtatás P21_BIZONYLAT(01)",
                                                "0102000000 Kiadás nyomtatás P21_BIZONYLAT(04)"}));
     // An existing database gets them with all the administrator's rights.
-    run({"DELETE FROM sys01", "DELETE FROM sys04", "DELETE FROM sys03",
-         "INSERT INTO sys03 (SYS03_01, SYS03_03) VALUES ('ADMIN', 'Rendszergazda')"});
-    EXPECT_GT(seedStarterMenu(*db), 0);
+    run({"DELETE FROM sys01 WHERE SYS01_04 LIKE 'P21%'",
+         "DELETE FROM sys04 WHERE SYS04_04 IN (28, 29)"});
+    if (db->count("sys03", "SYS03_01 = 'ADMIN'") == 0)
+        run({"INSERT INTO sys03 (SYS03_01, SYS03_03) VALUES ('ADMIN', 'Rendszergazda')"});
+    EXPECT_GE(seedStarterMenu(*db), 4);
     db->commit();
     EXPECT_EQ(db->count("sys04",
                         "SYS04_02 = 'ADMIN' and SYS04_03 = 'IIIII' and SYS04_04 in "
@@ -643,14 +693,28 @@ TEST_P(DocumentPrintTest, MenuFunctionAndItsStarterEntries) {
     EXPECT_EQ(title, kDocumentPrintTitle);
 }
 
-// A page of a printed issue, drawn, for review.
-TEST_P(DocumentPrintTest, PictureOfAnIssuePage) {
+// A page of a printed issue and one of a receipt with its payments, drawn, for review.
+TEST_P(DocumentPrintTest, PicturesOfAnIssueAndAReceiptPage) {
     if (isMaria()) GTEST_SKIP() << "the page is the same on every database";
     header("04", "000051");
     for (int n = 1; n <= 12; ++n)
         line("04", "000051", n, n % 2 ? "CSAVAR" : "OLAJ", std::to_string(n), "1234.5");
     pictureName = "document_issue_page";
     ASSERT_EQ(print("04", "000051", graphicJob()), PrintOutcome::Shown);
+
+    // A receipt with its payments, one line paid in full.
+    header("01", "000052");
+    line("01", "000052", 101, "CSAVAR", "10", "12.5", "10");
+    line("01", "000052", 102, "OLAJ", "4", "2300", "1");
+    run(
+        {"INSERT INTO t012 (BB_01, BB_02, BB_03, BB_04, BB_05) VALUES ('000052', '0000101', 6, "
+         "'2026-12-02', '0000201')",
+         "INSERT INTO t012 (BB_01, BB_02, BB_03, BB_04, BB_05) VALUES ('000052', '0000101', 4, "
+         "'2026-12-09', '0000202')",
+         "INSERT INTO t012 (BB_01, BB_02, BB_03, BB_04, BB_05) VALUES ('000052', '0000102', 1, "
+         "'2026-12-03', '0000203')"});
+    pictureName = "document_receipt_payments_page";
+    ASSERT_EQ(print("01", "000052", graphicJob(), kPrintWithPayments), PrintOutcome::Shown);
 }
 
 }  // namespace
