@@ -1,5 +1,6 @@
 #include "reports/document_print.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -136,19 +137,33 @@ class Sheet {
     Sheet(PrintDevice& device, bool text) : device_(device), text_(text) {}
 
     void say(long row, long column, const std::string& text, const PrintFont* font) {
-        if (!text_) {
-            device_.say(row, column, text, "", font);
-            return;
+        if (row != usedRow_) {
+            used_.assign(W, false);
+            usedRow_ = row;
         }
-        if (row != row_) flush();
-        row_ = row;
-        if (cells_.empty()) cells_.assign(W, " ");
+        if (text_) {
+            if (row != row_) flush();
+            row_ = row;
+            if (cells_.empty()) cells_.assign(W, " ");
+        }
         long at = column;
         for (std::string_view c : splitChars(text)) {
             if (at >= W) break;
-            if (at >= 0) cells_[static_cast<std::size_t>(at)] = std::string(c);
+            if (at >= 0) {
+                // Only what shows counts: the blanks an amount is padded with leave room.
+                if (c != " ") used_[static_cast<std::size_t>(at)] = true;
+                if (text_) cells_[static_cast<std::size_t>(at)] = std::string(c);
+            }
             ++at;
         }
+        if (!text_) device_.say(row, column, text, "", font);
+    }
+    // True when something was said on the row in a column from `from` up to before `to`.
+    bool occupied(long row, long from, long to) const {
+        if (row != usedRow_) return false;
+        for (long at = std::max(0L, from); at < to && at < W; ++at)
+            if (used_[static_cast<std::size_t>(at)]) return true;
+        return false;
     }
     // Bytes said as they are (the printer's page start).
     void raw(long row, const std::string& bytes) {
@@ -169,6 +184,8 @@ class Sheet {
     bool text_;
     long row_ = -1;
     std::vector<std::string> cells_;
+    long usedRow_ = -1;
+    std::vector<bool> used_;
 };
 
 class DocumentPrint {
@@ -330,10 +347,17 @@ class DocumentPrint {
         if (slot != 0) ++row_;
     }
 
+    // An amount ends where its column ends. One too wide for the column's picture starts
+    // further left; where that would run into the value before it, it drops the thousands
+    // separators instead.
     void sayAmount(Sheet& sheet, long row, int column, long double value, const PrintFont* font) {
-        const std::string text = amountText(value);
-        const long length = static_cast<long>(charCount(text));
-        sheet.say(row, column + kAmountWidth - length, text, font);
+        std::string text = amountText(value);
+        long start = column + kAmountWidth - static_cast<long>(charCount(text));
+        if (start < column && sheet.occupied(row, start, column)) {
+            text = trim(numberText(value, 30, 2));
+            start = column + kAmountWidth - static_cast<long>(charCount(text));
+        }
+        sheet.say(row, start, text, font);
     }
 
     void newPage(PrintDevice& device, Sheet& sheet) {

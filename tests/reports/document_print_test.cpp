@@ -442,6 +442,18 @@ TEST_P(DocumentPrintTest, WideTotalPrintsInFullEndingInItsColumn) {
     // The printer gets the letters in its code page.
     EXPECT_NE(rawBytes.find("\xd6SSZESEN :"), std::string::npos);
 
+    // A line's value too wide for its column runs into the price before it: it drops its
+    // separators instead, still ending where the column ends.
+    line("04", "000005", 3, "CSAVAR", "3000000", "1000");
+    ASSERT_EQ(print("04", "000005", textJob()), PrintOutcome::Shown);
+    const std::vector<std::string> wideLines = splitLines(bytes);
+    const std::string* wide = lineWith(wideLines, "3,000,000.00");
+    ASSERT_NE(wide, nullptr) << bytes;
+    EXPECT_EQ(columnOf(*wide, "1,000.00 "), 108);
+    EXPECT_EQ(columnOf(*wide, " 3000000000.00"), 117);
+    EXPECT_EQ(charCount(*wide), 131u);
+    run({"DELETE FROM t011 WHERE BT_02 = '000005' AND BT_17 = '0000003'"});
+
     // The bold total on the graphic page.
     recordCanvas();
     ASSERT_EQ(print("04", "000005", graphicJob()), PrintOutcome::Shown);
