@@ -521,7 +521,8 @@ int writeDocumentLine(Connection& connection, const DocumentLine& line, const Li
     const std::string warehouse = line.get("BT_03");
     const std::string item = line.get("BT_04");
     const bool allocate = !simplifiedRecords() && kind != kKindReceipt &&
-                          kind != kKindInventorySurplus && !options.storno;
+                          kind != kKindInventorySurplus && !options.storno &&
+                          options.service != "I";
     const std::string valuation = options.valuation.empty() ? valuationColumn() : options.valuation;
 
     // The pieces, decided from what the database holds now and before any write.

@@ -113,9 +113,9 @@ struct LineResult {
 // caller took the first already), the source's prices and a reference to it; the sources'
 // BT_20 grow by what was taken. Lines of a cancelled or storno document are never sources.
 // An incoming line with a reference (BT_23) gives its quantity back to that receipt line.
-// Under "EGYSZERU" nothing is allocated. Then the open month is registered and the stock
-// moved by the full quantity. Refused without writing: quantity 0, a negative one outside a
-// storno, sources that do not cover the quantity.
+// Under "EGYSZERU", and for a service, nothing is allocated. Then the open month is registered and
+// the stock moved by the full quantity. Refused without writing: quantity 0, a negative one outside
+// a storno, sources that do not cover the quantity.
 int writeDocumentLine(Connection& connection, const DocumentLine& line, const LineOptions& options,
                       LineResult& result);
 
