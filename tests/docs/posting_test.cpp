@@ -2,6 +2,9 @@
 // deletion with its reversal, the recomputation of stock, and failures forced mid-way.
 #include "docs/posting.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
@@ -443,6 +446,87 @@ TEST_P(PostingTest, RecomputedStockStartsFromTheOpeningStock) {
     db->commit();
     EXPECT_EQ(stockOf("CSAVAR"), "12.0000");
     EXPECT_EQ(four(number("SELECT T110_05 FROM t110 WHERE T110_01 = 'CSAVAR'")), "12.0000");
+}
+
+TEST_P(PostingTest, AReturnGivesItsQuantityBackToTheReceiptLine) {
+    prepare({}, "");
+    receive("CSAVAR", "10", "3");
+    issue("CSAVAR", "4");
+    EXPECT_EQ(consumed("0000101"), "4.0000");
+    const auto giveBack = [&](const std::string& quantity) {
+        LineEntry entry;
+        entry.header.set("BF_01", "06");
+        entry.header.set("BF_04", "2024.05.06");
+        entry.line.set("BT_03", "0001");
+        entry.line.set("BT_04", "CSAVAR");
+        entry.line.set("BT_05", quantity);
+        entry.line.set("BT_10", "3");
+        entry.line.set("BT_21", "01");
+        entry.line.set("BT_22", "000001");
+        entry.line.set("BT_23", "0000101");
+        EntryOutcome outcome;
+        return enterDocumentLine(*db, *locks, entry, outcome);
+    };
+    EXPECT_EQ(giveBack("3"), 1);
+    EXPECT_EQ(consumed("0000101"), "1.0000");
+    EXPECT_EQ(stockOf("CSAVAR"), "9.0000");
+    // More than was taken cannot come back.
+    const std::string before = snapshot();
+    EXPECT_EQ(giveBack("2"), 0);
+    EXPECT_EQ(messages(), std::vector<std::string>{kMsgEntryFailed});
+    EXPECT_EQ(snapshot(), before);
+}
+
+// Two workstations whose lock files are not the same file issue from the same receipt lines
+// at once: the first write of each posting orders them, so no quantity is taken twice.
+TEST_P(PostingTest, ConcurrentIssuesNeverTakeTheSameQuantityTwice) {
+    constexpr int kAttempts = 40;
+    prepare({{"0000001", "20", "0", "2", ""},
+             {"0000002", "20", "0", "3", ""},
+             {"0000003", "20", "0", "4", ""}},
+            "60");
+    db.reset();
+    std::vector<pid_t> children;
+    for (int w = 0; w < 2; ++w) {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            TempDir own;
+            Connection mine(alias, "", "", 1);
+            int posted = 0;
+            if (odbcOk(mine.connect({}, {}, true))) {
+                LockFile regions(own.path() + kLockFileName);
+                for (int i = 0; i < kAttempts; ++i) {
+                    LineEntry entry;
+                    entry.header.set("BF_01", "04");
+                    entry.header.set("BF_04", "2024.05.03");
+                    entry.line.set("BT_03", "0001");
+                    entry.line.set("BT_04", "CSAVAR");
+                    entry.line.set("BT_05", "1");
+                    entry.regions = lockSetIssue();
+                    EntryOutcome outcome;
+                    posted += enterDocumentLine(mine, regions, entry, outcome);
+                }
+            }
+            _exit(posted);
+        }
+        children.push_back(pid);
+    }
+    int posted = 0;
+    for (pid_t pid : children) {
+        int status = -1;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        posted += WEXITSTATUS(status);
+    }
+    db = std::make_unique<Connection>(alias, "", "", 1);
+    ASSERT_TRUE(odbcOk(db->connect()));
+    EXPECT_EQ(posted, 60);
+    EXPECT_EQ(four(number("SELECT SUM(BT_05) FROM t011 WHERE BT_01 = '04'")), "60.0000");
+    EXPECT_EQ(four(number("SELECT SUM(BT_20) FROM t011 WHERE BT_01 = '01'")), "60.0000");
+    EXPECT_EQ(number("SELECT COUNT(*) FROM t011 WHERE BT_01 = '01' AND BT_20 > BT_05"), 0);
+    EXPECT_EQ(stockOf("CSAVAR"), "0.0000");
+    EXPECT_EQ(four(number("SELECT T110_05 FROM t110 WHERE T110_01 = 'CSAVAR'")), "0.0000");
+    EXPECT_EQ(number("SELECT COUNT(DISTINCT BF_02) FROM t010 WHERE BF_01 = '04'"), 60);
 }
 
 TEST(DocumentModel, KindsWidthsDirectionsAndStates) {
