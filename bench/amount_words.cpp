@@ -31,8 +31,8 @@ int main(int argc, char** argv) {
     const double start = seconds();
     for (long n = 0; n < count; ++n) bytes += kerto::amountInWords(texts[n & 4095]).size();
     const double elapsed = seconds() - start;
-    std::printf("amountInWords: %ld amounts in %.3f s, %.0f words/s (%zu bytes of words)\n",
-                count, elapsed, count / elapsed, bytes);
+    std::printf("amountInWords: %ld amounts in %.3f s, %.0f words/s (%zu bytes of words)\n", count,
+                elapsed, count / elapsed, bytes);
     std::printf("goal >= 1,000,000 words/s: %s\n", count / elapsed >= 1e6 ? "met" : "MISSED");
     return 0;
 }

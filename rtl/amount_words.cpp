@@ -3,11 +3,10 @@
 namespace kerto {
 namespace {
 
-constexpr const char* kUnits[10] = {"",     "EGY", "KETTŐ", "HÁROM",  "NÉGY",
-                                    "ÖT",   "HAT", "HÉT",   "NYOLC",  "KILENC"};
-constexpr const char* kTensBeforeUnit[10] = {"",        "TIZEN",    "HUSZON", "HARMINC",
-                                             "NEGYVEN", "ÖTVEN",    "HATVAN", "HETVEN",
-                                             "NYOLCVAN", "KILENCVEN"};
+constexpr const char* kUnits[10] = {"",   "EGY", "KETTŐ", "HÁROM", "NÉGY",
+                                    "ÖT", "HAT", "HÉT",   "NYOLC", "KILENC"};
+constexpr const char* kTensBeforeUnit[10] = {"",      "TIZEN",  "HUSZON", "HARMINC",  "NEGYVEN",
+                                             "ÖTVEN", "HATVAN", "HETVEN", "NYOLCVAN", "KILENCVEN"};
 // From the units group up.
 constexpr const char* kGroupNames[4] = {"", "EZER", "MILLIÓ", "MILLIÁRD"};
 
