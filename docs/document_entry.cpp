@@ -95,6 +95,7 @@ int enterDocumentLine(Connection& connection, LockFile& locks, LineEntry& entry,
                                 " AND `BF_02` = " + quoteValue(number)),
             stored);
         direction = trim(stored);
+        if (direction.empty()) direction = lookupDocumentKind(connection, kind);
     }
     line.set("BT_02", number);
 
