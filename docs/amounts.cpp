@@ -12,10 +12,23 @@
 
 namespace kerto {
 
-long double amountValue(std::string_view text) {
+bool parseAmount(std::string_view text, long double& value) {
     const std::string t = trim(text);
-    if (t.empty() || !isNumberText(t)) return 0;
-    return std::strtold(t.c_str(), nullptr);
+    value = 0;
+    if (t.empty()) return true;
+    // Drivers may write a stored double with an exponent ("1e+06"); that is a number too.
+    char* end = nullptr;
+    const long double v = std::strtold(t.c_str(), &end);
+    if (end != t.c_str() + t.size() || !std::isfinite(v) ||
+        t.find_first_of("xXnN") != std::string::npos)
+        return false;
+    value = v;
+    return true;
+}
+
+long double amountValue(std::string_view text) {
+    long double value = 0;
+    return parseAmount(text, value) ? value : 0;
 }
 
 long double roundTo(long double value, int decimals) {

@@ -7,7 +7,10 @@
 
 namespace kerto {
 
-// A stored or typed decimal text as a number; empty (a NULL) and anything unreadable are 0.
+// A stored or typed decimal text as a number: false for a text that is not one. Empty (a NULL)
+// is 0.
+bool parseAmount(std::string_view text, long double& value);
+// The same, with anything unreadable as 0.
 long double amountValue(std::string_view text);
 // Rounded half away from zero to the given decimals.
 long double roundTo(long double value, int decimals);

@@ -67,11 +67,8 @@ bool fillCursor(Cursor& cursor, const FieldValues& row, int mode, PostingFailure
         const FieldDef& def = fieldOf(row.table(), i);
         std::string text = *value;
         if (def.type == 'N') {
-            if (!isNumberText(trim(text)) && !trim(text).empty()) {
-                setFailure(failure, PostingFailure::kTooWide);
-                return false;
-            }
-            if (!columnText(row.table(), def.name, amountValue(text), text)) {
+            long double number = 0;
+            if (!parseAmount(text, number) || !columnText(row.table(), def.name, number, text)) {
                 setFailure(failure, PostingFailure::kTooWide);
                 return false;
             }
