@@ -129,11 +129,16 @@ int enterDocumentLine(Connection& connection, LockFile& locks, LineEntry& entry,
                                    amountValue(line.get("BT_07")), &outcome.totals)) {
         return fail(messages.entryFailed);
     }
+    outcome.number = number;
+    if (entry.alsoWrite && !entry.alsoWrite(connection, outcome)) {
+        outcome.number.clear();
+        return fail(messages.entryFailed);
+    }
     if (!bracket.commit()) {
+        outcome.number.clear();
         tell(messages.entryFailed);
         return 0;
     }
-    outcome.number = number;
     return 1;
 }
 

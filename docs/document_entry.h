@@ -3,6 +3,7 @@
 // moved, and writing back a changed header.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,12 @@ std::vector<int> lockSetWithStock();     // 12, 13, 16, 22, 25
 std::vector<int> lockSetIssue();         // 12, 13, 16, 22, 24, 25
 std::vector<int> lockSetReceipt();       // 14, 12, 13, 16, 22, 24, 25
 
+struct EntryOutcome {
+    std::string number;   // the document's number (new or extended)
+    LineResult line;      // the pieces written, their net and VAT
+    HeaderTotals totals;  // the header's totals after the entry
+};
+
 struct LineEntry {
     // BF_01 the kind; BF_02 empty for a new document, else the document to extend. The other
     // header values are written with a new document only.
@@ -57,12 +64,9 @@ struct LineEntry {
     std::vector<int> regions = lockSetWithStock();
     EntryMessages messages;
     LineOptions options;  // direction and service flag are filled in
-};
-
-struct EntryOutcome {
-    std::string number;   // the document's number (new or extended)
-    LineResult line;      // the pieces written, their net and VAT
-    HeaderTotals totals;  // the header's totals after the entry
+    // Further writes of the kind in the same transaction (a receipt's payment entry), after
+    // the line and the header; 0 rolls the whole entry back with the entry's message.
+    std::function<int(Connection&, const EntryOutcome&)> alsoWrite;
 };
 
 // Adds one line to a new or an open document as one posting: the item's parameters, the lock

@@ -360,6 +360,44 @@ TEST_P(PostingTest, ANewDocumentAndItsExtension) {
     EXPECT_EQ(snapshot(), before);
 }
 
+TEST_P(PostingTest, AKindsOwnWritesShareTheEntrysTransaction) {
+    prepare({}, "");
+    const auto receiveWithPayment = [&](bool paymentWritten) {
+        LineEntry entry;
+        entry.header.set("BF_01", "01");
+        entry.header.set("BF_04", "2024.05.02");
+        entry.line.set("BT_03", "0001");
+        entry.line.set("BT_04", "CSAVAR");
+        entry.line.set("BT_05", "5");
+        entry.line.set("BT_10", "2");
+        entry.regions = lockSetReceipt();
+        entry.alsoWrite = [&](Connection& c, const EntryOutcome& done) {
+            const std::string entryNumber = nextDocumentNumber(c, "91");
+            return paymentWritten && !entryNumber.empty() &&
+                           odbcOk(c.execute("INSERT INTO t012 (BB_01, BB_02, BB_03, BB_05) "
+                                            "VALUES ('" +
+                                                done.number + "', '" +
+                                                done.line.pieces[0].get("BT_17") + "', 5, '" +
+                                                entryNumber + "')",
+                                            0))
+                       ? 1
+                       : 0;
+        };
+        EntryOutcome outcome;
+        return enterDocumentLine(*db, *locks, entry, outcome);
+    };
+    const std::string before = snapshot();
+    EXPECT_EQ(receiveWithPayment(false), 0);
+    EXPECT_EQ(messages(), std::vector<std::string>{kMsgEntryFailed});
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(number("SELECT COUNT(*) FROM t012"), 0);
+
+    EXPECT_EQ(receiveWithPayment(true), 1);
+    EXPECT_EQ(value("SELECT BB_02 FROM t012"), "0000101");
+    EXPECT_EQ(value("SELECT BB_05 FROM t012"), "0000102");
+    EXPECT_EQ(stockOf("CSAVAR"), "5.0000");
+}
+
 TEST_P(PostingTest, MissingMasterDataWritesNothing) {
     prepare({}, "");
     const std::string before = snapshot();
