@@ -249,23 +249,28 @@ TEST_P(PostingTest, AllocationOfIssuesToIncomingLines) {
 }
 
 TEST_P(PostingTest, FailuresForcedMidwayLeaveEveryTableAsItWas) {
-    if (isMaria()) GTEST_SKIP() << "the failures are forced by SQLite triggers";
-    const std::vector<std::pair<std::string, std::string>> triggers = {
-        {"the second piece",
-         "BEFORE INSERT ON t011 WHEN NEW.BT_17 = '0000102' BEGIN SELECT RAISE(ABORT, 'x'); END"},
-        {"a source update",
-         "BEFORE UPDATE ON t011 WHEN OLD.BT_17 = '0000002' BEGIN SELECT RAISE(ABORT, 'x'); END"},
-        {"the item update", "BEFORE UPDATE ON t110 BEGIN SELECT RAISE(ABORT, 'x'); END"},
-        {"the stock update", "BEFORE UPDATE ON t021 BEGIN SELECT RAISE(ABORT, 'x'); END"},
-        {"the open month", "BEFORE INSERT ON t121 BEGIN SELECT RAISE(ABORT, 'x'); END"},
-        {"the header",
-         "BEFORE INSERT ON t010 WHEN NEW.BF_01 = '04' BEGIN SELECT RAISE(ABORT, "
-         "'x'); END"},
+    struct Forced {
+        std::string name;
+        std::string table;
+        std::string event;      // "INSERT" or "UPDATE"
+        std::string condition;  // on NEW or OLD; empty: always
     };
-    for (const auto& [name, trigger] : triggers) {
-        SCOPED_TRACE(name);
+    const std::vector<Forced> cases = {
+        {"the second piece", "t011", "INSERT", "NEW.BT_17 = '0000102'"},
+        {"a source update", "t011", "UPDATE", "OLD.BT_17 = '0000002'"},
+        {"the item update", "t110", "UPDATE", ""},
+        {"the stock update", "t021", "UPDATE", ""},
+        {"the open month", "t121", "INSERT", ""},
+        {"the header", "t010", "INSERT", "NEW.BF_01 = '04'"},
+    };
+    for (const Forced& c : cases) {
+        SCOPED_TRACE(c.name);
         prepare({{"0000001", "4", "0", "2", ""}, {"0000002", "9", "0", "3", ""}}, "13");
-        run({"CREATE TRIGGER forced " + trigger});
+        const std::string when = c.condition.empty() ? "1 = 1" : c.condition;
+        run({"CREATE TRIGGER forced BEFORE " + c.event + " ON " + c.table +
+             (isMaria() ? " FOR EACH ROW BEGIN IF " + when +
+                              " THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'x'; END IF; END"
+                        : " WHEN " + when + " BEGIN SELECT RAISE(ABORT, 'x'); END")});
         const std::string before = snapshot();
         int ok = -1;
         issue("CSAVAR", "10", {}, &ok);
@@ -458,6 +463,43 @@ TEST_P(PostingTest, DeletingALineReversesItsMovement) {
         0);
     EXPECT_EQ(messages(), std::vector<std::string>{kMsgLinePrinted});
     EXPECT_EQ(snapshot(), printed);
+}
+
+// Lines without stock effect: nothing moves either way; a line of the generic form gives its
+// source back its mark instead of a quantity.
+TEST_P(PostingTest, LinesOfAKindWithoutStockEffect) {
+    prepare({}, "");
+    const auto order = [&](const std::string& number, const std::string& reference) {
+        LineEntry entry;
+        entry.header.set("BF_01", "12");
+        entry.header.set("BF_02", number);
+        entry.header.set("BF_04", "2024.05.04");
+        entry.line.set("BT_03", "0001");
+        entry.line.set("BT_04", "CSAVAR");
+        entry.line.set("BT_05", "7");
+        entry.line.set("BT_10", "2");
+        if (!reference.empty()) {
+            entry.line.set("BT_21", "12");
+            entry.line.set("BT_23", reference);
+        }
+        entry.regions = lockSetWithoutStock();
+        EntryOutcome outcome;
+        EXPECT_EQ(enterDocumentLine(*db, *locks, entry, outcome), 1);
+        return outcome.number;
+    };
+    const std::string number1 = order({}, {});
+    order(number1, "0000101");
+    EXPECT_EQ(stockOf("CSAVAR"), "");
+    EXPECT_EQ(four(number("SELECT BF_13 FROM t010 WHERE BF_01 = '12'")), "28.0000");
+    run({"UPDATE t011 SET BT_09 = 'I', BT_20 = 7 WHERE BT_17 = '0000101'"});
+
+    user.answers = {true};
+    ASSERT_EQ(deleteDocumentLine(*db, *locks, "12", number1, "0000102", true), 1);
+    EXPECT_EQ(value("SELECT BT_09 FROM t011 WHERE BT_17 = '0000101'"), "N");
+    EXPECT_EQ(four(number("SELECT BT_20 FROM t011 WHERE BT_17 = '0000101'")), "7.0000");
+    EXPECT_EQ(four(number("SELECT BF_13 FROM t010 WHERE BF_01 = '12'")), "14.0000");
+    EXPECT_EQ(stockOf("CSAVAR"), "");
+    EXPECT_EQ(four(number("SELECT T110_05 FROM t110 WHERE T110_01 = 'CSAVAR'")), "0.0000");
 }
 
 TEST_P(PostingTest, ADeletionWhoseStockCannotGoBackIsRolledBack) {
