@@ -587,6 +587,9 @@ int writeDocumentLine(Connection& connection, const DocumentLine& line, const Li
         }
         PostingFailure why = PostingFailure::kWrite;
         if (!fillCursor(*writer.cursor, row, kWriteInsert, &why)) return fail(why);
+        // The piece as stored: numbers with their columns' decimals, dates as "YYYY-MM-DD".
+        for (int i = 0; i < row.columnCount(); ++i)
+            if (row.value(i)) row.set(row.columnName(i), writer->field(row.columnName(i)));
         if (!written(write(*writer.cursor, "t011", kWriteInsert, nullptr)))
             return fail(PostingFailure::kWrite);
         if (piece.source) {

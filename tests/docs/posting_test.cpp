@@ -420,6 +420,11 @@ TEST_P(PostingTest, DeletingALineReversesItsMovement) {
     const EntryOutcome outcome = issue("CSAVAR", "10");
     ASSERT_EQ(outcome.line.pieces.size(), 2u);
     const std::string second = outcome.line.pieces[1].get("BT_17");
+    // The pieces come back as they were stored.
+    EXPECT_EQ(outcome.line.pieces[1].get("BT_05"), "6.00");
+    EXPECT_EQ(outcome.line.pieces[1].get("BT_10"), "3.0000");
+    EXPECT_EQ(outcome.line.pieces[1].get("BT_16"), "2024-05-03");
+    EXPECT_EQ(outcome.line.pieces[1].get("BT_23"), "0000002");
     EXPECT_EQ(four(number("SELECT BF_14 FROM t010 WHERE BF_01 = '04'")), "7.0200");
 
     // No is no.
