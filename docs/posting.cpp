@@ -16,6 +16,7 @@
 #include "rtl/clock.h"
 #include "rtl/format.h"
 #include "rtl/named_values.h"
+#include "rtl/utf8.h"
 
 namespace kerto {
 namespace {
@@ -69,6 +70,12 @@ bool fillCursor(Cursor& cursor, const FieldValues& row, int mode, PostingFailure
         if (def.type == 'N') {
             long double number = 0;
             if (!parseAmount(text, number) || !columnText(row.table(), def.name, number, text)) {
+                setFailure(failure, PostingFailure::kTooWide);
+                return false;
+            }
+        } else if (def.type == 'C') {
+            // Cut by one database and refused by another: neither is what was entered.
+            if (charCount(text) > fieldLength(def)) {
                 setFailure(failure, PostingFailure::kTooWide);
                 return false;
             }

@@ -101,8 +101,9 @@ std::string DocsTest::receive(const std::string& item, const std::string& quanti
 }
 
 EntryOutcome DocsTest::issue(const std::string& item, const std::string& quantity,
-                             const std::string& number, int* ok) {
+                             const std::string& number, int* ok, const std::string& serial) {
     LineEntry entry;
+    if (!serial.empty()) entry.line.set("BT_15", serial);
     entry.header.set("BF_01", "04");
     entry.header.set("BF_02", number);
     entry.header.set("BF_04", "2024.05.03");

@@ -31,7 +31,8 @@ class DocsTest : public DbTest {
                         int* ok = nullptr);
     // An issue line from warehouse 0001.
     EntryOutcome issue(const std::string& item, const std::string& quantity,
-                       const std::string& number = {}, int* ok = nullptr);
+                       const std::string& number = {}, int* ok = nullptr,
+                       const std::string& serial = {});
 
     TempDir lockDir;
     std::unique_ptr<LockFile> locks;

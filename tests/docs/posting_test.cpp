@@ -102,6 +102,7 @@ TEST_P(PostingTest, AllocationOfIssuesToIncomingLines) {
         std::string net;
         std::string item = "CSAVAR";
         bool simplified = false;
+        std::string serial = {};  // BT_15, 15 characters wide
     };
     const std::vector<Case> cases = {
         {"two sources",
@@ -214,6 +215,30 @@ TEST_P(PostingTest, AllocationOfIssuesToIncomingLines) {
          {"0.0000"},
          "20.0000",
          ""},
+        {"a serial number wider than its column",
+         {{"0000001", "20", "0", "2", ""}},
+         "20",
+         "1",
+         kMsgEntryFailed,
+         {},
+         {"0.0000"},
+         "20.0000",
+         "",
+         "CSAVAR",
+         false,
+         "ŐŐŐŐŐŐŐŐŐŐŐŐŐŐŐŐ"},
+        {"a serial number as wide as its column",
+         {{"0000001", "20", "0", "2", ""}},
+         "20",
+         "1",
+         "",
+         {"1.0000>0000001"},
+         {"1.0000"},
+         "19.0000",
+         "2.0000",
+         "CSAVAR",
+         false,
+         "ŐŐŐŐŐŐŐŐŐŐŐŐŐŐŐ"},
         {"a service moves no stock", {}, "", "2", "", {"2.0000>"}, {}, "", "0.0000", "SZERELES"},
     };
     for (const Case& c : cases) {
@@ -222,7 +247,7 @@ TEST_P(PostingTest, AllocationOfIssuesToIncomingLines) {
         setText("EGYSZERU", c.simplified ? "1" : "0");
         const std::string before = snapshot();
         int ok = -1;
-        const EntryOutcome outcome = issue(c.item, c.quantity, {}, &ok);
+        const EntryOutcome outcome = issue(c.item, c.quantity, {}, &ok, c.serial);
         if (c.message.empty()) {
             EXPECT_EQ(ok, 1);
             EXPECT_TRUE(messages().empty()) << (messages().empty() ? "" : messages()[0]);
