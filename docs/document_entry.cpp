@@ -45,7 +45,9 @@ std::vector<int> lockSetReceipt() {
 int enterDocumentLine(Connection& connection, LockFile& locks, LineEntry& entry,
                       EntryOutcome& outcome) {
     outcome = {};
-    DocumentHeader& header = entry.header;
+    // The caller's header gets its number only when the number was kept: a failed entry
+    // is repeated as the new document it was.
+    DocumentHeader header = entry.header;
     DocumentLine& line = entry.line;
     const EntryMessages& messages = entry.messages;
     const std::string kind = trim(header.get("BF_01"));
@@ -139,6 +141,8 @@ int enterDocumentLine(Connection& connection, LockFile& locks, LineEntry& entry,
         tell(messages.entryFailed);
         return 0;
     }
+    entry.header.set("BF_02", number);
+    if (newDocument) entry.header.set("BF_03", direction);
     return 1;
 }
 

@@ -428,6 +428,27 @@ TEST_P(PostingTest, AKindsOwnWritesShareTheEntrysTransaction) {
     EXPECT_EQ(stockOf("CSAVAR"), "5.0000");
 }
 
+TEST_P(PostingTest, AFailedEntryIsRepeatedAsTheNewDocumentItWas) {
+    prepare({{"0000001", "5", "0", "2", ""}}, "5");
+    LineEntry entry;
+    entry.header.set("BF_01", "04");
+    entry.header.set("BF_04", "2024.05.03");
+    entry.line.set("BT_03", "0001");
+    entry.line.set("BT_04", "CSAVAR");
+    entry.line.set("BT_05", "6");
+    entry.regions = lockSetIssue();
+    EntryOutcome outcome;
+    EXPECT_EQ(enterDocumentLine(*db, *locks, entry, outcome), 0);
+    EXPECT_EQ(entry.header.get("BF_02"), "");
+    EXPECT_EQ(outcome.number, "");
+    entry.line.set("BT_05", "5");
+    ASSERT_EQ(enterDocumentLine(*db, *locks, entry, outcome), 1);
+    EXPECT_EQ(outcome.number, "000001");
+    EXPECT_EQ(entry.header.get("BF_02"), "000001");
+    EXPECT_EQ(entry.header.get("BF_03"), "2");
+    EXPECT_EQ(messages(), std::vector<std::string>{kMsgNotEnoughStock});
+}
+
 TEST_P(PostingTest, MissingMasterDataWritesNothing) {
     prepare({}, "");
     const std::string before = snapshot();
