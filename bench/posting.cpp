@@ -1,6 +1,7 @@
 // Lines posted per second: receipts and issues (with their allocation to receipt lines) into
 // a database whose item master holds 100,000 items.
-//   posting [file.db] [entries]   (default a new SQLite file in /tmp, 2,000 entries of each)
+//   posting [file.db] [entries]   (a new SQLite file, replaced if it exists; default one in
+//                                  /tmp, 2,000 entries)
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -57,8 +58,15 @@ bool seed(Connection& db) {
 int main(int argc, char** argv) {
     const std::string alias = argc > 1 ? argv[1] : "/tmp/kerto_posting.db";
     const long entries = argc > 2 ? std::atol(argv[2]) : 2000;
+    // Always a new file: the benchmark would not know what to make of someone's data.
+    if (alias.size() < 4 || alias.compare(alias.size() - 3, 3, ".db") != 0) {
+        std::fprintf(stderr, "usage: posting [file.db] [entries]\n");
+        return 2;
+    }
     std::error_code ec;
     std::filesystem::remove(alias, ec);
+    std::filesystem::remove(alias + "-wal", ec);
+    std::filesystem::remove(alias + "-shm", ec);
     if (!bindOdbc()) return 1;
     Connection db(alias, "", "", 1);
     if (!odbcOk(db.connect())) return 1;
