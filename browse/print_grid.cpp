@@ -208,8 +208,14 @@ class GridPrint {
         if (number || c.type == 'N') {
             const int length = static_cast<int>(charCount(text));
             if (length < c.width) x += c.width - length;
+            device.say(row, x, text, "", &font_);
+            return;
         }
-        device.say(row, x, text, "", &font_);
+        // A mask may pad a text past the column's width; on a text job the blanks would carry
+        // the line past the next column and break it.
+        const std::string shown = trimRight(text);
+        device.say(row, x, std::string(cutChars(shown, static_cast<std::size_t>(c.width))), "",
+                   &font_);
     }
 
     TableBrowser& browser_;

@@ -4,7 +4,7 @@ RUN_PACKAGES=(g++ cmake ninja-build pkg-config unixodbc unixodbc-dev libsqliteod
               qt6-base-dev qt6-tools-dev libqt6opengl6-dev fonts-dejavu-core fonts-liberation
               xdg-utils cups-client)  # mail hand-over (xdg-email), text jobs to print queues (lp)
 # and for the tests:
-TEST_PACKAGES=(libgtest-dev mariadb-server mariadb-client odbc-mariadb)
+TEST_PACKAGES=(libgtest-dev mariadb-server mariadb-client odbc-mariadb poppler-utils)
 
 ensure_packages() {
     local missing=()

@@ -261,6 +261,13 @@ class QtPageCanvas : public PageCanvas {
     std::vector<PendingLine> pending_;
 };
 
+// A picture plays its fonts scaled by the target's resolution over its own; a target at the
+// picture's resolution shows them at the size they were recorded at.
+int pictureDpi() {
+    const QPicture picture;
+    return picture.logicalDpiX() > 0 ? picture.logicalDpiX() : 96;
+}
+
 void setOrientation(QPrinter& printer, bool landscape) {
     printer.setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
 }
@@ -306,6 +313,7 @@ class QtPagePrinter : public PagePrinter {
 
     int beginJob(const std::string& name) override {
         printer_->setDocName(toQString(name));
+        printer_->setResolution(pictureDpi());
         first_ = true;
         if (!painter_.begin(printer_.get())) {
             error_ = "A nyomtatás nem indítható: " + toStdString(printer_->printerName());
@@ -396,7 +404,8 @@ int writePdfPages(const std::vector<std::string>& pages, const PageGeometry& geo
         QPdfWriter writer(&file);
         writer.setTitle(toQString(title));
         writer.setCreator(QStringLiteral("Kerto"));
-        writer.setResolution(kDeviceDpi);
+        const int dpi = pictureDpi();
+        writer.setResolution(dpi);
         writer.setPageLayout(
             QPageLayout(QPageSize(QPageSize::A4),
                         geometry.landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
@@ -407,7 +416,7 @@ int writePdfPages(const std::vector<std::string>& pages, const PageGeometry& geo
         if (!painter.begin(&writer)) {
             ok = false;
         } else {
-            const QRectF page = writer.pageLayout().paintRectPixels(kDeviceDpi);
+            const QRectF page = writer.pageLayout().paintRectPixels(dpi);
             const QRectF target(0, 0, page.width(), page.height());
             bool first = true;
             for (const std::string& pageFile : pages) {

@@ -165,7 +165,8 @@ TEST_P(PrintGridTest, LineWidthAndFontFollowTheColumns) {
 
 TEST_P(PrintGridTest, TextJobHasTheHeaderPageBreaksAndTotals) {
     fill(10);
-    auto b = browserOver({column("K", "Kód"), column("NAME", "Megnevezés"),
+    // The name's mask pads it far past its printed width: the cell still ends at its column.
+    auto b = browserOver({column("K", "Kód"), column("NAME", "Megnevezés", 'C', "@S40"),
                           column("AMT", "Összeg", 'N', "@N 999,999.99", true)});
     PrinterSettings text;
     text.mode = "dc";  // only exactly "DC" is graphic

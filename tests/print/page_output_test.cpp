@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -139,6 +140,66 @@ TEST_F(PageOutputTest, PdfOfAJob) {
     ASSERT_FALSE(facts.sizes.empty());
     EXPECT_GT(facts.sizes[0].first, facts.sizes[0].second);
     EXPECT_TRUE(user.messages.empty());
+}
+
+// Where a PDF reader finds each word of the first page, in points from the top left.
+struct PdfWord {
+    std::string text;
+    double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+};
+std::vector<PdfWord> pdfWords(const std::string& pdf, const std::string& html) {
+    const std::string command = "pdftotext -bbox -f 1 -l 1 '" + pdf + "' '" + html + "'";
+    std::vector<PdfWord> words;
+    if (std::system(command.c_str()) != 0) return words;
+    const std::string page = readWholeFile(html);
+    const std::regex word(
+        R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>)re");
+    for (auto it = std::sregex_iterator(page.begin(), page.end(), word);
+         it != std::sregex_iterator(); ++it)
+        words.push_back({(*it)[5], std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3]),
+                         std::stod((*it)[4])});
+    return words;
+}
+
+// The page files hold fonts at the resolution they were recorded at; a PDF at another
+// resolution once drew every text six times too large, past the page's edge.
+TEST_F(PageOutputTest, PdfTextKeepsItsSizeAndCells) {
+    PrintDevice device;
+    ASSERT_EQ(device.create("Széles lista", true, 132, true, "", 0), 1);
+    ASSERT_EQ(device.startDoc("Széles lista"), 1);
+    ASSERT_EQ(device.newPage(), 1);
+    device.say(5, 0, "BAL");
+    device.say(5, 128, "JOBB");
+    device.say(7, 0, std::string(100, 'M') + std::string(20, 'i'));
+    ASSERT_EQ(device.endPage(), 1);
+    const std::string path = scratch.dir.path() + "szeles.pdf";
+    ASSERT_EQ(writePdf(device, path), 1);
+
+    const std::vector<PdfWord> words = pdfWords(path, scratch.dir.path() + "szeles.html");
+    const double border = 5 / 25.4 * 72;     // 5 mm in points
+    const double width = 4725.0 / 600 * 72;  // the printable width in points
+    const double cell = device.cellWidth() * 72.0 / 600;
+    bool left = false, right = false, long_ = false;
+    for (const PdfWord& w : words) {
+        // 7 points a line beyond 80 columns.
+        EXPECT_LT(w.yMax - w.yMin, 10.0) << w.text;
+        if (w.text == "BAL") {
+            left = true;
+            EXPECT_NEAR(w.xMin, border, cell);
+        }
+        if (w.text == "JOBB") {
+            right = true;
+            EXPECT_NEAR(w.xMin, border + 128 * cell, cell);
+            EXPECT_LT(w.xMax, border + width + cell);
+        }
+        if (w.text.size() == 120) {  // the end of a long word lies on its cell
+            long_ = true;
+            EXPECT_NEAR(w.xMax, border + 120 * cell, cell);
+        }
+    }
+    EXPECT_TRUE(left);
+    EXPECT_TRUE(right);
+    EXPECT_TRUE(long_);
 }
 
 TEST_F(PageOutputTest, LostPagesAreSkipped) {

@@ -1,0 +1,633 @@
+#include "docs/posting.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "db/connection.h"
+#include "db/cursor.h"
+#include "db/cursor_guard.h"
+#include "db/return_codes.h"
+#include "db/sql_text.h"
+#include "db/writer.h"
+#include "dict/dictionary.h"
+#include "docs/amounts.h"
+#include "docs/document_model.h"
+#include "rtl/clock.h"
+#include "rtl/format.h"
+#include "rtl/named_values.h"
+#include "rtl/utf8.h"
+
+namespace kerto {
+namespace {
+
+const std::string kEmpty;
+
+void setFailure(PostingFailure* slot, PostingFailure value) {
+    if (slot) *slot = value;
+}
+
+// A statement text with back-quoted names in the driver's quote character.
+std::string sql(Connection& connection, const std::string& text) {
+    return rewriteQuotes(text, connection.quoteChar());
+}
+
+// An empty cursor over a table, for writing its rows.
+Cursor* writerFor(Connection& connection, const char* table) {
+    Cursor* c = connection.openScratchCursor(
+        sql(connection, std::string("select * from `") + table + "` where 1 = 0"));
+    if (c && !c->isOpen()) {
+        connection.closeCursor(c);
+        return nullptr;
+    }
+    return c;
+}
+
+// A computed value with all the precision the column's rounding needs, rounded only there.
+std::string exactText(long double value) {
+    char buffer[96];
+    std::snprintf(buffer, sizeof buffer, "%.15Lf", value);
+    return buffer;
+}
+
+bool written(int rc) {
+    return odbcOk(rc);
+}
+
+const FieldDef& fieldOf(int table, int index) {
+    return tableDef(table)->fields[index];
+}
+
+// Puts the set values of the row into the cursor: numbers with their column's decimals
+// (empty ones as 0), dates as "YYYY-MM-DD", empty texts and dates as NULL on update.
+bool fillCursor(Cursor& cursor, const FieldValues& row, int mode, PostingFailure* failure) {
+    cursor.clearFields();
+    for (int i = 0; i < row.columnCount(); ++i) {
+        const auto& value = row.value(i);
+        if (!value) continue;
+        const FieldDef& def = fieldOf(row.table(), i);
+        std::string text = *value;
+        if (def.type == 'N') {
+            long double number = 0;
+            if (!parseAmount(text, number) || !columnText(row.table(), def.name, number, text)) {
+                setFailure(failure, PostingFailure::kTooWide);
+                return false;
+            }
+        } else if (def.type == 'C') {
+            // Cut by one database and refused by another: neither is what was entered.
+            if (charCount(text) > fieldLength(def)) {
+                setFailure(failure, PostingFailure::kTooWide);
+                return false;
+            }
+        } else if (def.type == 'D') {
+            if (!trim(text).empty()) {
+                text = postingDate(text);
+                if (text.empty()) {
+                    setFailure(failure, PostingFailure::kTooWide);
+                    return false;
+                }
+            }
+        }
+        if (text.empty()) {
+            if (mode == kWriteUpdate) cursor.setNull(def.name, 1);
+            continue;
+        }
+        cursor.setField(def.name, text);
+    }
+    return true;
+}
+
+std::string condition2(Connection& connection, const char* a, const std::string& va, const char* b,
+                       const std::string& vb) {
+    return sql(connection, std::string("`") + a + "` = " + quoteValue(va) + " AND `" + b +
+                               "` = " + quoteValue(vb));
+}
+
+// One incoming line the allocation may take from.
+struct Source {
+    std::string kind, number, position;
+    long double quantity = 0, consumed = 0;
+    std::string settlementPrice, purchasePrice;
+};
+
+// The incoming lines of the item in the warehouse with something left, oldest first, as many
+// as cover `wanted` (all of them when they do not). Read into memory and the cursor closed
+// before anything is written: the writes change which rows the query selects.
+std::vector<Source> readSources(Connection& connection, const std::string& warehouse,
+                                const std::string& item, long double wanted, bool& ok) {
+    std::vector<Source> sources;
+    const std::string text = sql(
+        connection,
+        "SELECT `BT_01`, `BT_02`, `BT_17`, `BT_05`, `BT_20`, `BT_06`, `BT_10` FROM `t011` "
+        "WHERE `BT_05` > COALESCE(`BT_20`, 0) AND (`BT_01` = '01' OR `BT_01` = '06' OR "
+        "`BT_01` = '07') AND `BT_03` = " +
+            quoteValue(warehouse) + " AND `BT_04` = " + quoteValue(item) +
+            " AND NOT EXISTS (SELECT 1 FROM `t010` WHERE `BF_01` = `BT_01` AND `BF_02` = `BT_02` "
+            "AND (`BF_23` IS NOT NULL OR `BF_17` = 'I')) ORDER BY `BT_04`, `BT_17`");
+    CursorGuard c(connection, connection.openScratchCursor(text));
+    ok = c.cursor && c->isOpen();
+    if (!ok) return sources;
+    long double covered = 0;
+    for (int rc = c->goTop(); odbcOk(rc) && c->onRow(); rc = c->skip(1)) {
+        Source s{trim(c->field("BT_01")),
+                 trim(c->field("BT_02")),
+                 trim(c->field("BT_17")),
+                 amountValue(c->field("BT_05")),
+                 amountValue(c->field("BT_20")),
+                 c->field("BT_06"),
+                 c->field("BT_10")};
+        const long double available = roundDivision(s.quantity - s.consumed);
+        if (available <= 0) continue;
+        covered += available;
+        sources.push_back(std::move(s));
+        if (covered >= wanted) break;
+    }
+    return sources;
+}
+
+// A piece of the entered line: quantity and, when it consumes one, its source.
+struct Piece {
+    long double quantity = 0;
+    const Source* source = nullptr;
+};
+
+}  // namespace
+
+// --- FieldValues ------------------------------------------------------------------------------
+
+FieldValues::FieldValues(int table) : table_(table), values_(fieldCount(table)) {}
+
+bool FieldValues::set(std::string_view name, std::string value) {
+    const int index = fieldIndex(table_, name);
+    if (index < 0) return false;
+    values_[index] = std::move(value);
+    return true;
+}
+
+void FieldValues::unset(std::string_view name) {
+    const int index = fieldIndex(table_, name);
+    if (index >= 0) values_[index].reset();
+}
+
+bool FieldValues::has(std::string_view name) const {
+    const int index = fieldIndex(table_, name);
+    return index >= 0 && values_[index].has_value();
+}
+
+const std::string& FieldValues::get(std::string_view name) const {
+    const int index = fieldIndex(table_, name);
+    if (index < 0 || !values_[index]) return kEmpty;
+    return *values_[index];
+}
+
+const char* FieldValues::columnName(int index) const {
+    return fieldOf(table_, index).name;
+}
+
+DocumentHeader::DocumentHeader() : FieldValues(kT010) {}
+DocumentLine::DocumentLine() : FieldValues(kT011) {}
+
+// --- switches -----------------------------------------------------------------------------------
+
+bool simplifiedRecords() {
+    return amountValue(textValue("EGYSZERU")) != 0;
+}
+
+std::string valuationColumn() {
+    return trim(textValue("ELSZAR")) == "BT_06" ? "BT_06" : "BT_10";
+}
+
+// --- numbers and kinds ------------------------------------------------------------------------
+
+std::string nextDocumentNumber(Connection& connection, const std::string& code) {
+    const std::string where = sql(connection, "`T107_01` = " + quoteValue(code));
+    long rows = -1;
+    // The increment is the transaction's lock on the counter: whoever takes the next number
+    // waits here until this transaction ends, on every workstation.
+    const int rc = connection.execute(
+        sql(connection, "UPDATE `t107` SET `T107_04` = COALESCE(`T107_04`, 0) + 1 WHERE ") + where,
+        0, false, &rows);
+    if (!odbcOk(rc) || rows != 1) return {};
+    std::string value;
+    if (!odbcOk(connection.queryValue(
+            sql(connection, "SELECT `T107_04` FROM `t107` WHERE ") + where, value)))
+        return {};
+    const long double n = std::floor(amountValue(value) + 0.5L);
+    const int width = numberWidth(code);
+    if (n < 1 || n >= std::pow(10.0L, width)) return {};
+    std::string digits = std::to_string(static_cast<long long>(n));
+    return std::string(static_cast<std::size_t>(width) - digits.size(), '0') + digits;
+}
+
+std::string lookupDocumentKind(Connection& connection, const std::string& kind, std::string* name) {
+    CursorGuard c(connection,
+                  connection.openScratchCursor(
+                      sql(connection, "SELECT `T107_02`, `T107_03` FROM `t107` WHERE `T107_01` = " +
+                                          quoteValue(kind))));
+    if (!c.cursor || !c->isOpen() || !odbcOk(c->goTop()) || !c->onRow()) return {};
+    if (name) *name = trim(c->field("T107_02"));
+    return trim(c->field("T107_03"));
+}
+
+int readItemParameters(Connection& connection, const std::string& item, ItemParameters& out) {
+    std::string tariff;
+    {
+        CursorGuard c(connection, connection.openScratchCursor(
+                                      sql(connection,
+                                          "SELECT `T110_02`, `T110_03`, `T110_04`, `T110_06` FROM "
+                                          "`t110` WHERE `T110_01` = " +
+                                              quoteValue(item))));
+        if (!c.cursor || !c->isOpen() || !odbcOk(c->goTop()) || !c->onRow()) return 0;
+        out.name = trim(c->field("T110_02"));
+        tariff = trim(c->field("T110_03"));
+        out.unit = trim(c->field("T110_04"));
+        out.settlementPrice = trim(c->field("T110_06"));
+    }
+    CursorGuard c(connection, connection.openScratchCursor(
+                                  sql(connection,
+                                      "SELECT `T106_01`, `T106_03`, `T109_04` FROM `t109`, `t106` "
+                                      "WHERE `T109_03` = `T106_01` AND `T109_01` = " +
+                                          quoteValue(tariff))));
+    if (!c.cursor || !c->isOpen() || !odbcOk(c->goTop()) || !c->onRow()) return 0;
+    out.vatCode = trim(c->field("T106_01"));
+    out.vatPercent = trim(c->field("T106_03"));
+    out.service = trim(c->field("T109_04"));
+    return 1;
+}
+
+// --- header -------------------------------------------------------------------------------------
+
+int writeDocumentHeader(Connection& connection, const DocumentHeader& header, int mode,
+                        PostingFailure* failure) {
+    DocumentHeader row = header;
+    if (row.has("BF_05") && trim(row.get("BF_05")).empty()) row.set("BF_05", "00000");
+    if (mode == kWriteInsert) {
+        if (trim(row.get("BF_05")).empty()) row.set("BF_05", "00000");
+        for (const char* total : {"BF_13", "BF_14", "BF_15"})
+            if (trim(row.get(total)).empty()) row.set(total, "0");
+        if (trim(row.get("BF_09")).empty()) row.set("BF_09", "N");
+    }
+    CursorGuard c(connection, writerFor(connection, "t010"));
+    if (!c.cursor) {
+        setFailure(failure, PostingFailure::kWrite);
+        return 0;
+    }
+    if (!fillCursor(*c.cursor, row, mode, failure)) return 0;
+    const std::string where =
+        condition2(connection, "BF_01", header.get("BF_01"), "BF_02", header.get("BF_02"));
+    if (!written(write(*c.cursor, "t010", mode, &where))) {
+        setFailure(failure, PostingFailure::kWrite);
+        return 0;
+    }
+    return 1;
+}
+
+int adjustHeaderTotals(Connection& connection, const std::string& kind, const std::string& number,
+                       char sign, long double quantity, long double price, long double vatPercent,
+                       HeaderTotals* shown, PostingFailure* failure) {
+    long double net = 0, vat = 0;
+    {
+        CursorGuard c(connection,
+                      connection.openScratchCursor(sql(
+                          connection, "SELECT `BF_13`, `BF_14` FROM `t010` WHERE " +
+                                          condition2(connection, "BF_01", kind, "BF_02", number))));
+        if (!c.cursor || !c->isOpen() || !odbcOk(c->goTop()) || !c->onRow()) {
+            setFailure(failure, PostingFailure::kMissing);
+            return 0;
+        }
+        net = amountValue(c->field("BF_13"));
+        vat = amountValue(c->field("BF_14"));
+    }
+    const long double value = quantity * price;
+    const long double valueVat = roundDivision(value * vatPercent / 100);
+    const long double direction = sign == '+' ? 1 : -1;
+    net += direction * value;
+    vat += direction * valueVat;
+    DocumentHeader row;
+    row.set("BF_13", exactText(net));
+    row.set("BF_14", exactText(vat));
+    CursorGuard c(connection, writerFor(connection, "t010"));
+    if (!c.cursor) {
+        setFailure(failure, PostingFailure::kWrite);
+        return 0;
+    }
+    if (!fillCursor(*c.cursor, row, kWriteUpdate, failure)) return 0;
+    const std::string where = condition2(connection, "BF_01", kind, "BF_02", number);
+    if (!written(write(*c.cursor, "t010", kWriteUpdate, &where))) {
+        setFailure(failure, PostingFailure::kWrite);
+        return 0;
+    }
+    if (shown) {
+        shown->net = roundTo(net, 4);
+        shown->vat = roundTo(vat, 4);
+        shown->gross = shown->net + shown->vat;
+    }
+    return 1;
+}
+
+int registerOpenMonth(Connection& connection, const std::string& isoDate) {
+    const std::string day = postingDate(isoDate);
+    if (day.empty()) return 0;
+    const std::string month = day.substr(0, 8) + "01";
+    const std::string where = sql(connection, "`T121_01` = " + quoteValue(month));
+    if (connection.count("t121", where) > 0) return 1;
+    CursorGuard c(connection, writerFor(connection, "t121"));
+    if (!c.cursor) return 0;
+    c->clearFields();
+    c->setField("T121_01", month);
+    if (written(write(*c.cursor, "t121", kWriteInsert, nullptr))) return 1;
+    // Registered by someone else in the meantime is registered all the same.
+    return connection.count("t121", where) > 0 ? 1 : 0;
+}
+
+// --- stock --------------------------------------------------------------------------------------
+
+int applyStockMovement(Connection& connection, const StockMovement& m, PostingFailure* failure) {
+    const bool in = m.direction == kDirectionIn;
+    const bool out = m.direction == kDirectionOut;
+    if (!in && !out) return 1;
+    const std::string stockWhere =
+        condition2(connection, "T021_01", m.warehouse, "T021_02", m.item);
+    std::string value;
+    const int found = connection.queryValue(
+        sql(connection, "SELECT `T021_03` FROM `t021` WHERE ") + stockWhere, value);
+    if (!odbcOk(found) && !odbcNoData(found)) {
+        setFailure(failure, PostingFailure::kWrite);
+        return 0;
+    }
+    const bool exists = odbcOk(found);
+    long double stock = amountValue(value);
+    if (out && roundTo(stock, 2) < roundTo(m.quantity, 2)) {
+        setFailure(failure, PostingFailure::kStockShort);
+        return 0;
+    }
+    stock += in ? m.quantity : -m.quantity;
+
+    // The item's totals as they are before the movement.
+    long double itemStock = 0, average = 0, base = 0;
+    {
+        CursorGuard c(connection, connection.openScratchCursor(sql(
+                                      connection,
+                                      "SELECT `T110_05`, `T110_07`, `T110_08` FROM `t110` WHERE "
+                                      "`T110_01` = " +
+                                          quoteValue(m.item))));
+        if (!c.cursor || !c->isOpen() || !odbcOk(c->goTop()) || !c->onRow()) {
+            setFailure(failure, PostingFailure::kMissing);
+            return 0;
+        }
+        itemStock = amountValue(c->field("T110_05"));
+        average = amountValue(c->field("T110_07"));
+        base = amountValue(c->field("T110_08"));
+    }
+
+    FieldValues stockRow(kT021);
+    stockRow.set("T021_03", exactText(stock));
+    if (!exists) {
+        stockRow.set("T021_01", m.warehouse);
+        stockRow.set("T021_02", m.item);
+        for (const char* zero : {"T021_04", "T021_05", "T021_07", "T021_08"})
+            stockRow.set(zero, "0");
+        stockRow.set("T021_06", "N");
+    }
+    {
+        CursorGuard c(connection, writerFor(connection, "t021"));
+        if (!c.cursor) {
+            setFailure(failure, PostingFailure::kWrite);
+            return 0;
+        }
+        const int mode = exists ? kWriteUpdate : kWriteInsert;
+        if (!fillCursor(*c.cursor, stockRow, mode, failure)) return 0;
+        if (!written(write(*c.cursor, "t021", mode, &stockWhere))) {
+            setFailure(failure, PostingFailure::kWrite);
+            return 0;
+        }
+    }
+
+    const long double before = itemStock;
+    itemStock += in ? m.quantity : -m.quantity;
+    FieldValues item(kT110);
+    item.set("T110_05", exactText(itemStock));
+    item.set("T110_18", todayIso());
+    if (m.kind == kKindReceipt) {
+        if (m.purchasePrice > 0 && in) item.set("T110_11", exactText(m.purchasePrice));
+        // The moving average over what is in stock after the movement: issues lower the
+        // stock without changing the average, so the quantity base of the receipts alone
+        // would not do.
+        const long double receipt = m.quantity * m.purchasePrice;
+        const long double newValue = before * average + (in ? receipt : -receipt);
+        const long double newAverage = roundTo(itemStock, 2) == 0 ? 0 : newValue / itemStock;
+        item.set("T110_07", exactText(newAverage));
+        base += in ? m.quantity : -m.quantity;
+        item.set("T110_08", exactText(base));
+    }
+    CursorGuard c(connection, writerFor(connection, "t110"));
+    if (!c.cursor) {
+        setFailure(failure, PostingFailure::kWrite);
+        return 0;
+    }
+    if (!fillCursor(*c.cursor, item, kWriteUpdate, failure)) return 0;
+    const std::string itemWhere = sql(connection, "`T110_01` = " + quoteValue(m.item));
+    if (!written(write(*c.cursor, "t110", kWriteUpdate, &itemWhere))) {
+        setFailure(failure, PostingFailure::kWrite);
+        return 0;
+    }
+    return 1;
+}
+
+int recomputeItemStock(Connection& connection, const std::string& warehouse,
+                       const std::string& item) {
+    // Opening stock plus what the documents moved in, minus what they moved out.
+    auto moved = [&](const std::string& extra, bool& ok) {
+        long double sum = 0;
+        const std::string text = sql(
+            connection,
+            "SELECT `BF_03`, SUM(`BT_05`) AS `MENNY` FROM `t011`, `t010` WHERE `BT_01` = `BF_01` "
+            "AND `BT_02` = `BF_02` AND `BT_04` = " +
+                quoteValue(item) + extra + " GROUP BY `BF_03` ORDER BY `BF_03`");
+        CursorGuard c(connection, connection.openScratchCursor(text));
+        ok = c.cursor && c->isOpen();
+        if (!ok) return sum;
+        for (int rc = c->goTop(); odbcOk(rc) && c->onRow(); rc = c->skip(1)) {
+            const std::string direction = trim(c->field("BF_03"));
+            if (direction == kDirectionIn) sum += amountValue(c->field("MENNY"));
+            if (direction == kDirectionOut) sum -= amountValue(c->field("MENNY"));
+        }
+        return sum;
+    };
+    auto opening = [&](const std::string& extra, bool& ok) {
+        std::string value;
+        const int rc = connection.queryValue(
+            sql(connection, "SELECT SUM(COALESCE(`T021_04`, 0)) FROM `t021` WHERE `T021_02` = " +
+                                quoteValue(item) + extra),
+            value);
+        ok = odbcOk(rc) || odbcNoData(rc);
+        return amountValue(value);
+    };
+    bool ok1 = false, ok2 = false, ok3 = false, ok4 = false;
+    const std::string inWarehouse = sql(connection, " AND `T021_01` = " + quoteValue(warehouse));
+    const long double stock =
+        opening(inWarehouse, ok1) +
+        moved(sql(connection, " AND `BT_03` = " + quoteValue(warehouse)), ok2);
+    const long double total = opening("", ok3) + moved("", ok4);
+    if (!ok1 || !ok2 || !ok3 || !ok4) return 0;
+
+    const std::string stockWhere = condition2(connection, "T021_01", warehouse, "T021_02", item);
+    const bool exists = connection.count("t021", stockWhere) > 0;
+    FieldValues stockRow(kT021);
+    stockRow.set("T021_03", exactText(stock));
+    if (!exists) {
+        stockRow.set("T021_01", warehouse);
+        stockRow.set("T021_02", item);
+        for (const char* zero : {"T021_04", "T021_05", "T021_07", "T021_08"})
+            stockRow.set(zero, "0");
+        stockRow.set("T021_06", "N");
+    }
+    {
+        CursorGuard c(connection, writerFor(connection, "t021"));
+        if (!c.cursor) return 0;
+        const int mode = exists ? kWriteUpdate : kWriteInsert;
+        if (!fillCursor(*c.cursor, stockRow, mode, nullptr)) return 0;
+        if (!written(write(*c.cursor, "t021", mode, &stockWhere))) return 0;
+    }
+    FieldValues itemRow(kT110);
+    itemRow.set("T110_05", exactText(total));
+    CursorGuard c(connection, writerFor(connection, "t110"));
+    if (!c.cursor) return 0;
+    if (!fillCursor(*c.cursor, itemRow, kWriteUpdate, nullptr)) return 0;
+    const std::string itemWhere = sql(connection, "`T110_01` = " + quoteValue(item));
+    return written(write(*c.cursor, "t110", kWriteUpdate, &itemWhere)) ? 1 : 0;
+}
+
+// --- lines --------------------------------------------------------------------------------------
+
+int writeDocumentLine(Connection& connection, const DocumentLine& line, const LineOptions& options,
+                      LineResult& result) {
+    result = {};
+    auto fail = [&](PostingFailure why) {
+        result.failure = why;
+        return 0;
+    };
+    const std::string quantityText = trim(line.get("BT_05"));
+    if (!quantityText.empty() && !isNumberText(quantityText))
+        return fail(PostingFailure::kQuantity);
+    const long double quantity = roundTo(amountValue(quantityText), 2);
+    if (loopText(quantity) == "0.0000") return fail(PostingFailure::kQuantity);
+    if (quantity < 0 && !options.storno) return fail(PostingFailure::kQuantity);
+    const std::string lineDate = postingDate(line.get("BT_16"));
+    if (lineDate.empty()) return fail(PostingFailure::kMissing);
+    // Every value must fit its column before anything is written.
+    {
+        std::string probe;
+        if (!columnText(kT011, "BT_05", quantity, probe)) return fail(PostingFailure::kTooWide);
+    }
+
+    const std::string kind = trim(line.get("BT_01"));
+    const std::string warehouse = line.get("BT_03");
+    const std::string item = line.get("BT_04");
+    const bool allocate = !simplifiedRecords() && kind != kKindReceipt &&
+                          kind != kKindInventorySurplus && !options.storno &&
+                          options.service != "I";
+    const std::string valuation = options.valuation.empty() ? valuationColumn() : options.valuation;
+
+    // The pieces, decided from what the database holds now and before any write.
+    std::vector<Source> sources;
+    std::vector<Piece> pieces;
+    if (allocate && options.direction == kDirectionOut) {
+        bool ok = false;
+        sources = readSources(connection, warehouse, item, quantity, ok);
+        if (!ok) return fail(PostingFailure::kWrite);
+        long double remaining = quantity;
+        for (const Source& s : sources) {
+            if (loopText(remaining) == "0.0000") break;
+            const long double available = roundDivision(s.quantity - s.consumed);
+            const long double taken = remaining <= available ? remaining : available;
+            remaining = roundTo(remaining - taken, 4);
+            pieces.push_back({taken, &s});
+        }
+        if (loopText(remaining) != "0.0000") return fail(PostingFailure::kSourcesShort);
+    } else if (allocate && options.direction == kDirectionIn && !trim(line.get("BT_23")).empty()) {
+        // Giving a consumed quantity back to the receipt line it was taken from.
+        CursorGuard c(connection,
+                      connection.openScratchCursor(sql(
+                          connection,
+                          "SELECT `BT_01`, `BT_02`, `BT_17`, `BT_05`, `BT_20`, `BT_06`, `BT_10` "
+                          "FROM `t011` WHERE `BT_01` = '01' AND `BT_17` = " +
+                              quoteValue(trim(line.get("BT_23"))))));
+        if (!c.cursor || !c->isOpen()) return fail(PostingFailure::kWrite);
+        if (odbcOk(c->goTop()) && c->onRow()) {
+            sources.push_back({trim(c->field("BT_01")), trim(c->field("BT_02")),
+                               trim(c->field("BT_17")), amountValue(c->field("BT_05")),
+                               amountValue(c->field("BT_20")), c->field("BT_06"),
+                               c->field("BT_10")});
+            if (roundTo(sources.back().consumed - quantity, 2) < 0)
+                return fail(PostingFailure::kQuantity);
+            pieces.push_back({quantity, &sources.back()});
+        } else {
+            pieces.push_back({quantity, nullptr});
+        }
+    } else {
+        pieces.push_back({quantity, nullptr});
+    }
+
+    CursorGuard writer(connection, writerFor(connection, "t011"));
+    if (!writer.cursor) return fail(PostingFailure::kWrite);
+    bool firstPiece = true;
+    for (const Piece& piece : pieces) {
+        DocumentLine row = line;
+        std::string position = firstPiece ? trim(line.get("BT_17")) : std::string();
+        firstPiece = false;
+        if (position.empty()) position = nextDocumentNumber(connection, kCounterLinePosition);
+        if (position.empty()) return fail(PostingFailure::kNumber);
+        row.set("BT_17", position);
+        row.set("BT_05", exactText(piece.quantity));
+        row.set("BT_16", lineDate);
+        row.set("BT_26", "N");
+        for (const char* zero : {"BT_12", "BT_20", "BT_24"})
+            if (trim(row.get(zero)).empty()) row.set(zero, "0");
+        const bool consumes = piece.source && options.direction == kDirectionOut;
+        if (consumes) {
+            row.set("BT_06", piece.source->settlementPrice);
+            row.set("BT_10", piece.source->purchasePrice);
+            row.set("BT_21", piece.source->kind);
+            row.set("BT_22", piece.source->number);
+            row.set("BT_23", piece.source->position);
+        }
+        PostingFailure why = PostingFailure::kWrite;
+        if (!fillCursor(*writer.cursor, row, kWriteInsert, &why)) return fail(why);
+        // The piece as stored: numbers with their columns' decimals, dates as "YYYY-MM-DD".
+        for (int i = 0; i < row.columnCount(); ++i)
+            if (row.value(i)) row.set(row.columnName(i), writer->field(row.columnName(i)));
+        if (!written(write(*writer.cursor, "t011", kWriteInsert, nullptr)))
+            return fail(PostingFailure::kWrite);
+        if (piece.source) {
+            const long double consumed =
+                piece.source->consumed + (consumes ? piece.quantity : -piece.quantity);
+            FieldValues update(kT011);
+            update.set("BT_20", exactText(consumed));
+            if (!fillCursor(*writer.cursor, update, kWriteUpdate, &why)) return fail(why);
+            const std::string where = condition2(connection, "BT_01", piece.source->kind, "BT_17",
+                                                 piece.source->position);
+            if (!written(write(*writer.cursor, "t011", kWriteUpdate, &where)))
+                return fail(PostingFailure::kWrite);
+        }
+        result.net += piece.quantity * amountValue(row.get(valuation));
+        result.pieces.push_back(std::move(row));
+    }
+    result.vat = roundDivision(result.net * amountValue(line.get("BT_07")) / 100);
+
+    if (!registerOpenMonth(connection, lineDate)) return fail(PostingFailure::kWrite);
+    if (options.moveStock && options.direction != kDirectionNone && options.service != "I") {
+        StockMovement m{kind,
+                        warehouse,
+                        item,
+                        quantity,
+                        amountValue(line.get("BT_06")),
+                        options.direction,
+                        amountValue(line.get("BT_10"))};
+        PostingFailure why = PostingFailure::kWrite;
+        if (!applyStockMovement(connection, m, &why)) return fail(why);
+    }
+    return 1;
+}
+
+}  // namespace kerto

@@ -1,0 +1,63 @@
+#include "docs/posting_bracket.h"
+
+#include "db/connection.h"
+#include "db/lock_file.h"
+#include "db/return_codes.h"
+#include "db/sql_text.h"
+#include "docs/document_model.h"
+
+namespace kerto {
+
+PostingBracket::PostingBracket(Connection& connection, LockFile& locks, std::vector<int> regions,
+                               const std::string& busyMessage)
+    : connection_(connection), locks_(locks) {
+    for (int region : regions) {
+        if (!takeRegion(locks_, region, busyMessage)) {
+            for (auto it = taken_.rbegin(); it != taken_.rend(); ++it) locks_.unlockRegion(*it);
+            taken_.clear();
+            finished_ = true;
+            return;
+        }
+        taken_.push_back(region);
+    }
+    held_ = true;
+    connection_.refreshSnapshot();
+}
+
+PostingBracket::~PostingBracket() {
+    if (!finished_) rollback();
+    for (auto it = taken_.rbegin(); it != taken_.rend(); ++it) locks_.unlockRegion(*it);
+}
+
+int PostingBracket::orderPostings() {
+    const std::string code = quoteValue(kCounterLinePosition);
+    if (connection_.dialect() == kDialectMysql) {
+        std::string value;
+        const int rc = connection_.queryValue(
+            rewriteQuotes("SELECT `T107_04` FROM `t107` WHERE `T107_01` = " + code + " FOR UPDATE",
+                          connection_.quoteChar()),
+            value);
+        return odbcOk(rc) || odbcNoData(rc) ? 1 : 0;
+    }
+    // An embedded database has one writer at a time: writing anything takes its lock for the
+    // rest of the transaction. The row is written with the value it has.
+    const int rc = connection_.execute(
+        rewriteQuotes("UPDATE `t107` SET `T107_04` = `T107_04` WHERE `T107_01` = " + code,
+                      connection_.quoteChar()),
+        0);
+    return odbcOk(rc) ? 1 : 0;
+}
+
+int PostingBracket::commit() {
+    if (finished_) return 0;
+    finished_ = true;
+    return odbcOk(connection_.commit()) ? 1 : 0;
+}
+
+void PostingBracket::rollback() {
+    if (finished_) return;
+    finished_ = true;
+    connection_.rollback();
+}
+
+}  // namespace kerto

@@ -1,0 +1,41 @@
+// A fresh database with the document kinds, counters, a VAT rate, tariffs, a warehouse and
+// items, a lock file of its own and a fixed day.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "db/lock_file.h"
+#include "docs/document_entry.h"
+#include "tests/support/db_fixture.h"
+
+namespace kerto::test {
+
+class DocsTest : public DbTest {
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The first column of the first row; "" for no row or NULL.
+    std::string value(const std::string& sql);
+    long double number(const std::string& sql);
+    // Every row of the document, stock, item, counter and month tables, for "nothing changed".
+    std::string snapshot();
+    // The messages titled "Üzenet" since the last clear.
+    std::vector<std::string> messages() const { return user.textsTitled("Üzenet"); }
+
+    // A receipt line (new receipt when number is empty); the outcome's number.
+    std::string receive(const std::string& item, const std::string& quantity,
+                        const std::string& price, const std::string& number = {},
+                        int* ok = nullptr);
+    // An issue line from warehouse 0001.
+    EntryOutcome issue(const std::string& item, const std::string& quantity,
+                       const std::string& number = {}, int* ok = nullptr,
+                       const std::string& serial = {});
+
+    TempDir lockDir;
+    std::unique_ptr<LockFile> locks;
+};
+
+}  // namespace kerto::test
