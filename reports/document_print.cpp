@@ -264,6 +264,8 @@ class DocumentPrint {
         sheet.say(row + 1, W - 7, "ÁTVETTE", &normal_);
         sheet.flush();
         device.endPage();
+        // The preview may stay open for long; it holds no snapshot of the database meanwhile.
+        connection_.refreshSnapshot();
         if (!device.finish()) return PrintOutcome::Nothing;
         return device.printed() ? PrintOutcome::Printed : PrintOutcome::Shown;
     }
