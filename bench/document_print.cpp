@@ -1,6 +1,8 @@
 // The document print under a long issue: 5,000 lines printed into page files, into the text
 // job "bizonylat.prn" and into a PDF, with the time to the first page file and the peak memory.
 //   document_print [lines]   (default 5000)
+#include "reports/document_print.h"
+
 #include <unistd.h>
 
 #include <cstdio>
@@ -20,7 +22,6 @@
 #include "platform/qt/qt_page_graphics.h"
 #include "print/pdf_output.h"
 #include "print/print_device.h"
-#include "reports/document_print.h"
 #include "rtl/named_values.h"
 #include "rtl/settings.h"
 
@@ -138,12 +139,14 @@ int main(int argc, char** argv) {
             graphic.mode = "DC";
 
             double t0 = seconds();
-            PrintOutcome outcome = printDocument(db, locks, graphic, "04", "000001", kPrintDocument);
+            PrintOutcome outcome =
+                printDocument(db, locks, graphic, "04", "000001", kPrintDocument);
             double took = seconds() - t0;
-            std::printf("recorded: %ld lines, %ld pages in %.2f s = %.1f pages/s, first page "
-                        "after %.0f ms%s\n",
-                        lines, pages, took, pages / took, (firstPage - t0) * 1000,
-                        outcome == PrintOutcome::Shown ? "" : " (FAILED)");
+            std::printf(
+                "recorded: %ld lines, %ld pages in %.2f s = %.1f pages/s, first page "
+                "after %.0f ms%s\n",
+                lines, pages, took, pages / took, (firstPage - t0) * 1000,
+                outcome == PrintOutcome::Shown ? "" : " (FAILED)");
 
             PrinterSettings text;
             text.mode = "SZ";
@@ -161,8 +164,7 @@ int main(int argc, char** argv) {
                 if (f) std::fclose(f);
             }
             std::printf("text job: %ld pages in %.2f s = %.1f pages/s (%.1f MB)%s\n", textPages,
-                        took, textPages / took,
-                        std::filesystem::file_size(prn) / 1048576.0,
+                        took, textPages / took, std::filesystem::file_size(prn) / 1048576.0,
                         outcome == PrintOutcome::Shown ? "" : " (FAILED)");
 
             pdf = (scratch / "bizonylat.pdf").string();
