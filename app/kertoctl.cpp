@@ -17,7 +17,9 @@
 #include "db/connection.h"
 #include "db/cursor.h"
 #include "db/cursor_guard.h"
+#include "db/lock_file.h"
 #include "db/parameters.h"
+#include "db/sql_text.h"
 #include "dict/dictionary.h"
 #include "frame/activity_log.h"
 #include "frame/database_setup.h"
@@ -30,6 +32,7 @@
 #include "platform/user_io.h"
 #include "print/pdf_output.h"
 #include "print/print_device.h"
+#include "reports/document_print.h"
 #include "rtl/named_values.h"
 
 namespace {
@@ -59,6 +62,9 @@ void usage() {
         "  export adatbázis TÁBLA|LISTAKÓD --pdf|--csv|--html|--prn FÁJL\n"
         "                                 egy tábla vagy lista nyomtatása PDF-be vagy\n"
         "                                 szövegfájlba (.prn), exportja CSV-be vagy HTML-be\n"
+        "  document adatbázis FAJTA SZÁM --pdf|--prn FÁJL\n"
+        "                                 egy bizonylat nyomtatása PDF-be vagy szövegfájlba;\n"
+        "                                 a bizonylat nem lesz nyomtatottnak jelölve\n"
         "Az adatbázis egy ODBC adatforrás neve, vagy egy .db fájl\n"
         "(alapértelmezés: %s a program adatkönyvtárában).\n",
         kDefaultAlias);
@@ -334,6 +340,54 @@ int printToFile(TableBrowser& browser, bool pdf, const std::string& file) {
     return ok;
 }
 
+// One document's print into a PDF or a text file. A file is no printer: the document stays
+// unprinted (the presenter never reports a printed job).
+int printDocumentToFile(const std::string& alias, const std::string& kind,
+                        const std::string& typedNumber, bool pdf, const std::string& file) {
+    auto connection = openDatabase(alias, false);
+    if (!connection) return kExitFailed;
+    loadSystemParameters(*connection);
+    const std::string number = documentNumberText(typedNumber);
+    const std::string& q = connection->quoteChar();
+    if (connection->count("t010", rewriteQuotes("`BF_01` = ", q) + quoteValue(kind) +
+                                      rewriteQuotes(" and `BF_02` = ", q) + quoteValue(number)) <=
+        0) {
+        userIo().message(kMessageTitle, kNoSuchDocument);
+        return kExitFailed;
+    }
+    std::error_code ec;
+    std::string pattern = (std::filesystem::temp_directory_path(ec) / "kertoctl-XXXXXX").string();
+    if (ec || !mkdtemp(pattern.data())) {
+        userIo().message(kMessageTitle, "Az ideiglenes könyvtár nem hozható létre.");
+        return kExitFailed;
+    }
+    setText("TMP_DIR", pattern + "/");
+    if (pdf && !startHeadlessPrinting()) {
+        userIo().message(kMessageTitle, "PDF nem készíthető: a grafikus nyomtatás nem érhető el.");
+        std::filesystem::remove_all(pattern, ec);
+        return kExitFailed;
+    }
+    int presented = 0;
+    setPrintPresenter([&](PrintDevice& device) {
+        presented = presentToFile(device, file);
+        return presented;
+    });
+    PrinterSettings settings;
+    settings.mode = pdf ? "DC" : "";
+    LockFile noLocks{std::string()};
+    const PrintOutcome outcome =
+        printDocument(*connection, noLocks, settings, kind, number, kPrintDocument);
+    setPrintPresenter(nullptr);
+    if (pdf) stopHeadlessPrinting();
+    std::filesystem::remove_all(pattern, ec);
+    if (outcome == PrintOutcome::Nothing || !presented) {
+        userIo().message(kMessageTitle, "A nyomtatás sikertelen: " + file);
+        return kExitFailed;
+    }
+    std::printf("A nyomtatás elkészült: %s\n", file.c_str());
+    return kExitOk;
+}
+
 int exportTable(const std::string& alias, const std::string& name, const std::string& kind,
                 const std::string& file) {
     auto connection = openDatabase(alias, false);
@@ -410,6 +464,13 @@ int main(int argc, char** argv) {
         if (args[3].empty() || args[1].empty())
             return refuse("Hiányzik a tábla, a lista vagy a fájl neve.");
         rc = exportTable(args[0], args[1], args[2], args[3]);
+    } else if (command == "document") {
+        if (args.size() != 5 || (args[3] != "--pdf" && args[3] != "--prn"))
+            return refuse(
+                "A document parancs: kertoctl document ADATBÁZIS FAJTA SZÁM --pdf|--prn FÁJL");
+        if (args[1].empty() || args[2].empty() || args[4].empty())
+            return refuse("Hiányzik a bizonylat fajtája, száma vagy a fájl neve.");
+        rc = printDocumentToFile(args[0], args[1], args[2], args[3] == "--pdf", args[4]);
     } else {
         return refuse("Ismeretlen parancs: " + command);
     }

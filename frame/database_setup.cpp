@@ -116,6 +116,9 @@ const std::vector<StarterMenuEntry>& starterMenu() {
         {"0100000000", "&Listák", "03", "", 3, ""},
         {"0100000000", "&Karbantartás", "04", "", 4, ""},
         {"0100000000", "&Beállítások", "05", "", 5, ""},
+        // The prints of receipts and issues; the documents' own entries come before them.
+        {"0102000000", "Bevét nyomtatás", "20", "P21_BIZONYLAT(01)", 28, ""},
+        {"0102000000", "Kiadás nyomtatás", "21", "P21_BIZONYLAT(04)", 29, ""},
         {"0103000000", "Listagenerátor", "01", "LISTA_BR2(900,901)", 31, ""},
         {"0103000000", "Költségnemek termékei", "02", "LISTA_BR2(110,111)", 32, ""},
         {"0103000000", "Költséghelyek termékei", "03", "LISTA_BR2(112,113)", 33, ""},

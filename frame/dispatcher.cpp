@@ -11,6 +11,7 @@
 #include "frame/users.h"
 #include "lists/list_functions.h"
 #include "platform/user_io.h"
+#include "reports/document_print.h"
 #include "rtl/format.h"
 #include "rtl/named_values.h"
 
@@ -51,6 +52,7 @@ const std::vector<Entry>& table() {
         {"LISTA_BR4", listBrowse4},
         {"HELPTXT", helpText},
         {"TORZS", masterDataFunction},
+        {"P21_BIZONYLAT", documentPrintFunction},
     };
     return entries;
 }

@@ -226,5 +226,49 @@ TEST_P(KertoctlExport, PrintsATableOrAListIntoAPdfOrATextFile) {
               "\xEF\xBB\xBFNév;Város\r\n\"a;b\";<b>\r\nKovács;Pécs\r\n");
 }
 
+// kertoctl document: one stock document into a PDF or a text file; a file is no printer, so
+// the document stays unprinted.
+TEST_P(KertoctlExport, PrintsADocumentWithoutMarkingItPrinted) {
+    for (const char* t : {"t010", "t011", "t107", "t110"}) run({std::string("DELETE FROM ") + t});
+    run({"INSERT INTO t107 (T107_01, T107_02, T107_03, T107_04) VALUES ('04', 'Kiadás', '2', 0)",
+         "INSERT INTO t110 (T110_01, T110_02, T110_04) VALUES ('CSAVAR', 'Csavar', 'db')",
+         "INSERT INTO t010 (BF_01, BF_02, BF_03, BF_04, BF_05, BF_09) VALUES ('04', '000012', "
+         "'2', '2026-12-01', '00000', 'N')",
+         "INSERT INTO t011 (BT_01, BT_02, BT_03, BT_04, BT_05, BT_06, BT_07, BT_10, BT_12, "
+         "BT_17) VALUES ('04', '000012', '0001', 'CSAVAR', 3, 1, 27, 2, 0, '0000001')"});
+    const std::string target = "'" + alias + "' ";
+    Outcome prn = kertoctl(files, "document " + target + "04 12 --prn '" + files.path() + "b.prn'");
+    ASSERT_EQ(prn.status, 0) << prn.output;
+    const std::string text = slurp(files.path() + "b.prn");
+    EXPECT_NE(text.find("Kiad\xE1s"), std::string::npos) << text;
+    EXPECT_NE(text.find("0001 CSAVAR"), std::string::npos) << text;
+    EXPECT_NE(text.find("BIZONYLATSZ\xC1M : 000012"), std::string::npos) << text;
+
+    Outcome pdf =
+        kertoctl(files, "document " + target + "04 000012 --pdf '" + files.path() + "b.pdf'");
+    ASSERT_EQ(pdf.status, 0) << pdf.output;
+    EXPECT_EQ(slurp(files.path() + "b.pdf").rfind("%PDF", 0), 0u);
+    std::string flag;
+    db->queryValue("SELECT BF_09 FROM t010 WHERE BF_02 = '000012'", flag);
+    EXPECT_EQ(flag, "N");
+
+    const struct {
+        std::string arguments;
+        int status;
+        std::string says;
+    } cases[] = {
+        {"document " + target + "04 13 --prn '" + files.path() + "x.prn'", 1,
+         "Nem létező bizonylatszám!"},
+        {"document " + target + "04 12 --csv '" + files.path() + "x.csv'", 2, "document"},
+        {"document " + target + "04 12", 2, "document"},
+    };
+    for (const auto& c : cases) {
+        Outcome out = kertoctl(files, c.arguments);
+        EXPECT_EQ(out.status, c.status) << c.arguments << "\n" << out.output;
+        EXPECT_NE(out.output.find(c.says), std::string::npos) << c.arguments << "\n" << out.output;
+    }
+    EXPECT_FALSE(std::filesystem::exists(files.path() + "x.prn"));
+}
+
 }  // namespace
 }  // namespace kerto::test
