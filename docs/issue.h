@@ -1,0 +1,42 @@
+// Issues: a line typed into the issue dialog posted as one entry, its pieces taken from the
+// incoming lines first in, first out.
+#pragma once
+
+#include <string>
+
+#include "docs/receipt.h"
+
+namespace kerto {
+
+class Connection;
+class LockFile;
+
+inline constexpr const char* kMsgIssueTablesBusy = "A táblázatok zárolása sikertelen!";
+inline constexpr const char* kMsgSimplifiedRecords =
+    "Egyszerüsített nyilvántartásban nem elérhető!";
+
+// What the issue dialogs collect for one line.
+struct IssueInput {
+    std::string number;     // empty: a new issue; else an open issue to extend
+    std::string date;       // BF_04; empty: today
+    std::string centre;     // BF_06, cost centre
+    std::string type;       // BF_07, cost type
+    std::string bearer;     // BF_08, cost bearer
+    std::string remark;     // BF_16
+    std::string reference;  // BF_18
+    std::string warehouse;  // BT_03
+    std::string item;       // BT_04
+    std::string quantity;   // BT_05
+};
+
+// The dialog's checks of an issue line, without showing: empty when it passes, else the
+// message. Values are written back as they will be stored.
+std::string checkIssueLine(Connection& connection, IssueInput& input);
+
+// Posts one issue line: the checks above, then the entry in the issue's lock set, the pieces
+// before the header, the stock asked again inside. 1 with `posted` filled; 0 after the
+// message.
+int postIssueLine(Connection& connection, LockFile& locks, const IssueInput& input,
+                  PostedLine& posted);
+
+}  // namespace kerto
