@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/posting_commands.h"
 #include "browse/builders.h"
 #include "browse/export.h"
 #include "browse/print_grid.h"
@@ -59,6 +60,16 @@ void usage() {
         "  export adatbázis TÁBLA|LISTAKÓD --pdf|--csv|--html|--prn FÁJL\n"
         "                                 egy tábla vagy lista nyomtatása PDF-be vagy\n"
         "                                 szövegfájlba (.prn), exportja CSV-be vagy HTML-be\n"
+        "  receipt adatbázis --warehouse R --item T --qty M --price Á [--date ÉÉÉÉ-HH-NN]\n"
+        "          [--doc SZÁM] [--partner P] [--payment F] [--invoiced M] [--lock-dir KVT]\n"
+        "                                 egy bevét tétel könyvelése; kiírja: SZÁM<TAB>POZÍCIÓ\n"
+        "  issue adatbázis --warehouse R --item T --qty M [--date ÉÉÉÉ-HH-NN] [--doc SZÁM]\n"
+        "          [--centre K] [--type K] [--bearer K] [--lock-dir KVT]\n"
+        "                                 egy kiadás tétel könyvelése; kiírja:\n"
+        "                                 SZÁM<TAB>POZÍCIÓ[,POZÍCIÓ...]\n"
+        "  post adatbázis FÁJL|- [--lock-dir KVT]\n"
+        "                                 soronként egy receipt/issue művelet (adatbázis nélkül)\n"
+        "  Kilépési kód: 0 siker, 1 elutasítva, 2 hibás használat, 3 foglalt zárolás.\n"
         "Az adatbázis egy ODBC adatforrás neve, vagy egy .db fájl\n"
         "(alapértelmezés: %s a program adatkönyvtárában).\n",
         kDefaultAlias);
@@ -358,6 +369,18 @@ int exportTable(const std::string& alias, const std::string& name, const std::st
 
 }  // namespace
 
+namespace kerto {
+
+std::unique_ptr<Connection> openExistingDatabase(const std::string& alias) {
+    return openDatabase(alias, false);
+}
+
+std::string databaseDirectoryOf(const std::string& alias) {
+    return databaseDirectory(resolveAlias(alias));
+}
+
+}  // namespace kerto
+
 int main(int argc, char** argv) {
     if (argc < 2 || std::strcmp(argv[1], "-h") == 0 || std::strcmp(argv[1], "--help") == 0) {
         usage();
@@ -410,6 +433,9 @@ int main(int argc, char** argv) {
         if (args[3].empty() || args[1].empty())
             return refuse("Hiányzik a tábla, a lista vagy a fájl neve.");
         rc = exportTable(args[0], args[1], args[2], args[3]);
+    } else if (command == "receipt" || command == "issue" || command == "post") {
+        rc = runPostingCommand(command, args);
+        if (rc == kPostUsage) usage();
     } else {
         return refuse("Ismeretlen parancs: " + command);
     }
