@@ -15,6 +15,21 @@ inline constexpr const char* kMsgIssueTablesBusy = "A táblázatok zárolása si
 inline constexpr const char* kMsgSimplifiedRecords =
     "Egyszerüsített nyilvántartásban nem elérhető!";
 
+inline constexpr const char* kMsgIssueChangeTitle = "Kiadási tétel módosítása";
+inline constexpr const char* kMsgIssueChangeQuestion =
+    "Figyelem az igenlő válasz után, a program módosítani fogja bizonylat nélkül, a kiválaszott "
+    "tételhez tartozó bevét bizonylatot és pillanatnyi készletet. Ez a módosítás visszamenőleg "
+    "módosíthatja a főkönyvhöz tartozó listákat is. Egészen biztos, hogy folytatni akarja a "
+    "módosítást?";
+inline constexpr const char* kMsgIssueNotSmaller =
+    "A módosított mennyiség kisebb kell legyen mint az eredeti!";
+inline constexpr const char* kMsgIssueChangeFailed = "A kiadás mennyiség módosítása sikertelen!";
+inline constexpr const char* kMsgIssueSourceMissing = "A kiadáshoz tartozó bevét nem elérhető!";
+inline constexpr const char* kMsgIssueSourceShort =
+    "A kiadáshoz tartozó bevétre nem lehet visszatenni a felhasznált mennyiséget!";
+inline constexpr const char* kMsgIssueSourceFailed =
+    "A kiadáshoz tartozó bevét mennyiség módosítása sikertelen!";
+
 // What the issue dialogs collect for one line.
 struct IssueInput {
     std::string number;     // empty: a new issue; else an open issue to extend
@@ -38,5 +53,11 @@ std::string checkIssueLine(Connection& connection, IssueInput& input);
 // message.
 int postIssueLine(Connection& connection, LockFile& locks, const IssueInput& input,
                   PostedLine& posted);
+
+// Lowers the quantity of a stored issue piece after asking: its source line gets the
+// difference back, the stock is recomputed from the documents, the activity log records it.
+// The header totals stay. One transaction; 1 when changed.
+int changeIssueQuantity(Connection& connection, LockFile& locks, const std::string& number,
+                        const std::string& position, const std::string& quantity);
 
 }  // namespace kerto

@@ -226,5 +226,51 @@ TEST_P(ReceiptChangeTest, PriceReachesDerivedLinesButNotTheirTotals) {
                                  " Ár:        6.00 Mennyiség:        8.00");
 }
 
+TEST_P(ReceiptChangeTest, IssueQuantityGoesBackToItsSource) {
+    const PostedLine first = receiveLine("4", "3");
+    const PostedLine second = receiveLine("9", "5");
+    const PostedLine issued = issueLine("10");
+    ASSERT_EQ(issued.positions.size(), 2u);
+    const std::string piece = issued.positions[1];  // 6 from the second receipt
+    EXPECT_EQ(field("BT_05", "04", piece), "6.0000");
+    struct Case {
+        std::string quantity;
+        bool answer;
+        std::string message;
+    };
+    const std::string before = snapshot();
+    for (const Case& c : std::vector<Case>{{"6", true, kMsgIssueNotSmaller},
+                                           {"7", true, kMsgIssueNotSmaller},
+                                           {"0", true, kMsgQuantityPositive},
+                                           {"4", false, ""}}) {
+        user.clear();
+        user.answers = {c.answer};
+        EXPECT_EQ(changeIssueQuantity(*db, *locks, issued.number, piece, c.quantity), 0);
+        EXPECT_EQ(messages(), c.message.empty() ? std::vector<std::string>{}
+                                                : std::vector<std::string>{c.message});
+        EXPECT_EQ(snapshot(), before);
+    }
+    // A source whose consumption was changed elsewhere cannot take more back than it gave.
+    run({"UPDATE t011 SET BT_20 = 1 WHERE BT_01 = '01' AND BT_17 = '" + second.positions[0] + "'"});
+    user.clear();
+    user.answers = {true};
+    EXPECT_EQ(changeIssueQuantity(*db, *locks, issued.number, piece, "4"), 0);
+    EXPECT_EQ(messages(), std::vector<std::string>{kMsgIssueSourceShort});
+    run({"UPDATE t011 SET BT_20 = 6 WHERE BT_01 = '01' AND BT_17 = '" + second.positions[0] + "'"});
+
+    user.clear();
+    user.answers = {true};
+    ASSERT_EQ(changeIssueQuantity(*db, *locks, issued.number, piece, "4"), 1);
+    EXPECT_EQ(user.messages.at(0).title, kMsgIssueChangeTitle);
+    EXPECT_EQ(field("BT_05", "04", piece), "4.0000");
+    EXPECT_EQ(field("BT_20", "01", second.positions[0]), "4.0000");
+    EXPECT_EQ(field("BT_20", "01", first.positions[0]), "4.0000");
+    EXPECT_EQ(stock(), "5.0000");
+    EXPECT_EQ(four(number("SELECT T110_05 FROM t110 WHERE T110_01 = 'CSAVAR'")), "5.0000");
+    ASSERT_FALSE(logged.empty());
+    EXPECT_EQ(logged.back(), "Kiadási mennyiség változtatása : " + issued.number + "-" + piece +
+                                 " Régi mennyiség :6.00 Javított mennyiség:4.00");
+}
+
 }  // namespace
 }  // namespace kerto::test
