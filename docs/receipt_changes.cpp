@@ -11,11 +11,13 @@
 #include "db/sql_text.h"
 #include "db/writer.h"
 #include "docs/amounts.h"
+#include "docs/document_entry.h"
 #include "docs/document_model.h"
 #include "docs/line_checks.h"
 #include "docs/posting.h"
 #include "docs/posting_bracket.h"
 #include "docs/receipt.h"
+#include "forms/field_checks.h"
 #include "platform/log_sink.h"
 #include "platform/user_io.h"
 #include "rtl/format.h"
@@ -286,6 +288,37 @@ int changeReceiptLine(Connection& connection, LockFile& locks, const std::string
                   documentNumber.c_str(), trim(position).c_str(), amountValue(newPrice),
                   amountValue(newQuantity));
     logText(logged);
+    return 1;
+}
+
+int saveChangedHeader(Connection& connection, LockFile& locks, const DocumentHeader& header) {
+    const std::string kind = trim(header.get("BF_01"));
+    const std::string number = trim(header.get("BF_02"));
+    const std::string date = postingDate(header.get("BF_04"));
+    if (date.empty()) {
+        tell(kBadDateMessage);
+        return 0;
+    }
+    PostingBracket bracket(connection, locks, {kRegionHeaders, kRegionLines}, kMsgHeaderBusy);
+    if (!bracket.held()) return 0;
+    auto fail = [&](const std::string& text) {
+        bracket.rollback();
+        tell(text);
+        return 0;
+    };
+    if (!bracket.orderPostings()) return fail(kMsgChangeFailed);
+    if (isDocumentLocked(connection, kind, number)) return fail(kMsgPrintedNoChange);
+    DocumentHeader row = header;
+    for (const char* kept : {"BF_03", "BF_09", "BF_13", "BF_14"}) row.unset(kept);
+    row.set("BF_04", date);
+    if (!writeDocumentHeader(connection, row, kWriteUpdate)) return fail(kMsgChangeFailed);
+    if (!exec(connection, "update `t011` set `BT_16` = " + quoteValue(date) + " where `BT_01` = " +
+                              quoteValue(kind) + " AND `BT_02` = " + quoteValue(number)))
+        return fail(kMsgChangeFailed);
+    if (!bracket.commit()) {
+        tell(kMsgChangeFailed);
+        return 0;
+    }
     return 1;
 }
 

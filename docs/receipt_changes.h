@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "docs/posting.h"
+
 namespace kerto {
 
 class Connection;
@@ -44,5 +46,10 @@ int deleteReceiptLine(Connection& connection, LockFile& locks, const std::string
 int changeReceiptLine(Connection& connection, LockFile& locks, const std::string& number,
                       const std::string& position, const std::string& price,
                       const std::string& quantity);
+
+// The modify mode of a receipt's or an issue's header dialog: writes the user's header fields
+// (totals, printed flag and direction stay) and moves the date of all its lines to the
+// header's date, in one transaction under the header and line regions. 1 when saved.
+int saveChangedHeader(Connection& connection, LockFile& locks, const DocumentHeader& header);
 
 }  // namespace kerto

@@ -74,6 +74,7 @@ class ReceiptChangeTest : public DocsTest {
             number("SELECT T021_03 FROM t021 WHERE T021_01 = '0001' AND T021_02 = "
                    "'CSAVAR'"));
     }
+    long double number_of(const std::string& q) { return number(q); }
     std::vector<std::string> logged;
 };
 KERTO_DB_TEST_SUITE(ReceiptChangeTest);
@@ -270,6 +271,33 @@ TEST_P(ReceiptChangeTest, IssueQuantityGoesBackToItsSource) {
     ASSERT_FALSE(logged.empty());
     EXPECT_EQ(logged.back(), "Kiadási mennyiség változtatása : " + issued.number + "-" + piece +
                                  " Régi mennyiség :6.00 Javított mennyiség:4.00");
+}
+
+TEST_P(ReceiptChangeTest, HeaderDateChangeMovesTheLineDates) {
+    const PostedLine receipt = receiveLine("10", "5");
+    const PostedLine issued = issueLine("4");
+    for (const std::string kind : {"01", "04"}) {
+        const std::string number = kind == "01" ? receipt.number : issued.number;
+        DocumentHeader header;
+        header.set("BF_01", kind);
+        header.set("BF_02", number);
+        header.set("BF_04", "2024-06-01");
+        header.set("BF_16", "javítva");
+        header.set("BF_13", "999");
+        user.clear();
+        ASSERT_EQ(saveChangedHeader(*db, *locks, header), 1) << kind;
+        EXPECT_EQ(value("SELECT BT_16 FROM t011 WHERE BT_01 = '" + kind + "'").substr(0, 10),
+                  "2024-06-01");
+        EXPECT_EQ(value("SELECT BF_16 FROM t010 WHERE BF_01 = '" + kind + "'"), "javítva");
+        EXPECT_NE(four(number_of("SELECT BF_13 FROM t010 WHERE BF_01 = '" + kind + "'")),
+                  "999.0000");
+        run({"UPDATE t010 SET BF_09 = 'I' WHERE BF_01 = '" + kind + "'"});
+        header.set("BF_04", "2024-06-02");
+        const std::string before = snapshot();
+        EXPECT_EQ(saveChangedHeader(*db, *locks, header), 0);
+        EXPECT_EQ(messages(), std::vector<std::string>{kMsgPrintedNoChange});
+        EXPECT_EQ(snapshot(), before);
+    }
 }
 
 }  // namespace
