@@ -9,6 +9,7 @@
 #include "docs/posting.h"
 #include "docs/receipt.h"
 #include "docs/receipt_changes.h"
+#include "docs/receipt_dialogs.h"
 #include "platform/user_io.h"
 #include "rtl/format.h"
 
@@ -121,7 +122,13 @@ int issueStorno(TableBrowser* b) {
     return dialog("T010KI_DELETE", b);
 }
 int receiptLineModify(TableBrowser* b) {
-    return usable(b) ? dialog("T010BEVETRECORD_MOD", b) : 0;
+    if (!usable(b)) return 0;
+    const std::string number = trim(b->value("BT_02")), position = trim(b->value("BT_17")),
+                      price = trim(b->value("BT_10")), quantity = trim(b->value("BT_05"));
+    return posted(b, [&] {
+        return receiptLineChangeDialog(*b->connection, *b->locks, number, position, price,
+                                       quantity);
+    });
 }
 int paymentAppend(TableBrowser* b) {
     return usable(b) ? dialog("T010BEVETTELJ_APP", b) : 0;

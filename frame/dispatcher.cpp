@@ -6,6 +6,7 @@
 #include "browse/master_data.h"
 #include "db/connection.h"
 #include "db/lock_file.h"
+#include "docs/receipt_dialogs.h"
 #include "frame/database_setup.h"
 #include "frame/user_settings_dialog.h"
 #include "frame/users.h"
@@ -33,6 +34,12 @@ int helpText(Connection& connection, LockFile&, const std::string&, const std::s
     return showDescription(connection, arg1);
 }
 
+// "T010_BEVETUP": the receipt line change with the number and the position typed in.
+int receiptLineChange(Connection& connection, LockFile& locks, const std::string&,
+                      const std::string&, const std::string&, const std::string&, int) {
+    return receiptLineChangeDialog(connection, locks, {}, {}, {}, {});
+}
+
 struct Entry {
     const char* name;
     ProgramFunction function;
@@ -51,6 +58,7 @@ const std::vector<Entry>& table() {
         {"LISTA_BR4", listBrowse4},
         {"HELPTXT", helpText},
         {"TORZS", masterDataFunction},
+        {"T010_BEVETUP", receiptLineChange},
     };
     return entries;
 }
