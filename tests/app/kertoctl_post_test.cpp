@@ -2,6 +2,7 @@
 // their refusals and exit statuses, and many processes posting into the same stock at once.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -80,6 +81,9 @@ class KertoctlPost : public DbTest {
     }
     double number(const std::string& sql) { return std::atof(value(sql).c_str()); }
     Outcome post(const std::string& words) { return kertoctl(files, words); }
+
+    // Many kertoctl processes at once, the lock regions placed as named; checks the database.
+    void postConcurrently(const std::string& placement);
 
     TempDir files, lockDir;
     std::string target;  // the alias and the lock directory, quoted
@@ -176,10 +180,24 @@ TEST_P(KertoctlPost, FilePostsEachLineAndNamesTheRefusedOnes) {
 }
 
 // Processes post mixed receipts and issues over the same items at once, one of them killed
-// mid-way; afterwards the database must agree with itself.
+// mid-way; afterwards the database must agree with itself. The lock regions are shared through
+// one directory, lie where the program keeps them, or each process has its own (then the
+// database alone orders the postings).
 TEST_P(KertoctlPost, ConcurrentPostersKeepTheStockConsistent) {
+    for (const char* placement : {"shared", "default", "own"}) {
+        SCOPED_TRACE(placement);
+        postConcurrently(placement);
+        if (HasFatalFailure()) return;
+        run({"DELETE FROM t010", "DELETE FROM t011", "DELETE FROM t012", "DELETE FROM t021",
+             "DELETE FROM t121", "UPDATE t107 SET T107_04 = 0",
+             "UPDATE t110 SET T110_05 = 0, "
+             "T110_07 = 0, T110_08 = 0"});
+    }
+}
+
+void KertoctlPost::postConcurrently(const std::string& placement) {
     constexpr int kProcesses = 6;
-    constexpr int kLines = 80;
+    constexpr int kLines = 50;
     // Stock in both warehouses for every item, and one open receipt and issue to extend.
     std::string seed;
     for (int i = 0; i < 20; ++i)
@@ -214,7 +232,7 @@ TEST_P(KertoctlPost, ConcurrentPostersKeepTheStockConsistent) {
     for (int p = 0; p < kProcesses; ++p) {
         const pid_t pid = fork();
         if (pid == 0) {
-            const std::string out = files.path() + "out" + std::to_string(p) + ".txt";
+            const std::string out = files.path() + "out" + placement + std::to_string(p) + ".txt";
             const std::string xdg = "XDG_DATA_HOME=" + files.path() + "xdg";
             putenv(const_cast<char*>(xdg.c_str()));
             putenv(const_cast<char*>("ASAN_OPTIONS=detect_leaks=0"));
@@ -222,15 +240,24 @@ TEST_P(KertoctlPost, ConcurrentPostersKeepTheStockConsistent) {
             (void)f;
             FILE* e = std::freopen((out + ".err").c_str(), "w", stderr);
             (void)e;
-            execl(KERTOCTL, KERTOCTL, "post", alias.c_str(), scripts[p].c_str(), "--lock-dir",
-                  lockDir.path().c_str(), static_cast<char*>(nullptr));
+            const std::string own = files.path() + "locks" + std::to_string(p);
+            if (placement == "default")
+                execl(KERTOCTL, KERTOCTL, "post", alias.c_str(), scripts[p].c_str(),
+                      static_cast<char*>(nullptr));
+            else if (placement == "own" && mkdir(own.c_str(), 0700) == 0)
+                execl(KERTOCTL, KERTOCTL, "post", alias.c_str(), scripts[p].c_str(), "--lock-dir",
+                      own.c_str(), static_cast<char*>(nullptr));
+            else
+                execl(KERTOCTL, KERTOCTL, "post", alias.c_str(), scripts[p].c_str(), "--lock-dir",
+                      lockDir.path().c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
         children.push_back(pid);
     }
     // The last one dies without a word once it has posted something.
     for (int wait = 0; wait < 600; ++wait) {
-        if (slurp(files.path() + "out" + std::to_string(kProcesses - 1) + ".txt").size() > 40)
+        if (slurp(files.path() + "out" + placement + std::to_string(kProcesses - 1) + ".txt")
+                .size() > 40)
             break;
         usleep(50000);
     }
@@ -241,7 +268,8 @@ TEST_P(KertoctlPost, ConcurrentPostersKeepTheStockConsistent) {
     }
     int refusedOther = 0;
     for (int p = 0; p + 1 < kProcesses; ++p) {
-        const std::string err = slurp(files.path() + "out" + std::to_string(p) + ".txt.err");
+        const std::string err =
+            slurp(files.path() + "out" + placement + std::to_string(p) + ".txt.err");
         // Shortages are the only refusals a well-ordered run may give.
         std::string::size_type at = 0;
         for (std::string::size_type nl; (nl = err.find('\n', at)) != std::string::npos;
@@ -251,8 +279,9 @@ TEST_P(KertoctlPost, ConcurrentPostersKeepTheStockConsistent) {
                 line.find("Nem létező termék a raktárban!") == std::string::npos)
                 ++refusedOther;
         }
-        EXPECT_NE(slurp(files.path() + "out" + std::to_string(p) + ".txt").find("Könyvelve"),
-                  std::string::npos);
+        EXPECT_NE(
+            slurp(files.path() + "out" + placement + std::to_string(p) + ".txt").find("Könyvelve"),
+            std::string::npos);
     }
     EXPECT_EQ(refusedOther, 0);
 
