@@ -3,6 +3,7 @@
 #include "browse/action_table.h"
 #include "browse/table_browser.h"
 #include "db/cursor.h"
+#include "docs/amounts.h"
 #include "docs/document_entry.h"
 #include "docs/document_model.h"
 #include "docs/issue.h"
@@ -12,6 +13,7 @@
 #include "docs/receipt_dialogs.h"
 #include "platform/user_io.h"
 #include "rtl/format.h"
+#include "rtl/named_values.h"
 
 namespace kerto {
 namespace {
@@ -99,15 +101,39 @@ int issueAppend(TableBrowser* b) {
     return dialog("T010KI_APPEND", b);
 }
 
+// The current column's name without its quotes.
+std::string columnName(const TableBrowser* b) {
+    std::string name = b->currentFetchName();
+    std::erase(name, '`');
+    return trim(name);
+}
+
 int issueModify(TableBrowser* b) {
     if (!usable(b)) return 0;
-    if (!inAccountingPeriod(b->value("BF_04"))) {
+    const std::string date =
+        trim(b->value("BF_04")).empty() ? b->value("BT_16") : b->value("BF_04");
+    if (!inAccountingPeriod(date)) {
         tell(kMsgOutsidePeriod);
         return 0;
     }
-    if (isDocumentLocked(*b->connection, kKindIssue, trim(b->value("BF_02")))) {
+    const std::string number =
+        trim(b->value("BF_02")).empty() ? trim(b->value("BT_02")) : trim(b->value("BF_02"));
+    if (isDocumentLocked(*b->connection, kKindIssue, number)) {
         tell(kMsgPrintedNoChange);
         return 0;
+    }
+    // In the reference-number form the line browser's quantity column changes the quantity.
+    if (amountValue(textValue("DAVADUD")) != 0 && columnName(b) == "BT_05") {
+        if (amountValue(b->value("BT_20")) != 0) {
+            tell(kMsgQuantityLocked);
+            return 0;
+        }
+        const std::string position = trim(b->value("BT_17")), price = trim(b->value("BT_10")),
+                          quantity = trim(b->value("BT_05"));
+        return posted(b, [&] {
+            return issueQuantityChangeDialog(*b->connection, *b->locks, number, position, price,
+                                             quantity);
+        });
     }
     return dialog("T010KI_MODIFY", b);
 }

@@ -24,4 +24,14 @@ int receiptLineChangeDialog(Connection& connection, LockFile& locks, const std::
                             const std::string& position, const std::string& price,
                             const std::string& quantity);
 
+inline constexpr const char* kIssueUpdateCaption = "Kiadási mennyiség módosítása";
+inline constexpr const char* kMsgQuantityLocked =
+    "A mennyiség nem módosítható, mert a felhasznált mennyiség nem nulla.";
+
+// The same dialog for an issue piece: number, position and price only shown; "&Ment" lowers
+// the quantity. 1 when changed.
+int issueQuantityChangeDialog(Connection& connection, LockFile& locks, const std::string& number,
+                              const std::string& position, const std::string& price,
+                              const std::string& quantity);
+
 }  // namespace kerto

@@ -14,9 +14,11 @@
 #include "docs/issue.h"
 #include "docs/receipt.h"
 #include "docs/receipt_changes.h"
+#include "docs/receipt_dialogs.h"
 #include "rtl/format.h"
 #include "rtl/named_values.h"
 #include "tests/docs/docs_fixture.h"
+#include "tests/support/fake_dialog.h"
 
 namespace kerto::test {
 namespace {
@@ -139,6 +141,56 @@ TEST_P(DocumentActionsTest, ChecksComeBeforeTheDialogs) {
     headers->next = nullptr;
     setDocumentPrintHook(nullptr);
     EXPECT_EQ(run("T010BEVET_LIST", headers.get()), 0);
+}
+
+TEST_P(DocumentActionsTest, QuantityColumnOfAnIssueLineOpensTheQuantityChange) {
+    receipt("5");
+    IssueInput in;
+    in.date = "2024-05-03";
+    in.warehouse = "1";
+    in.item = "CSAVAR";
+    in.quantity = "4";
+    PostedLine issued;
+    ASSERT_EQ(postIssueLine(*db, *locks, in, issued), 1);
+    setText("DAVADUD", "1");
+    ScriptedDialogSystem dialogs;
+    dialogs.addTemplate(kReceiptUpdateTemplate, {{kUpdateNumberId, ControlKind::Edit, ""},
+                                                 {kUpdatePositionId, ControlKind::Edit, ""},
+                                                 {kUpdatePriceId, ControlKind::Edit, ""},
+                                                 {kUpdateQuantityId, ControlKind::Edit, ""},
+                                                 {kUpdateSaveId, ControlKind::Button, ""},
+                                                 {kUpdateExitId, ControlKind::Button, ""}});
+    auto lines = browserOf(kT011);
+    while (lines->currentRow < 10 && trim(lines->value("BT_01")) != "04") ++lines->currentRow;
+    ASSERT_EQ(trim(lines->value("BT_01")), "04");
+    for (int c = 0; c < static_cast<int>(lines->columns.size()); ++c)
+        if (lines->columns[c].fetchName.find("BT_05") != std::string::npos)
+            lines->currentColumn = c;
+    user.answers = {true};
+    dialogs.scripts.push_back([&](FakeDialog& d, DialogEvents&) {
+        EXPECT_EQ(d.title(), kIssueUpdateCaption);
+        EXPECT_EQ(d.focusedControl(), kUpdateQuantityId);
+        d.setText(kUpdateQuantityId, "3");
+        d.click(kUpdateSaveId);
+    });
+    ASSERT_EQ(run("T010KI_MODIFY", lines.get()), 1);
+    EXPECT_EQ(number("SELECT BT_05 FROM t011 WHERE BT_01 = '04'"), 3);
+    EXPECT_EQ(number("SELECT BT_20 FROM t011 WHERE BT_01 = '01'"), 3);
+    EXPECT_TRUE(dialogsOpened.empty());
+
+    // A piece others took from cannot change here; another column opens the header form.
+    DocsTest::run({"UPDATE t011 SET BT_20 = 1 WHERE BT_01 = '04'"});
+    lines = browserOf(kT011);
+    while (lines->currentRow < 10 && trim(lines->value("BT_01")) != "04") ++lines->currentRow;
+    for (int c = 0; c < static_cast<int>(lines->columns.size()); ++c)
+        if (lines->columns[c].fetchName.find("BT_05") != std::string::npos)
+            lines->currentColumn = c;
+    user.clear();
+    EXPECT_EQ(run("T010KI_MODIFY", lines.get()), 0);
+    EXPECT_EQ(messages(), std::vector<std::string>{kMsgQuantityLocked});
+    lines->currentColumn = 0;
+    EXPECT_EQ(run("T010KI_MODIFY", lines.get()), 1);
+    EXPECT_EQ(dialogsOpened, std::vector<std::string>{"T010KI_MODIFY"});
 }
 
 }  // namespace
