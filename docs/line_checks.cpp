@@ -106,13 +106,14 @@ std::string checkExtendNumber(Connection& connection, const std::string& kind, s
     number = trim(number);
     if (number.empty()) return {};
     if (!allDigits(number)) return texts.digitsOnly;
-    std::string count;
+    // One read tells both: no row is a missing document, "I" a printed one.
+    std::string printed;
     const int rc = connection.queryValue(
-        sql(connection, "SELECT COUNT(*) FROM `t010` WHERE `BF_01` = " + quoteValue(kind) +
-                            " AND `BF_02` = " + quoteValue(number)),
-        count);
-    if (!odbcOk(rc) || amountValue(count) <= 0) return texts.missing;
-    if (isDocumentLocked(connection, kind, number)) return texts.printed;
+        sql(connection, "SELECT COALESCE(`BF_09`, 'N') FROM `t010` WHERE `BF_01` = " +
+                            quoteValue(kind) + " AND `BF_02` = " + quoteValue(number)),
+        printed);
+    if (!odbcOk(rc) || trim(printed).empty()) return texts.missing;
+    if (trim(printed) == "I") return texts.printed;
     return {};
 }
 
