@@ -52,7 +52,7 @@ DocumentLine readLine(Connection& connection, const std::string& where) {
 
 }  // namespace
 
-std::string checkIssueLine(Connection& connection, IssueInput& input) {
+std::string checkIssueLine(Connection& connection, IssueInput& input, bool withStock) {
     if (simplifiedRecords()) return kMsgSimplifiedRecords;
     std::string message =
         checkExtendNumber(connection, kKindIssue, input.number, issueNumberTexts());
@@ -82,14 +82,15 @@ std::string checkIssueLine(Connection& connection, IssueInput& input) {
     message = checkNumber(kT011, "BT_05", trim(input.quantity), true, kMsgBadQuantity, quantity);
     if (!message.empty()) return message;
     input.quantity = quantity;
-    return checkStock(connection, input);
+    return withStock ? checkStock(connection, input) : std::string();
 }
 
 int postIssueLine(Connection& connection, LockFile& locks, const IssueInput& given,
                   PostedLine& posted) {
     posted = {};
     IssueInput input = given;
-    const std::string message = checkIssueLine(connection, input);
+    // The stock is judged inside the bracket, on what is committed then.
+    const std::string message = checkIssueLine(connection, input, false);
     if (!message.empty()) {
         tell(message);
         return 0;

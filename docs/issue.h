@@ -45,8 +45,9 @@ struct IssueInput {
 };
 
 // The dialog's checks of an issue line, without showing: empty when it passes, else the
-// message. Values are written back as they will be stored.
-std::string checkIssueLine(Connection& connection, IssueInput& input);
+// message. Values are written back as they will be stored. withStock: the stock row too (the
+// posting asks it inside its bracket instead).
+std::string checkIssueLine(Connection& connection, IssueInput& input, bool withStock = true);
 
 // Posts one issue line: the checks above, then the entry in the issue's lock set, the pieces
 // before the header, the stock asked again inside. 1 with `posted` filled; 0 after the

@@ -86,7 +86,7 @@ bool writePaid(Connection& connection, const std::string& number, const std::str
 
 }  // namespace
 
-std::string checkReceiptLine(Connection& connection, ReceiptInput& input) {
+std::string checkReceiptLine(Connection& connection, ReceiptInput& input, bool withStock) {
     std::string message =
         checkExtendNumber(connection, kKindReceipt, input.number, receiptNumberTexts());
     if (!message.empty()) return message;
@@ -129,6 +129,7 @@ std::string checkReceiptLine(Connection& connection, ReceiptInput& input) {
         input.invoiced = amountValue(invoiced) == 0 ? std::string() : invoiced;
     }
 
+    if (!withStock) return {};
     StockRow stock;
     if (!readStockRow(connection, input.warehouse, input.item, stock)) return kMsgEntryFailed;
     if (stock.counted) return kMsgItemCounted;
@@ -139,7 +140,8 @@ int postReceiptLine(Connection& connection, LockFile& locks, const ReceiptInput&
                     PostedLine& posted) {
     posted = {};
     ReceiptInput input = given;
-    const std::string message = checkReceiptLine(connection, input);
+    // The stock row is judged inside the bracket, on what is committed then.
+    const std::string message = checkReceiptLine(connection, input, false);
     if (!message.empty()) {
         tell(message);
         return 0;

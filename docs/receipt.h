@@ -54,7 +54,8 @@ struct PostedLine {
 
 // The dialog's checks of a receipt line, without asking or showing: empty when it passes,
 // else the message. Values are written back as they will be stored (codes padded).
-std::string checkReceiptLine(Connection& connection, ReceiptInput& input);
+// withStock: the stock row too (the posting asks it inside its bracket instead).
+std::string checkReceiptLine(Connection& connection, ReceiptInput& input, bool withStock = true);
 
 // Posts one receipt line: the checks above, then the entry in the receipt's lock set with the
 // settlement price from the item, BF_15 of a new receipt paid in cash ("01"), and the payment
