@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/posting_commands.h"
 #include "browse/builders.h"
 #include "browse/export.h"
 #include "browse/print_grid.h"
@@ -65,6 +66,16 @@ void usage() {
         "  document adatbázis FAJTA SZÁM --pdf|--prn FÁJL\n"
         "                                 egy bizonylat nyomtatása PDF-be vagy szövegfájlba;\n"
         "                                 a bizonylat nem lesz nyomtatottnak jelölve\n"
+        "  receipt adatbázis --warehouse R --item T --qty M --price Á [--date ÉÉÉÉ-HH-NN]\n"
+        "          [--doc SZÁM] [--partner P] [--payment F] [--invoiced M] [--lock-dir KVT]\n"
+        "                                 egy bevét tétel könyvelése; kiírja: SZÁM<TAB>POZÍCIÓ\n"
+        "  issue adatbázis --warehouse R --item T --qty M [--date ÉÉÉÉ-HH-NN] [--doc SZÁM]\n"
+        "          [--centre K] [--type K] [--bearer K] [--lock-dir KVT]\n"
+        "                                 egy kiadás tétel könyvelése; kiírja:\n"
+        "                                 SZÁM<TAB>POZÍCIÓ[,POZÍCIÓ...]\n"
+        "  post adatbázis FÁJL|- [--lock-dir KVT]\n"
+        "                                 soronként egy receipt/issue művelet (adatbázis nélkül)\n"
+        "  Kilépési kód: 0 siker, 1 elutasítva, 2 hibás használat, 3 foglalt zárolás.\n"
         "Az adatbázis egy ODBC adatforrás neve, vagy egy .db fájl\n"
         "(alapértelmezés: %s a program adatkönyvtárában).\n",
         kDefaultAlias);
@@ -412,6 +423,18 @@ int exportTable(const std::string& alias, const std::string& name, const std::st
 
 }  // namespace
 
+namespace kerto {
+
+std::unique_ptr<Connection> openExistingDatabase(const std::string& alias) {
+    return openDatabase(alias, false);
+}
+
+std::string databaseDirectoryOf(const std::string& alias) {
+    return databaseDirectory(resolveAlias(alias));
+}
+
+}  // namespace kerto
+
 int main(int argc, char** argv) {
     if (argc < 2 || std::strcmp(argv[1], "-h") == 0 || std::strcmp(argv[1], "--help") == 0) {
         usage();
@@ -471,6 +494,9 @@ int main(int argc, char** argv) {
         if (args[1].empty() || args[2].empty() || args[4].empty())
             return refuse("Hiányzik a bizonylat fajtája, száma vagy a fájl neve.");
         rc = printDocumentToFile(args[0], args[1], args[2], args[3] == "--pdf", args[4]);
+    } else if (command == "receipt" || command == "issue" || command == "post") {
+        rc = runPostingCommand(command, args);
+        if (rc == kPostUsage) usage();
     } else {
         return refuse("Ismeretlen parancs: " + command);
     }

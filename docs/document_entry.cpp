@@ -66,7 +66,10 @@ int enterDocumentLine(Connection& connection, LockFile& locks, LineEntry& entry,
         line.set("BT_16", trim(header.get("BF_04")).empty() ? todayIso() : header.get("BF_04"));
 
     PostingBracket bracket(connection, locks, entry.regions, messages.tablesBusy);
-    if (!bracket.held()) return 0;
+    if (!bracket.held()) {
+        outcome.busy = true;
+        return 0;
+    }
     auto fail = [&](const std::string& text) {
         bracket.rollback();
         tell(text);
@@ -100,6 +103,10 @@ int enterDocumentLine(Connection& connection, LockFile& locks, LineEntry& entry,
         if (direction.empty()) direction = lookupDocumentKind(connection, kind);
     }
     line.set("BT_02", number);
+    if (entry.recheck) {
+        const std::string refusal = entry.recheck(connection, number);
+        if (!refusal.empty()) return fail(refusal);
+    }
 
     LineOptions options = entry.options;
     options.direction = direction;

@@ -51,6 +51,7 @@ struct EntryOutcome {
     std::string number;   // the document's number (new or extended)
     LineResult line;      // the pieces written, their net and VAT
     HeaderTotals totals;  // the header's totals after the entry
+    bool busy = false;    // refused because a lock region was held elsewhere
 };
 
 struct LineEntry {
@@ -67,6 +68,10 @@ struct LineEntry {
     // Further writes of the kind in the same transaction (a receipt's payment entry), after
     // the line and the header; 0 rolls the whole entry back with the entry's message.
     std::function<int(Connection&, const EntryOutcome&)> alsoWrite;
+    // The dialog's checks asked again inside the bracket, on what is committed once this
+    // posting holds the others off (number: the document's, new or extended). A non-empty
+    // answer is the refusal's message: the entry rolls back and shows it.
+    std::function<std::string(Connection&, const std::string& number)> recheck;
 };
 
 // Adds one line to a new or an open document as one posting: the item's parameters, the lock

@@ -6,6 +6,7 @@
 #include "browse/master_data.h"
 #include "db/connection.h"
 #include "db/lock_file.h"
+#include "docs/receipt_dialogs.h"
 #include "frame/database_setup.h"
 #include "frame/user_settings_dialog.h"
 #include "frame/users.h"
@@ -34,6 +35,12 @@ int helpText(Connection& connection, LockFile&, const std::string&, const std::s
     return showDescription(connection, arg1);
 }
 
+// "T010_BEVETUP": the receipt line change with the number and the position typed in.
+int receiptLineChange(Connection& connection, LockFile& locks, const std::string&,
+                      const std::string&, const std::string&, const std::string&, int) {
+    return receiptLineChangeDialog(connection, locks, {}, {}, {}, {});
+}
+
 struct Entry {
     const char* name;
     ProgramFunction function;
@@ -53,6 +60,7 @@ const std::vector<Entry>& table() {
         {"HELPTXT", helpText},
         {"TORZS", masterDataFunction},
         {"P21_BIZONYLAT", documentPrintFunction},
+        {"T010_BEVETUP", receiptLineChange},
     };
     return entries;
 }

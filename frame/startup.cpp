@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "browse/document_actions.h"
 #include "browse/export.h"
 #include "browse/find_filter_sort.h"
 #include "browse/print_grid.h"
@@ -184,6 +185,7 @@ int runProgram(const std::string& alias) {
     registerExport();
     registerPrintGrid();
     registerListHandlers();
+    registerDocumentActions();
     bindDictionaryHooks();
     if (!bindOdbc()) {
         userIo().message(kMessageTitle, kConnectFailed);

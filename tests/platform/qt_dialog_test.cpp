@@ -320,6 +320,15 @@ TEST_F(QtDialogTest, ExportTemplateHasItsControlsAndAProgressBar) {
     EXPECT_EQ(qobject_cast<QProgressBar*>(w(*dialog, 303))->value(), 42);
 }
 
+TEST_F(QtDialogTest, ReceiptLineChangeTemplateHasItsControls) {
+    DialogRecorder events;
+    std::unique_ptr<QtDialog> dialog = system.load("T010BEVETUPDATE", events);
+    ASSERT_TRUE(dialog);
+    for (int id : {201, 202, 203, 204, 501, 502}) EXPECT_TRUE(dialog->hasControl(id)) << id;
+    EXPECT_EQ(dialog->text(501), "&Ment");
+    EXPECT_EQ(dialog->title(), "Bevét tételek módosítása");
+}
+
 TEST_F(QtDialogTest, WideScreenTakesThe1024VariantWhenThereIsOne) {
     const struct {
         int width;

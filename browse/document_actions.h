@@ -1,0 +1,26 @@
+// The receipt and issue browsers' named actions: they read the current row and call the
+// postings of docs/, then show the rows again.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace kerto {
+
+class TableBrowser;
+
+// The document print (kind, number, mode 0: print) where the print is built; unset, the
+// list actions do nothing.
+using DocumentPrintHook = std::function<int(TableBrowser* browser, const std::string& kind,
+                                            const std::string& number, int mode)>;
+void setDocumentPrintHook(DocumentPrintHook hook);
+
+// The header dialogs of the kinds where they are built (action name, browser); unset, the
+// actions that open them stop after their checks.
+using DocumentDialogHook = std::function<int(const std::string& action, TableBrowser* browser)>;
+void setDocumentDialogHook(DocumentDialogHook hook);
+
+// Binds the receipt and issue actions to their names in the action table.
+void registerDocumentActions();
+
+}  // namespace kerto

@@ -1,0 +1,235 @@
+#include "docs/order_takeover.h"
+
+#include "db/connection.h"
+#include "db/cursor.h"
+#include "db/cursor_guard.h"
+#include "db/lock_file.h"
+#include "db/return_codes.h"
+#include "db/sql_text.h"
+#include "docs/amounts.h"
+#include "docs/document_model.h"
+#include "docs/line_checks.h"
+#include "docs/posting.h"
+#include "forms/code_checks.h"
+#include "forms/field_checks.h"
+#include "platform/user_io.h"
+#include "rtl/clock.h"
+#include "rtl/format.h"
+
+namespace kerto {
+namespace {
+
+void tell(const std::string& text) {
+    userIo().waitCursor(false);
+    userIo().message(kMessageTitle, text);
+}
+
+std::string sql(Connection& connection, const std::string& text) {
+    return rewriteQuotes(text, connection.quoteChar());
+}
+
+struct OrderLine {
+    std::string number, position, warehouse, item, price, partner;
+    long double open = 0;
+};
+
+bool readOrderLine(Connection& connection, const std::string& position, OrderLine& out) {
+    CursorGuard c(
+        connection,
+        connection.openScratchCursor(
+            sql(connection,
+                "select `BT_02`, `BT_03`, `BT_04`, `BT_05`, `BT_10`, `BT_20`, `BF_05` from "
+                "`t011`, `t010` where `BT_01` = '12' and `BT_17` = " +
+                    quoteValue(trim(position)) + " and `BF_01` = `BT_01` and `BF_02` = `BT_02`")));
+    if (!c.cursor || !c->isOpen() || !odbcOk(c->goTop()) || !c->onRow()) return false;
+    out.number = trim(c->field("BT_02"));
+    out.position = trim(position);
+    out.warehouse = trim(c->field("BT_03"));
+    out.item = trim(c->field("BT_04"));
+    out.price = trim(c->field("BT_10"));
+    out.partner = trim(c->field("BF_05"));
+    out.open = roundTo(amountValue(c->field("BT_05")) - amountValue(c->field("BT_20")), 4);
+    return true;
+}
+
+DocumentLine receiptLineOf(const OrderLine& order, const std::string& date) {
+    DocumentLine line;
+    std::string quantity;
+    columnText(kT011, "BT_05", order.open, quantity);
+    line.set("BT_01", kKindReceipt);
+    line.set("BT_03", order.warehouse);
+    line.set("BT_04", order.item);
+    line.set("BT_05", quantity);
+    line.set("BT_10", order.price.empty() ? "0" : order.price);
+    line.set("BT_16", date);
+    line.set("BT_21", kKindOrder);
+    line.set("BT_22", order.number);
+    line.set("BT_23", order.position);
+    return line;
+}
+
+}  // namespace
+
+int markSourceLineTaken(Connection& connection, const std::string& kind,
+                        const std::string& position, long double quantity,
+                        const std::string& isoDate, const std::string& markField) {
+    const std::string where = " where `BT_01` = " + quoteValue(trim(kind)) +
+                              " and `BT_17` = " + quoteValue(trim(position));
+    std::string set;
+    if (trim(kind) == kKindOrder) {
+        std::string consumed;
+        if (!odbcOk(connection.queryValue(sql(connection, "select `BT_20` from `t011`" + where),
+                                          consumed)))
+            return 0;
+        std::string text;
+        if (!columnText(kT011, "BT_20", amountValue(consumed) + quantity, text)) return 0;
+        set = "`BT_20` = " + quoteValue(text) + ", `BT_08` = " + quoteValue(isoDate) +
+              ", `BT_09` = 'I'";
+    } else if (markField == "BT_25") {
+        std::string taken;
+        if (!odbcOk(connection.queryValue(sql(connection, "select `BT_24` from `t011`" + where),
+                                          taken)))
+            return 0;
+        std::string text;
+        if (!columnText(kT011, "BT_24", amountValue(taken) + quantity, text)) return 0;
+        set = "`BT_25` = 'I', `BT_24` = " + quoteValue(text);
+    } else {
+        if (markField.size() != 5 || markField.rfind("BT_", 0) != 0) return 0;
+        set = "`" + markField + "` = 'I'";
+    }
+    long rows = 0;
+    return odbcOk(connection.execute(sql(connection, "update `t011` set " + set + where), 0, false,
+                                     &rows)) &&
+           rows > 0;
+}
+
+long double openOrderQuantity(Connection& connection, const std::string& position) {
+    OrderLine line;
+    if (!readOrderLine(connection, position, line)) return 0;
+    return line.open > 0 ? line.open : 0;
+}
+
+int takeOverOrderLines(Connection& connection, LockFile& locks, const ReceiptInput& given,
+                       const std::vector<std::string>& orderPositions, PostedLine& posted) {
+    posted = {};
+    ReceiptInput target = given;
+    std::string partner = trim(target.partner);
+    if (partner.empty() || !checkExistingField(connection, "BF_05", partner).empty()) {
+        tell(kMsgTakeoverUnknownPartner);
+        return 0;
+    }
+    target.number = trim(target.number);
+    if (!target.number.empty()) {
+        std::string stored;
+        connection.queryValue(sql(connection,
+                                  "select `BF_05` from `t010` where `BF_01` = '01' "
+                                  "and `BF_02` = " +
+                                      quoteValue(target.number)),
+                              stored);
+        std::string count;
+        connection.queryValue(sql(connection,
+                                  "select COUNT(*) from `t010` where `BF_01` = '01' "
+                                  "and `BF_02` = " +
+                                      quoteValue(target.number)),
+                              count);
+        if (amountValue(count) <= 0) {
+            tell(kMsgTakeoverNoTarget);
+            return 0;
+        }
+        if (isDocumentLocked(connection, kKindReceipt, target.number)) {
+            tell(kMsgTakeoverPrinted);
+            return 0;
+        }
+        if (trim(stored) != partner) {
+            tell(kMsgTakeoverTargetPartner);
+            return 0;
+        }
+    }
+    const std::string date = trim(target.date).empty() ? todayIso() : postingDate(target.date);
+    if (date.empty()) {
+        tell(kBadDateMessage);
+        return 0;
+    }
+
+    std::vector<OrderLine> lines;
+    for (const std::string& position : orderPositions) {
+        OrderLine line;
+        if (!readOrderLine(connection, position, line)) continue;
+        if (line.partner != partner) {
+            tell(kMsgTakeoverFieldPartner);
+            return 0;
+        }
+        if (line.open <= 0) continue;  // taken in full already
+        ItemParameters parameters;
+        if (!readItemParameters(connection, line.item, parameters)) {
+            tell(kMsgTakeoverItem);
+            return 0;
+        }
+        lines.push_back(line);
+    }
+    if (lines.empty()) return 0;
+
+    LineEntry entry;
+    entry.header.set("BF_01", kKindReceipt);
+    entry.header.set("BF_02", target.number);
+    entry.header.set("BF_04", date);
+    entry.header.set("BF_05", partner);
+    if (!trim(target.payment).empty()) entry.header.set("BF_12", trim(target.payment));
+    if (!trim(target.remark).empty()) entry.header.set("BF_16", target.remark);
+    entry.line = receiptLineOf(lines.front(), date);
+    entry.regions = lockSetReceipt();
+    entry.messages.tablesBusy = kMsgLockFailed;
+    entry.messages.itemParameters = kMsgTakeoverItem;
+    entry.options.valuation = "BT_10";
+    // Another workstation may have taken from the same order lines since they were read.
+    entry.recheck = [&lines](Connection& c, const std::string&) -> std::string {
+        for (const OrderLine& line : lines) {
+            OrderLine now;
+            if (!readOrderLine(c, line.position, now) || now.open != line.open)
+                return kMsgEntryFailed;
+            StockRow stock;
+            if (!readStockRow(c, line.warehouse, line.item, stock)) return kMsgEntryFailed;
+            if (stock.counted) return kMsgItemCounted;
+        }
+        return {};
+    };
+    std::vector<std::string> positions;
+    entry.alsoWrite = [&](Connection& c, const EntryOutcome& outcome) -> int {
+        if (!markSourceLineTaken(c, kKindOrder, lines.front().position, lines.front().open, date))
+            return 0;
+        for (size_t i = 1; i < lines.size(); ++i) {
+            ItemParameters parameters;
+            if (!readItemParameters(c, lines[i].item, parameters)) return 0;
+            DocumentLine line = receiptLineOf(lines[i], date);
+            line.set("BT_02", outcome.number);
+            line.set("BT_07", parameters.vatPercent);
+            line.set("BT_18", parameters.vatCode);
+            line.set("BT_06",
+                     parameters.settlementPrice.empty() ? "0" : parameters.settlementPrice);
+            LineOptions options;
+            options.direction = kDirectionIn;
+            options.service = parameters.service;
+            options.valuation = "BT_10";
+            LineResult result;
+            if (!writeDocumentLine(c, line, options, result)) return 0;
+            if (!adjustHeaderTotals(c, kKindReceipt, outcome.number, '+', 1, result.net,
+                                    amountValue(parameters.vatPercent)))
+                return 0;
+            if (!markSourceLineTaken(c, kKindOrder, lines[i].position, lines[i].open, date))
+                return 0;
+            for (const DocumentLine& piece : result.pieces)
+                positions.push_back(trim(piece.get("BT_17")));
+        }
+        return 1;
+    };
+    const int done = enterDocumentLine(connection, locks, entry, posted.outcome);
+    posted.busy = posted.outcome.busy;
+    if (!done) return 0;
+    posted.number = posted.outcome.number;
+    for (const DocumentLine& piece : posted.outcome.line.pieces)
+        posted.positions.push_back(trim(piece.get("BT_17")));
+    posted.positions.insert(posted.positions.end(), positions.begin(), positions.end());
+    return 1;
+}
+
+}  // namespace kerto

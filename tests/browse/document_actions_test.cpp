@@ -1,0 +1,197 @@
+// The receipt and issue actions as a browser runs them: the current row's fields reach the
+// postings, refusals come before any dialog, the header actions of a child browser reach its
+// parent, and the print is called through its seam.
+#include "browse/document_actions.h"
+
+#include <string>
+#include <vector>
+
+#include "browse/action_table.h"
+#include "browse/builders.h"
+#include "browse/table_browser.h"
+#include "docs/amounts.h"
+#include "docs/document_model.h"
+#include "docs/issue.h"
+#include "docs/receipt.h"
+#include "docs/receipt_changes.h"
+#include "docs/receipt_dialogs.h"
+#include "rtl/format.h"
+#include "rtl/named_values.h"
+#include "tests/docs/docs_fixture.h"
+#include "tests/support/fake_dialog.h"
+
+namespace kerto::test {
+namespace {
+
+class DocumentActionsTest : public DocsTest {
+  protected:
+    void SetUp() override {
+        DocsTest::SetUp();
+        setText("DAVADUD", "0");
+        setText("KID_START", "20240101");
+        setText("KID_END", "20241231");
+        registerDocumentActions();
+        setDocumentDialogHook([this](const std::string& action, TableBrowser*) {
+            dialogsOpened.push_back(action);
+            return 1;
+        });
+        setDocumentPrintHook(
+            [this](TableBrowser*, const std::string& kind, const std::string& number, int mode) {
+                printed.push_back(kind + "/" + number + "/" + std::to_string(mode));
+                return 1;
+            });
+    }
+    void TearDown() override {
+        setDocumentDialogHook(nullptr);
+        setDocumentPrintHook(nullptr);
+        for (const char* name : {"DAVADUD", "KID_START", "KID_END"}) removeValue(name, 'C');
+        DocsTest::TearDown();
+    }
+    // A browser over the table, its first row current.
+    std::unique_ptr<TableBrowser> browserOf(int table) {
+        auto b = buildTableBrowser(*db, table, "IIIII");
+        b->locks = locks.get();
+        b->visibleRows = 10;
+        b->fetchPage();
+        b->currentRow = 1;
+        return b;
+    }
+    int run(const char* action, TableBrowser* b) { return findAction(action)->handler(b); }
+    using DocsTest::run;
+    PostedLine receipt(const std::string& quantity, const std::string& invoiced = {}) {
+        ReceiptInput in;
+        in.date = "2024-05-02";
+        in.warehouse = "1";
+        in.item = "CSAVAR";
+        in.quantity = quantity;
+        in.price = "2";
+        in.invoiced = invoiced;
+        PostedLine posted;
+        EXPECT_EQ(postReceiptLine(*db, *locks, in, posted), 1);
+        return posted;
+    }
+    std::vector<std::string> dialogsOpened, printed;
+};
+KERTO_DB_TEST_SUITE(DocumentActionsTest);
+
+TEST_P(DocumentActionsTest, LineAndPaymentDeletionsReadTheCurrentRow) {
+    setText("DAVADUD", "1");
+    const PostedLine posted = receipt("5", "2");
+    setText("DAVADUD", "0");
+    auto payments = browserOf(kT012);
+    ASSERT_EQ(trim(payments->value("BB_02")), posted.positions.at(0));
+    ASSERT_EQ(run("T010BEVETTELJ_DEL", payments.get()), 1);
+    EXPECT_EQ(number("SELECT COUNT(*) FROM t012"), 0);
+    EXPECT_EQ(number("SELECT BT_12 FROM t011"), 0);
+
+    auto lines = browserOf(kT011);
+    user.answers = {true};
+    ASSERT_EQ(run("T010BEVETRECORD_DEL", lines.get()), 1);
+    EXPECT_TRUE(messages().empty());
+    EXPECT_EQ(number("SELECT COUNT(*) FROM t011"), 0);
+    EXPECT_TRUE(lines->currentRowEmpty());
+
+    receipt("5");
+    IssueInput in;
+    in.date = "2024-05-03";
+    in.warehouse = "1";
+    in.item = "CSAVAR";
+    in.quantity = "2";
+    PostedLine issued;
+    ASSERT_EQ(postIssueLine(*db, *locks, in, issued), 1);
+    auto all = browserOf(kT011);
+    // The issue line: the only "04" row of the page.
+    while (all->currentRow < 10 && trim(all->value("BT_01")) != "04") ++all->currentRow;
+    ASSERT_EQ(trim(all->value("BT_01")), "04");
+    user.clear();
+    user.answers = {true};
+    ASSERT_EQ(run("T010KIRECORD_DEL", all.get()), 1);
+    EXPECT_EQ(number("SELECT COUNT(*) FROM t011 WHERE BT_01 = '04'"), 0);
+    EXPECT_EQ(number("SELECT T021_03 FROM t021"), 5);
+}
+
+TEST_P(DocumentActionsTest, ChecksComeBeforeTheDialogs) {
+    receipt("5");
+    auto headers = browserOf(kT010);
+    ASSERT_EQ(run("T010BEVET_MODIFY", headers.get()), 1);
+    EXPECT_EQ(dialogsOpened, std::vector<std::string>{"T010BEVET_MODIFY"});
+    DocsTest::run({"UPDATE t010 SET BF_09 = 'I'"});
+    headers = browserOf(kT010);
+    EXPECT_EQ(run("T010BEVET_MODIFY", headers.get()), 0);
+    EXPECT_EQ(messages(), std::vector<std::string>{kMsgPrintedNoChange});
+
+    user.clear();
+    setText("EGYSZERU", "1");
+    EXPECT_EQ(run("T010KI_APPEND", headers.get()), 0);
+    EXPECT_EQ(messages(), std::vector<std::string>{kMsgSimplifiedRecords});
+    setText("EGYSZERU", "0");
+    EXPECT_EQ(run("T010KI_APPEND", headers.get()), 1);
+
+    // The child browser's header actions reach the parent; the print gets kind and number.
+    auto lines = browserOf(kT011);
+    lines->previous = headers.get();
+    headers->next = lines.get();
+    dialogsOpened.clear();
+    EXPECT_EQ(run("T121_BEVET_APP", lines.get()), 1);
+    EXPECT_EQ(dialogsOpened, std::vector<std::string>{"T010BEVET_APPEND"});
+    EXPECT_EQ(run("T121_BEVET_LIS", lines.get()), 1);
+    EXPECT_EQ(run("T010BEVET_LISTREC", lines.get()), 1);
+    EXPECT_EQ(printed, (std::vector<std::string>{"01/000001/0", "01/000001/0"}));
+    lines->previous = nullptr;
+    headers->next = nullptr;
+    setDocumentPrintHook(nullptr);
+    EXPECT_EQ(run("T010BEVET_LIST", headers.get()), 0);
+}
+
+TEST_P(DocumentActionsTest, QuantityColumnOfAnIssueLineOpensTheQuantityChange) {
+    receipt("5");
+    IssueInput in;
+    in.date = "2024-05-03";
+    in.warehouse = "1";
+    in.item = "CSAVAR";
+    in.quantity = "4";
+    PostedLine issued;
+    ASSERT_EQ(postIssueLine(*db, *locks, in, issued), 1);
+    setText("DAVADUD", "1");
+    ScriptedDialogSystem dialogs;
+    dialogs.addTemplate(kReceiptUpdateTemplate, {{kUpdateNumberId, ControlKind::Edit, ""},
+                                                 {kUpdatePositionId, ControlKind::Edit, ""},
+                                                 {kUpdatePriceId, ControlKind::Edit, ""},
+                                                 {kUpdateQuantityId, ControlKind::Edit, ""},
+                                                 {kUpdateSaveId, ControlKind::Button, ""},
+                                                 {kUpdateExitId, ControlKind::Button, ""}});
+    auto lines = browserOf(kT011);
+    while (lines->currentRow < 10 && trim(lines->value("BT_01")) != "04") ++lines->currentRow;
+    ASSERT_EQ(trim(lines->value("BT_01")), "04");
+    for (int c = 0; c < static_cast<int>(lines->columns.size()); ++c)
+        if (lines->columns[c].fetchName.find("BT_05") != std::string::npos)
+            lines->currentColumn = c;
+    user.answers = {true};
+    dialogs.scripts.push_back([&](FakeDialog& d, DialogEvents&) {
+        EXPECT_EQ(d.title(), kIssueUpdateCaption);
+        EXPECT_EQ(d.focusedControl(), kUpdateQuantityId);
+        d.setText(kUpdateQuantityId, "3");
+        d.click(kUpdateSaveId);
+    });
+    ASSERT_EQ(run("T010KI_MODIFY", lines.get()), 1);
+    EXPECT_EQ(number("SELECT BT_05 FROM t011 WHERE BT_01 = '04'"), 3);
+    EXPECT_EQ(number("SELECT BT_20 FROM t011 WHERE BT_01 = '01'"), 3);
+    EXPECT_TRUE(dialogsOpened.empty());
+
+    // A piece others took from cannot change here; another column opens the header form.
+    DocsTest::run({"UPDATE t011 SET BT_20 = 1 WHERE BT_01 = '04'"});
+    lines = browserOf(kT011);
+    while (lines->currentRow < 10 && trim(lines->value("BT_01")) != "04") ++lines->currentRow;
+    for (int c = 0; c < static_cast<int>(lines->columns.size()); ++c)
+        if (lines->columns[c].fetchName.find("BT_05") != std::string::npos)
+            lines->currentColumn = c;
+    user.clear();
+    EXPECT_EQ(run("T010KI_MODIFY", lines.get()), 0);
+    EXPECT_EQ(messages(), std::vector<std::string>{kMsgQuantityLocked});
+    lines->currentColumn = 0;
+    EXPECT_EQ(run("T010KI_MODIFY", lines.get()), 1);
+    EXPECT_EQ(dialogsOpened, std::vector<std::string>{"T010KI_MODIFY"});
+}
+
+}  // namespace
+}  // namespace kerto::test
