@@ -38,8 +38,10 @@ class Reader {
         return false;
     }
     bool next() { return statement_.fetch(); }
-    std::string column(int number) {
+    // Each column is read once, in order; `null` tells a NULL from an empty text.
+    std::string column(int number, bool* null = nullptr) {
         const long n = statement_.text(number, buffer_, sizeof buffer_);
+        if (null) *null = n < 0;
         if (n <= 0) return {};
         return std::string(buffer_, static_cast<std::size_t>(n) < sizeof buffer_
                                         ? static_cast<std::size_t>(n)
@@ -129,8 +131,9 @@ int recalculateStock(Connection& connection, LockFile& locks, RecalcOutcome* out
             const long double opening = amountValue(r.column(4));
             s.stock = opening;
             s.exists = true;
-            const bool priced = !r.isNull(5);
-            const long double price = amountValue(r.column(5));
+            bool unpriced = false;
+            const long double price = amountValue(r.column(5, &unpriced));
+            const bool priced = !unpriced;
             if (auto it = items.find(trim(s.item)); it != items.end()) {
                 it->second.now.stock += opening;
                 if (priced && opening != 0) {
