@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -17,8 +18,11 @@
 #include "db/connection.h"
 #include "db/cursor.h"
 #include "db/cursor_guard.h"
+#include "db/lock_file.h"
 #include "db/parameters.h"
 #include "dict/dictionary.h"
+#include "docs/stock_recalc.h"
+#include "docs/storno.h"
 #include "frame/activity_log.h"
 #include "frame/database_setup.h"
 #include "frame/login.h"
@@ -59,6 +63,12 @@ void usage() {
         "  export adatbázis TÁBLA|LISTAKÓD --pdf|--csv|--html|--prn FÁJL\n"
         "                                 egy tábla vagy lista nyomtatása PDF-be vagy\n"
         "                                 szövegfájlba (.prn), exportja CSV-be vagy HTML-be\n"
+        "  recalc adatbázis [--headers|--repair] [--yes]\n"
+        "                                 készletek újraszámolása (--headers: a bizonylat-\n"
+        "                                 fejlécek összegei, --repair: készlet helyreállítás)\n"
+        "  storno adatbázis FAJTA SZÁM [--yes]\n"
+        "                                 egy bizonylat stornózása\n"
+        "  A --yes a kérdésre igennel felel.\n"
         "Az adatbázis egy ODBC adatforrás neve, vagy egy .db fájl\n"
         "(alapértelmezés: %s a program adatkönyvtárában).\n",
         kDefaultAlias);
@@ -356,6 +366,38 @@ int exportTable(const std::string& alias, const std::string& name, const std::st
     return kExitOk;
 }
 
+// Answers the program's question with yes without asking; everything else goes to the
+// terminal.
+class YesUserIo : public UserIo {
+  public:
+    void message(const std::string& title, const std::string& text) override {
+        std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
+    }
+    bool askYesNo(const std::string&, const std::string&) override { return true; }
+    void status(const std::string&) override {}
+    void waitCursor(bool) override {}
+    void progress(long, long) override {}
+};
+
+// Runs one of the maintenance functions on the database, in the same lock regions as the
+// program's menu would.
+int maintain(const std::string& alias, bool yes,
+             const std::function<int(Connection&, LockFile&)>& run) {
+    auto connection = openDatabase(alias, false);
+    if (!connection) return kExitFailed;
+    loadSystemParameters(*connection);
+    auto locks = openLockRegions(*connection, databaseDirectory(resolveAlias(alias)));
+    if (!locks->usable()) {
+        userIo().message(kMessageTitle, locks->failure());
+        return kExitFailed;
+    }
+    YesUserIo answering;
+    if (yes) setUserIo(&answering);
+    const int ok = run(*connection, *locks);
+    if (yes) setUserIo(nullptr);
+    return ok ? kExitOk : kExitFailed;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -410,6 +452,37 @@ int main(int argc, char** argv) {
         if (args[3].empty() || args[1].empty())
             return refuse("Hiányzik a tábla, a lista vagy a fájl neve.");
         rc = exportTable(args[0], args[1], args[2], args[3]);
+    } else if (command == "recalc" || command == "storno") {
+        bool yes = false;
+        std::string mode;
+        std::vector<std::string> rest;
+        for (const std::string& a : args) {
+            if (a == "--yes")
+                yes = true;
+            else if (command == "recalc" && (a == "--headers" || a == "--repair") && mode.empty())
+                mode = a;
+            else if (a.rfind("--", 0) == 0)
+                return refuse("Ismeretlen kapcsoló: " + a);
+            else
+                rest.push_back(a);
+        }
+        if (command == "recalc") {
+            if (rest.size() != 1) return refuse("A recalc parancs egy adatbázist vár.");
+            rc = maintain(rest[0], yes, [&](Connection& c, LockFile& l) {
+                if (mode == "--headers") return recalculateHeaderTotals(c, l);
+                if (mode == "--repair") return repairStock(c, l);
+                return recalculateStock(c, l);
+            });
+        } else {
+            if (rest.size() != 3 || rest[1].empty() || rest[2].empty())
+                return refuse("A storno parancs: kertoctl storno ADATBÁZIS FAJTA SZÁM [--yes]");
+            std::string number;
+            rc = maintain(rest[0], yes, [&](Connection& c, LockFile& l) {
+                return stornoDocument(c, l, rest[1], rest[2], &number);
+            });
+            if (rc == kExitOk)
+                std::printf("Stornó bizonylat: %s-%s\n", rest[1].c_str(), number.c_str());
+        }
     } else {
         return refuse("Ismeretlen parancs: " + command);
     }

@@ -6,6 +6,7 @@
 #include "browse/master_data.h"
 #include "db/connection.h"
 #include "db/lock_file.h"
+#include "docs/stock_recalc.h"
 #include "frame/database_setup.h"
 #include "frame/user_settings_dialog.h"
 #include "frame/users.h"
@@ -33,6 +34,20 @@ int helpText(Connection& connection, LockFile&, const std::string&, const std::s
     return showDescription(connection, arg1);
 }
 
+// "T010_RECALC", "T010_RECALCH", "KESZLET_REPAIR": the rebuilds of stock and totals.
+int recalcFunction(Connection& connection, LockFile& locks, const std::string&, const std::string&,
+                   const std::string&, const std::string&, int) {
+    return recalculateStock(connection, locks);
+}
+int recalcHeadersFunction(Connection& connection, LockFile& locks, const std::string&,
+                          const std::string&, const std::string&, const std::string&, int) {
+    return recalculateHeaderTotals(connection, locks);
+}
+int repairFunction(Connection& connection, LockFile& locks, const std::string&, const std::string&,
+                   const std::string&, const std::string&, int) {
+    return repairStock(connection, locks);
+}
+
 struct Entry {
     const char* name;
     ProgramFunction function;
@@ -51,6 +66,9 @@ const std::vector<Entry>& table() {
         {"LISTA_BR4", listBrowse4},
         {"HELPTXT", helpText},
         {"TORZS", masterDataFunction},
+        {"T010_RECALC", recalcFunction},
+        {"T010_RECALCH", recalcHeadersFunction},
+        {"KESZLET_REPAIR", repairFunction},
     };
     return entries;
 }
