@@ -2,8 +2,10 @@
 
 #include <memory>
 
+#include "browse/action_table.h"
 #include "browse/description.h"
 #include "browse/master_data.h"
+#include "browse/table_browser.h"
 #include "db/connection.h"
 #include "db/lock_file.h"
 #include "docs/stock_recalc.h"
@@ -12,6 +14,7 @@
 #include "frame/users.h"
 #include "lists/list_functions.h"
 #include "platform/user_io.h"
+#include "reports/report_registry.h"
 #include "rtl/format.h"
 #include "rtl/named_values.h"
 
@@ -69,6 +72,8 @@ const std::vector<Entry>& table() {
         {"T010_RECALC", recalcFunction},
         {"T010_RECALCH", recalcHeadersFunction},
         {"KESZLET_REPAIR", repairFunction},
+        {"P2A_KESZLETERT", stockLedgerMenuFunction},
+        {"P26_KESZLETERT", stockAverageMenuFunction},
     };
     return entries;
 }
@@ -81,7 +86,22 @@ std::string unquoted(std::string text) {
     return text;
 }
 
+// The report actions of the browsers run the parameter dialog without the rights test.
+int reportAction(const char* name, TableBrowser* browser) {
+    Connection* connection = browser ? browser->connection : nullptr;
+    if (!connection) connection = objectValue<Connection>("MYCONNECT");
+    const ReportDefinition* report = findReport(name);
+    return connection && report ? runReportDialog(*connection, *report) : 0;
+}
+
 }  // namespace
+
+void registerReportActions() {
+    setActionHandler("P2AKESZLETERTEK",
+                     [](TableBrowser* b) { return reportAction("P2A_KESZLETERT", b); });
+    setActionHandler("P26KESZLETERTEK",
+                     [](TableBrowser* b) { return reportAction("P26_KESZLETERT", b); });
+}
 
 FunctionCall parseFunctionCall(const std::string& call) {
     FunctionCall out;
