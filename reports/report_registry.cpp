@@ -42,15 +42,15 @@ const std::vector<ReportDefinition>& reports() {
                         "T011KESZLETERTEK",
                         kStockLedgerCaption,
                         {{201, 101, "Raktár", 'C', 4, "@S4 9999", ""},
-                         {202, 102, "", 'C', 4, "@S4 9999", "9999"},
+                         {202, 0, "", 'C', 4, "@S4 9999", "9999"},
                          {203, 103, "Feldolgozandó időszak", 'D', 10, "", yearStart},
-                         {204, 104, "", 'D', 10, "", today}},
+                         {204, 0, "", 'D', 10, "", today}},
                         generateStockLedger});
         list.push_back({"P26_KESZLETERT",
                         "P26KESZLETERTEK",
                         kStockAverageCaption,
                         {{203, 103, "Termék", 'C', 20, "@S20!", ""},
-                         {204, 104, "", 'C', 20, "@S20!", std::string(20, 'Z')}},
+                         {204, 0, "", 'C', 20, "@S20!", std::string(20, 'Z')}},
                         generateStockAverage});
         return list;
     }();
