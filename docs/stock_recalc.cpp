@@ -204,24 +204,41 @@ int recalculateStock(Connection& connection, LockFile& locks, RecalcOutcome* out
         }
     }
 
-    // Every changed row written once.
+    // Every changed row written once, through statements prepared once.
+    const std::string updateStockText =
+        sql(connection, "UPDATE `t021` SET `T021_03` = ? WHERE `T021_01` = ? AND `T021_02` = ?");
+    const std::string insertStockText =
+        sql(connection,
+            "INSERT INTO `t021` (`T021_03`, `T021_01`, `T021_02`, `T021_04`, `T021_05`, `T021_06`, "
+            "`T021_07`, `T021_08`) VALUES (?, ?, ?, 0, 0, 'N', 0, 0)");
+    const std::string updateItemText =
+        sql(connection,
+            "UPDATE `t110` SET `T110_05` = ?, `T110_07` = ?, `T110_08` = ?, `T110_11` = ? WHERE "
+            "`T110_01` = ?");
+    Statement updateStock(connection), insertStock(connection), updateItem(connection);
+    if (!updateStock.prepare(updateStockText) || !updateStock.bindText(1, 'N', 32) ||
+        !updateStock.bindText(2, 'C', 64) || !updateStock.bindText(3, 'C', 256) ||
+        !insertStock.prepare(insertStockText) || !insertStock.bindText(1, 'N', 32) ||
+        !insertStock.bindText(2, 'C', 64) || !insertStock.bindText(3, 'C', 256) ||
+        !updateItem.prepare(updateItemText))
+        return fail();
+    for (int i = 1; i <= 4; ++i)
+        if (!updateItem.bindText(i, 'N', 32)) return fail();
+    if (!updateItem.bindText(5, 'C', 256)) return fail();
     for (const StockRowState& s : rows) {
         bool ok = true;
         const std::string stock = columnOf(kT021, "T021_03", s.stock, ok);
         if (!ok) return fail();
         if (s.exists && stock == s.original) continue;
-        std::string text;
-        if (s.exists)
-            text = "UPDATE `t021` SET `T021_03` = " + stock +
-                   " WHERE `T021_01` = " + quoteValue(s.warehouse) +
-                   " AND `T021_02` = " + quoteValue(s.item);
-        else
-            text =
-                "INSERT INTO `t021` (`T021_01`, `T021_02`, `T021_03`, `T021_04`, `T021_05`, "
-                "`T021_06`, `T021_07`, `T021_08`) VALUES (" +
-                quoteValue(s.warehouse) + ", " + quoteValue(s.item) + ", " + stock +
-                ", 0, 0, 'N', 0, 0)";
-        if (!odbcOk(connection.execute(sql(connection, text), 0))) return fail();
+        Statement& write = s.exists ? updateStock : insertStock;
+        write.setText(1, stock);
+        write.setText(2, s.warehouse);
+        write.setText(3, s.item);
+        if (!write.run()) {
+            logText((s.exists ? updateStockText : insertStockText) + " : " + s.warehouse + ", " +
+                    s.item);
+            return fail();
+        }
     }
     for (const auto& [key, s] : items) {
         bool ok = true;
@@ -235,11 +252,12 @@ int recalculateStock(Connection& connection, LockFile& locks, RecalcOutcome* out
                                     columnOf(kT110, "T110_11", s.original.purchasePrice, ok)};
         if (!ok) return fail();
         if (now[0] == was[0] && now[1] == was[1] && now[2] == was[2] && now[3] == was[3]) continue;
-        const std::string text = "UPDATE `t110` SET `T110_05` = " + now[0] +
-                                 ", `T110_07` = " + now[1] + ", `T110_08` = " + now[2] +
-                                 ", `T110_11` = " + now[3] +
-                                 " WHERE `T110_01` = " + quoteValue(s.key);
-        if (!odbcOk(connection.execute(sql(connection, text), 0))) return fail();
+        for (int i = 0; i < 4; ++i) updateItem.setText(i + 1, now[i]);
+        updateItem.setText(5, s.key);
+        if (!updateItem.run()) {
+            logText(updateItemText + " : " + s.key);
+            return fail();
+        }
     }
     if (!bracket.commit()) {
         userIo().waitCursor(false);
