@@ -10,6 +10,7 @@
 #include "docs/amounts.h"
 #include "docs/document_entry.h"
 #include "docs/document_model.h"
+#include "docs/inventory.h"
 #include "docs/posting.h"
 #include "docs/stock_recalc.h"
 #include "docs/stock_rules.h"
@@ -599,6 +600,131 @@ TEST_P(RecalcTest, StornoRefusalsWriteNothing) {
         EXPECT_EQ(messages(), std::vector<std::string>{c.message});
         EXPECT_EQ(snapshot(), before);
     }
+}
+
+TEST_P(RecalcTest, InventoryClosingPostsTheDifferences) {
+    struct Case {
+        std::string name;
+        std::string counted;
+        std::string surplusLine;   // quantity of the "07" line, empty for none
+        std::string shortageLine;  // quantity of the "08" line, empty for none
+        std::string stock;
+    };
+    const std::vector<Case> cases = {
+        {"shortage", "8", "", "2.0000", "8.0000"},
+        {"exact", "10", "", "", "10.0000"},
+        {"surplus", "12.5", "2.5000", "", "12.5000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reset();
+        enter("01", "CSAVAR", "4", "3");
+        enter("01", "CSAVAR", "6", "5");
+        ASSERT_EQ(saveCount(*db, *locks, "0001", "CSAVAR", c.counted, "3"), 1);
+        EXPECT_EQ(value("SELECT T021_06 FROM t021"), "I");
+        ClosingOutcome outcome;
+        user.clear();
+        ASSERT_EQ(closeInventory(*db, *locks, "0001", "", "2024-05-20", &outcome), 1);
+        EXPECT_EQ(messages(), std::vector<std::string>{kMsgClosingDone});
+        EXPECT_EQ(outcome.surplus.empty(), c.surplusLine.empty());
+        EXPECT_EQ(outcome.shortage.empty(), c.shortageLine.empty());
+        EXPECT_EQ(
+            value("SELECT COUNT(*) FROM t010 WHERE BF_01 IN ('07', '08')"),
+            std::to_string((c.surplusLine.empty() ? 0 : 1) + (c.shortageLine.empty() ? 0 : 1)));
+        if (!c.surplusLine.empty()) {
+            EXPECT_EQ(four(number("SELECT BT_05 FROM t011 WHERE BT_01 = '07'")), c.surplusLine);
+        }
+        if (!c.shortageLine.empty()) {
+            EXPECT_EQ(four(number("SELECT SUM(BT_05) FROM t011 WHERE BT_01 = '08'")),
+                      c.shortageLine);
+            // Taken from the oldest receipt line first.
+            EXPECT_EQ(trim(value("SELECT BT_23 FROM t011 WHERE BT_01 = '08'")), "0000101");
+            EXPECT_EQ(four(number("SELECT BT_20 FROM t011 WHERE BT_17 = '0000101'")), "2.0000");
+            EXPECT_EQ(four(number("SELECT BF_13 FROM t010 WHERE BF_01 = '08'")), "6.0000");
+        }
+        EXPECT_EQ(four(number("SELECT T021_03 FROM t021")), c.stock);
+        EXPECT_EQ(value("SELECT T021_06 FROM t021"), "N");
+        EXPECT_EQ(four(number("SELECT T021_07 FROM t021")), "0.0000");
+    }
+}
+
+TEST_P(RecalcTest, InventoryClosingOfOneAccountAndItsFailures) {
+    enter("01", "CSAVAR", "10", "3");
+    enter("01", "URES", "5", "2");
+    run({"UPDATE t110 SET T110_22 = '261' WHERE T110_01 = 'CSAVAR'",
+         "UPDATE t110 SET T110_22 = '262' WHERE T110_01 = 'URES'"});
+    ASSERT_EQ(saveCount(*db, *locks, "0001", "CSAVAR", "9", "3"), 1);
+    ASSERT_EQ(saveCount(*db, *locks, "0001", "URES", "4", "2"), 1);
+    ASSERT_EQ(closeInventory(*db, *locks, "0001", "261", "2024-05-20"), 1);
+    EXPECT_EQ(value("SELECT T021_06 FROM t021 WHERE T021_02 = 'CSAVAR'"), "N");
+    EXPECT_EQ(value("SELECT T021_06 FROM t021 WHERE T021_02 = 'URES'"), "I");
+
+    // An item whose tariff is gone fails the closing by its name; nothing changes.
+    run({"UPDATE t110 SET T110_03 = 'XX' WHERE T110_01 = 'URES'"});
+    std::string before = snapshot();
+    user.clear();
+    EXPECT_EQ(closeInventory(*db, *locks, "0001", "", "2024-05-21"), 0);
+    EXPECT_EQ(messages(), std::vector<std::string>{std::string(kMsgItemParameters) + "\r\nURES"});
+    EXPECT_EQ(snapshot(), before);
+
+    // A failed line write leaves every row frozen with its count, no header, the counters.
+    run({"UPDATE t110 SET T110_03 = 'T1' WHERE T110_01 = 'URES'",
+         std::string("CREATE TRIGGER forced BEFORE INSERT ON t011") +
+             (isMaria() ? " FOR EACH ROW BEGIN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'x'; END"
+                        : " BEGIN SELECT RAISE(ABORT, 'x'); END")});
+    before = snapshot();
+    user.clear();
+    EXPECT_EQ(closeInventory(*db, *locks, "0001", "", "2024-05-21"), 0);
+    EXPECT_EQ(messages(), std::vector<std::string>{kMsgClosingFailed});
+    EXPECT_EQ(snapshot(), before);
+    run({"DROP TRIGGER forced"});
+}
+
+TEST_P(RecalcTest, CountingRefusesWhatCannotBeCounted) {
+    enter("01", "CSAVAR", "10", "3");
+    struct Case {
+        const char* item;
+        const char* quantity;
+        const char* message;
+    };
+    for (const Case& c : std::vector<Case>{{"CSAVAR", "-1", kMsgCountNegative},
+                                           {"URES", "1", kMsgCountNoStockRow},
+                                           {"X' OR '1' = '1", "1", kMsgCountNoStockRow}}) {
+        const std::string before = snapshot();
+        user.clear();
+        EXPECT_EQ(saveCount(*db, *locks, "0001", c.item, c.quantity, "1"), 0) << c.item;
+        EXPECT_EQ(messages(), std::vector<std::string>{c.message}) << c.item;
+        EXPECT_EQ(snapshot(), before);
+    }
+    ASSERT_EQ(saveCount(*db, *locks, "0001", "CSAVAR", "3", "1"), 1);
+    user.answers = {true};
+    ASSERT_EQ(removeFromCount(*db, *locks, "0001", "CSAVAR"), 1);
+    EXPECT_EQ(value("SELECT T021_06 FROM t021"), "N");
+}
+
+TEST_P(RecalcTest, YearEndClosingOnlyInSimplifiedRecords) {
+    enter("01", "CSAVAR", "10", "3");
+    const std::string before = snapshot();
+    user.answers = {true};
+    EXPECT_EQ(yearEndClosing(*db, *locks), 0);
+    EXPECT_EQ(snapshot(), before);
+
+    setText("EGYSZERU", "1");
+    user.answers = {true};
+    ASSERT_EQ(yearEndClosing(*db, *locks), 1);
+    EXPECT_EQ(messages(), std::vector<std::string>{kMsgYearEndDone});
+    EXPECT_EQ(value("SELECT COUNT(*) FROM t010"), "0");
+    EXPECT_EQ(value("SELECT COUNT(*) FROM t011"), "0");
+    EXPECT_EQ(four(number("SELECT T021_04 FROM t021")), "10.0000");
+    EXPECT_EQ(four(number("SELECT T021_05 FROM t021")), "3.0000");
+    // The stock survives a repair and a recalculation after the closing.
+    user.answers = {true};
+    ASSERT_EQ(repairStock(*db, *locks), 1);
+    EXPECT_EQ(four(number("SELECT T021_03 FROM t021")), "10.0000");
+    enter("01", "CSAVAR", "10", "5");
+    ASSERT_EQ(recalc(), 1);
+    EXPECT_EQ(itemValue("T110_07"), "4.0000");
+    EXPECT_EQ(itemValue("T110_05"), "20.0000");
 }
 
 KERTO_DB_TEST_SUITE(RecalcTest);
