@@ -126,11 +126,28 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the data could not be written\n");
         return 1;
     }
-    std::printf("database: %s (%s), %ld lines, %ld items, %ld warehouses in %.1f s\n",
-                alias.c_str(), db.dbmsName().c_str(), lines, kItems, kWarehouses,
-                seconds() - start);
+    std::printf("database: %s (%s), %ld lines, %ld items, %ld warehouses in %.1f s, peak %.0f MB\n",
+                alias.c_str(), db.dbmsName().c_str(), lines, kItems, kWarehouses, seconds() - start,
+                bench::peakMegabytes());
 
-    // The same rows read plainly, as the baseline.
+    LockFile locks(alias.substr(0, alias.rfind('/') + 1) + "kerto_recalc.lck");
+    Answering user;
+    setUserIo(&user);
+    // Every row wrong first, so that the recalculation writes them all.
+    db.execute("UPDATE t021 SET T021_03 = 0", 0);
+    db.commit();
+    start = seconds();
+    const int ok = recalculateStock(db, locks);
+    const double recalc = seconds() - start;
+    setUserIo(nullptr);
+    if (!ok) {
+        std::fprintf(stderr, "recalculation failed: %s\n", user.last.c_str());
+        return 1;
+    }
+    const double peakRecalc = bench::peakMegabytes();
+
+    // The same rows read plainly afterwards, as the baseline (a driver that keeps the whole
+    // result would otherwise set the peak before the recalculation runs).
     start = seconds();
     long read = 0;
     {
@@ -147,26 +164,13 @@ int main(int argc, char** argv) {
     }
     const double baseline = seconds() - start;
     db.commit();
+    const double peakRead = bench::peakMegabytes();
 
-    LockFile locks(alias.substr(0, alias.rfind('/') + 1) + "kerto_recalc.lck");
-    Answering user;
-    setUserIo(&user);
-    // Every row wrong first, so that the recalculation writes them all.
-    db.execute("UPDATE t021 SET T021_03 = 0", 0);
-    db.commit();
-    start = seconds();
-    const int ok = recalculateStock(db, locks);
-    const double recalc = seconds() - start;
-    setUserIo(nullptr);
-    if (!ok) {
-        std::fprintf(stderr, "recalculation failed: %s\n", user.last.c_str());
-        return 1;
-    }
     std::string stock;
     db.queryValue("SELECT SUM(T021_03) FROM t021", stock);
-    std::printf("plain read: %ld rows in %.2f s\n", read, baseline);
+    std::printf("plain read: %ld rows in %.2f s, peak %.0f MB\n", read, baseline, peakRead);
     std::printf("recalculation: %.2f s (%.1f x the plain read), stock sum %s\n", recalc,
                 recalc / baseline, stock.c_str());
-    std::printf("peak memory: %.0f MB\n", bench::peakMegabytes());
+    std::printf("peak memory: %.0f MB through the recalculation\n", peakRecalc);
     return 0;
 }

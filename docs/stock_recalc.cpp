@@ -98,11 +98,14 @@ int recalculateStock(Connection& connection, LockFile& locks, RecalcOutcome* out
     if (!bracket.orderPostings()) return fail();
 
     std::unordered_map<std::string, ItemState> items;
+    std::vector<std::string> order;  // the item keys in the database's own order
     {
         Reader r(connection);
-        if (!r.execute(sql(connection,
-                           "SELECT `T110_01`, `T110_05`, `T110_07`, `T110_08`, `T110_11`, "
-                           "`T109_04` FROM `t110` LEFT JOIN `t109` ON `T109_01` = `T110_03`")))
+        if (!r.execute(
+                sql(connection,
+                    "SELECT `T110_01`, `T110_05`, `T110_07`, `T110_08`, `T110_11`, "
+                    "`T109_04` FROM `t110` LEFT JOIN `t109` ON `T109_01` = `T110_03` ORDER BY "
+                    "`T110_01`")))
             return fail();
         while (r.next()) {
             ItemState s;
@@ -110,6 +113,7 @@ int recalculateStock(Connection& connection, LockFile& locks, RecalcOutcome* out
             s.original = {amountValue(r.column(2)), amountValue(r.column(3)),
                           amountValue(r.column(4)), amountValue(r.column(5))};
             s.service = trim(r.column(6));
+            order.push_back(s.key);
             items[trim(s.key)] = std::move(s);
         }
     }
@@ -155,12 +159,25 @@ int recalculateStock(Connection& connection, LockFile& locks, RecalcOutcome* out
     }
 
     RecalcOutcome result;
-    {
+    // Each item's lines in the order of entry. An item's stock rows and totals depend on its
+    // own lines only, so the lines are read in slices of items over the (BT_04, BT_17) index:
+    // a driver that keeps a whole result in memory then never holds more than one slice. The
+    // bounds come from the database's own order of the keys; lines of items missing from the
+    // master fall into the slices around them.
+    const std::string lines = sql(
+        connection,
+        "SELECT `BF_03`, `BT_01`, `BT_02`, `BT_17`, `BT_03`, `BT_04`, `BT_05`, `BT_06`, `BT_10` "
+        "FROM `t011` INNER JOIN `t010` ON `BT_01` = `BF_01` AND `BT_02` = `BF_02` WHERE ");
+    constexpr std::size_t kSliceItems = 500;
+    for (std::size_t first = 0; first == 0 || first < order.size(); first += kSliceItems) {
+        std::string range;
+        if (first > 0) range = "`BT_04` >= " + quoteValue(order[first]);
+        if (first + kSliceItems < order.size())
+            range += std::string(range.empty() ? "" : " AND ") + "`BT_04` < " +
+                     quoteValue(order[first + kSliceItems]);
+        if (range.empty()) range = "1 = 1";
         Reader r(connection);
-        if (!r.execute(sql(connection,
-                           "SELECT `BF_03`, `BT_01`, `BT_02`, `BT_17`, `BT_03`, `BT_04`, `BT_05`, "
-                           "`BT_06`, `BT_10` FROM `t011` INNER JOIN `t010` ON `BT_01` = `BF_01` "
-                           "AND `BT_02` = `BF_02` ORDER BY `BT_17`")))
+        if (!r.execute(lines + sql(connection, range + " ORDER BY `BT_04`, `BT_17`")))
             return fail();
         while (r.next()) {
             const std::string direction = trim(r.column(1));

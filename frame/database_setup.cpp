@@ -127,6 +127,8 @@ const std::vector<StarterMenuEntry>& starterMenu() {
         {"0104000000", "Készletek újraszámolása", "03", "T010_RECALC()", 43, ""},
         {"0104000000", "Nettó, bruttó összeg újraszámolása", "04", "T010_RECALCH()", 44, ""},
         {"0104000000", "Készlet helyreállítás", "05", "KESZLET_REPAIR()", 45, ""},
+        {"0104000000", "Zárás", "06", "ZARAS()", 46, ""},
+        {"0102000000", "Leltár zárás", "02", "LELTARZARAS()", 22, ""},
         {"0103000000", "Készletérték nyilvántartás", "07", "P2A_KESZLETERT()", 37, ""},
         {"0103000000", "Készletérték átlagáron", "08", "P26_KESZLETERT()", 38, ""},
         {"0105000000", "&Jelszó változtatás", "01", "PASSWORD()", 51, "JELSZO.PNG"},
