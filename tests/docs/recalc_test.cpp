@@ -1,11 +1,15 @@
 // Rebuilding stock, item totals and header totals from the documents, and the storno of a
 // whole document: a rebuild gives back exactly what the postings produced.
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "db/cursor.h"
 #include "db/cursor_guard.h"
+#include "db/lock_file.h"
 #include "db/return_codes.h"
 #include "docs/amounts.h"
 #include "docs/document_entry.h"
@@ -725,6 +729,44 @@ TEST_P(RecalcTest, YearEndClosingOnlyInSimplifiedRecords) {
     ASSERT_EQ(recalc(), 1);
     EXPECT_EQ(itemValue("T110_07"), "4.0000");
     EXPECT_EQ(itemValue("T110_05"), "20.0000");
+}
+
+// Two workstations whose lock files are not the same file cancel the same document at once:
+// one storno is written, the other is refused and writes nothing.
+TEST_P(RecalcTest, OfTwoConcurrentStornosOneWins) {
+    const std::string number1 = enter("01", "CSAVAR", "10", "3");
+    enter("01", "CSAVAR", "5", "4");
+    db.reset();
+    user.answers = {true};
+    std::vector<pid_t> children;
+    for (int w = 0; w < 2; ++w) {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            TempDir own;
+            Connection mine(alias, "", "", 1);
+            int done = 0;
+            if (odbcOk(mine.connect({}, {}, true))) {
+                LockFile regions(own.path() + kLockFileName);
+                done = stornoDocument(mine, regions, "01", number1);
+            }
+            _exit(done);
+        }
+        children.push_back(pid);
+    }
+    int done = 0;
+    for (pid_t pid : children) {
+        int status = -1;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        done += WEXITSTATUS(status);
+    }
+    db = std::make_unique<Connection>(alias, "", "", 1);
+    ASSERT_TRUE(odbcOk(db->connect()));
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(value("SELECT COUNT(*) FROM t010 WHERE BF_17 = 'I'"), "1");
+    EXPECT_EQ(value("SELECT COUNT(*) FROM t011 WHERE BT_05 < 0"), "1");
+    EXPECT_EQ(four(number("SELECT T021_03 FROM t021")), "5.0000");
+    EXPECT_EQ(itemValue("T110_05"), "5.0000");
 }
 
 KERTO_DB_TEST_SUITE(RecalcTest);
