@@ -2,9 +2,12 @@
 // and peak memory.
 //   recalc [file.db] [lines]   (a new SQLite file, replaced if it exists; default one in /tmp,
 //                               1,000,000 lines over 10,000 items in 3 warehouses)
+//   recalc DSN lines --replace  (a server's data source whose document, stock and master
+//                               tables are dropped and made again: never a database in use)
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "bench/bench_util.h"
@@ -108,17 +111,23 @@ bool seed(Connection& db, long lines) {
 int main(int argc, char** argv) {
     const std::string alias = argc > 1 ? argv[1] : "/tmp/kerto_recalc.db";
     const long lines = argc > 2 ? std::atol(argv[2]) : 1000000;
-    // Always a new file: the benchmark would not know what to make of someone's data.
-    if (alias.size() < 4 || alias.compare(alias.size() - 3, 3, ".db") != 0 || lines < 1 ||
-        lines > 9999999) {
-        std::fprintf(stderr, "usage: recalc [file.db] [lines]\n");
+    const bool file = alias.size() >= 4 && alias.compare(alias.size() - 3, 3, ".db") == 0;
+    const bool replace = argc > 3 && std::string(argv[3]) == "--replace";
+    // Always new tables: the benchmark would not know what to make of someone's data.
+    if ((!file && !replace) || lines < 1 || lines > 9999999) {
+        std::fprintf(stderr, "usage: recalc [file.db] [lines] | recalc DSN lines --replace\n");
         return 2;
     }
     std::error_code ec;
-    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(alias + suffix, ec);
+    if (file)
+        for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(alias + suffix, ec);
     if (!bindOdbc()) return 1;
     Connection db(alias, "", "", 1);
     if (!odbcOk(db.connect())) return 1;
+    if (!file)
+        for (const char* table : {"t010", "t011", "t021", "t106", "t107", "t108", "t109", "t110"})
+            db.execute(std::string("DROP TABLE IF EXISTS ") + table, 1, true);
+    db.loadTableNames();
     setText("ELSZAR", "BT_10");
     setText("EGYSZERU", "0");
     double start = seconds();
@@ -130,14 +139,17 @@ int main(int argc, char** argv) {
                 alias.c_str(), db.dbmsName().c_str(), lines, kItems, kWarehouses, seconds() - start,
                 bench::peakMegabytes());
 
-    LockFile locks(alias.substr(0, alias.rfind('/') + 1) + "kerto_recalc.lck");
+    std::unique_ptr<LockFile> locks =
+        file
+            ? std::make_unique<LockFile>(alias.substr(0, alias.rfind('/') + 1) + "kerto_recalc.lck")
+            : std::make_unique<LockFile>(db);
     Answering user;
     setUserIo(&user);
     // Every row wrong first, so that the recalculation writes them all.
     db.execute("UPDATE t021 SET T021_03 = 0", 0);
     db.commit();
     start = seconds();
-    const int ok = recalculateStock(db, locks);
+    const int ok = recalculateStock(db, *locks);
     const double recalc = seconds() - start;
     setUserIo(nullptr);
     if (!ok) {
