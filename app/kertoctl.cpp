@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,9 +24,14 @@
 #include "db/parameters.h"
 #include "db/sql_text.h"
 #include "dict/dictionary.h"
+#include "docs/stock_recalc.h"
+#include "docs/storno.h"
+#include "forms/form.h"
 #include "frame/activity_log.h"
 #include "frame/database_setup.h"
+#include "frame/dispatcher.h"
 #include "frame/login.h"
+#include "frame/users.h"
 #include "lists/list_browser.h"
 #include "platform/log_sink.h"
 #include "platform/paths.h"
@@ -34,6 +41,9 @@
 #include "print/pdf_output.h"
 #include "print/print_device.h"
 #include "reports/document_print.h"
+#include "reports/report_frame.h"
+#include "reports/report_registry.h"
+#include "rtl/format.h"
 #include "rtl/named_values.h"
 
 namespace {
@@ -76,6 +86,16 @@ void usage() {
         "  post adatbázis FÁJL|- [--lock-dir KVT]\n"
         "                                 soronként egy receipt/issue művelet (adatbázis nélkül)\n"
         "  Kilépési kód: 0 siker, 1 elutasítva, 2 hibás használat, 3 foglalt zárolás.\n"
+        "  recalc adatbázis [--headers|--repair] [--yes]\n"
+        "                                 készletek újraszámolása (--headers: a bizonylat-\n"
+        "                                 fejlécek összegei, --repair: készlet helyreállítás)\n"
+        "  storno adatbázis FAJTA SZÁM [--yes]\n"
+        "                                 egy bizonylat stornózása\n"
+        "  A --yes a kérdésre igennel felel.\n"
+        "  report adatbázis MENÜKULCS [azonosító=érték ...] [--user AZONOSÍTÓ]\n"
+        "         --pdf FÁJL | --txt FÁJL\n"
+        "                                 egy lista a menü kulcsa szerint (P2A_KESZLETERT,\n"
+        "                                 P26_KESZLETERT), a mezők a képernyő formájában\n"
         "Az adatbázis egy ODBC adatforrás neve, vagy egy .db fájl\n"
         "(alapértelmezés: %s a program adatkönyvtárában).\n",
         kDefaultAlias);
@@ -421,6 +441,95 @@ int exportTable(const std::string& alias, const std::string& name, const std::st
     return kExitOk;
 }
 
+// Answers the program's question with yes without asking; everything else goes to the
+// terminal.
+class YesUserIo : public UserIo {
+  public:
+    void message(const std::string& title, const std::string& text) override {
+        std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
+    }
+    bool askYesNo(const std::string&, const std::string&) override { return true; }
+    void status(const std::string&) override {}
+    void waitCursor(bool) override {}
+    void progress(long, long) override {}
+};
+
+// Runs one of the maintenance functions on the database, in the same lock regions as the
+// program's menu would.
+int maintain(const std::string& alias, bool yes,
+             const std::function<int(Connection&, LockFile&)>& run) {
+    auto connection = openDatabase(alias, false);
+    if (!connection) return kExitFailed;
+    loadSystemParameters(*connection);
+    auto locks = openLockRegions(*connection, databaseDirectory(resolveAlias(alias)));
+    if (!locks->usable()) {
+        userIo().message(kMessageTitle, locks->failure());
+        return kExitFailed;
+    }
+    YesUserIo answering;
+    if (yes) setUserIo(&answering);
+    const int ok = run(*connection, *locks);
+    if (yes) setUserIo(nullptr);
+    return ok ? kExitOk : kExitFailed;
+}
+
+// The rights of the user for the menu entry that calls the report; blanks without one.
+std::string reportRights(Connection& connection, const std::string& user, const std::string& name) {
+    CursorGuard menu{connection, connection.openScratchCursor(rewriteQuotes(
+                                     "select * from `sys01`", connection.quoteChar()))};
+    if (!menu.cursor || !menu->isOpen()) return "     ";
+    for (int rc = menu->goTop(); odbcOk(rc) && menu->onRow(); rc = menu->skip(1))
+        if (parseFunctionCall(trim(menu->field("SYS01_04"))).name == name)
+            return commandRights(connection, user,
+                                 std::atoi(trim(menu->field("SYS01_05")).c_str()));
+    return "     ";
+}
+
+int runReport(const std::string& alias, const ReportDefinition& report,
+              const std::map<int, std::string>& given, const std::string& user, bool pdf,
+              const std::string& file) {
+    auto connection = openDatabase(alias, false);
+    if (!connection) return kExitFailed;
+    loadSystemParameters(*connection);
+    setText("USERID", user);
+    if (!reportAllowed(reportRights(*connection, user, report.name))) {
+        userIo().message(kMessageTitle, "Nincs jogosultság a listához: " + report.name);
+        return kExitFailed;
+    }
+    std::map<int, std::string> values;
+    for (const ReportField& f : report.fields)
+        values[f.id] = f.type == 'D' ? displayDate(f.initial) : f.initial;
+    for (const auto& [id, value] : given) values[id] = value;
+
+    std::error_code ec;
+    std::string pattern = (std::filesystem::temp_directory_path(ec) / "kertoctl-XXXXXX").string();
+    if (ec || !mkdtemp(pattern.data())) {
+        userIo().message(kMessageTitle, "Az ideiglenes könyvtár nem hozható létre.");
+        return kExitFailed;
+    }
+    setText("TMP_DIR", pattern + "/");
+    if (pdf && !startHeadlessPrinting()) {
+        userIo().message(kMessageTitle, "PDF nem készíthető: a grafikus nyomtatás nem érhető el.");
+        std::filesystem::remove_all(pattern, ec);
+        return kExitFailed;
+    }
+    bool presented = false;
+    setPrintPresenter([&](PrintDevice& device) {
+        presented = presentToFile(device, file) == 1;
+        return presented ? 1 : 0;
+    });
+    const std::string mode = pdf ? "DC" : "";
+    overrideReportMode(&mode);
+    const int ok = report.generate(*connection, values);
+    overrideReportMode(nullptr);
+    setPrintPresenter(nullptr);
+    if (pdf) stopHeadlessPrinting();
+    std::filesystem::remove_all(pattern, ec);
+    if (!ok || !presented) return kExitFailed;
+    std::printf("A nyomtatás elkészült: %s\n", file.c_str());
+    return kExitOk;
+}
+
 }  // namespace
 
 namespace kerto {
@@ -497,6 +606,73 @@ int main(int argc, char** argv) {
     } else if (command == "receipt" || command == "issue" || command == "post") {
         rc = runPostingCommand(command, args);
         if (rc == kPostUsage) usage();
+    } else if (command == "report") {
+        if (args.size() < 2)
+            return refuse("A report parancs: kertoctl report ADATBÁZIS MENÜKULCS ...");
+        const ReportDefinition* report = findReport(args[1]);
+        if (!report) return refuse("Ismeretlen lista: " + args[1]);
+        std::map<int, std::string> given;
+        std::string user = "ADMIN", file;
+        int outputs = 0;
+        bool pdf = false;
+        for (size_t i = 2; i < args.size(); ++i) {
+            const std::string& a = args[i];
+            if (a == "--user" || a == "--pdf" || a == "--txt") {
+                if (i + 1 >= args.size() || args[i + 1].empty())
+                    return refuse("Hiányzik a(z) " + a + " értéke.");
+                if (a == "--user") {
+                    user = args[++i];
+                } else {
+                    ++outputs;
+                    pdf = a == "--pdf";
+                    file = args[++i];
+                }
+                continue;
+            }
+            const size_t eq = a.find('=');
+            const std::string id = eq == std::string::npos ? a : a.substr(0, eq);
+            const bool digits =
+                !id.empty() && id.find_first_not_of("0123456789") == std::string::npos;
+            bool known = false;
+            if (digits && eq != std::string::npos)
+                for (const ReportField& f : report->fields)
+                    if (std::to_string(f.id) == id) known = true;
+            if (!known) return refuse("Ismeretlen mező vagy kapcsoló: " + a);
+            given[std::atoi(id.c_str())] = a.substr(eq + 1);
+        }
+        if (outputs != 1) return refuse("Egy kimenet kell: --pdf FÁJL vagy --txt FÁJL.");
+        rc = runReport(args[0], *report, given, user, pdf, file);
+    } else if (command == "recalc" || command == "storno") {
+        bool yes = false;
+        std::string mode;
+        std::vector<std::string> rest;
+        for (const std::string& a : args) {
+            if (a == "--yes")
+                yes = true;
+            else if (command == "recalc" && (a == "--headers" || a == "--repair") && mode.empty())
+                mode = a;
+            else if (a.rfind("--", 0) == 0)
+                return refuse("Ismeretlen kapcsoló: " + a);
+            else
+                rest.push_back(a);
+        }
+        if (command == "recalc") {
+            if (rest.size() != 1) return refuse("A recalc parancs egy adatbázist vár.");
+            rc = maintain(rest[0], yes, [&](Connection& c, LockFile& l) {
+                if (mode == "--headers") return recalculateHeaderTotals(c, l);
+                if (mode == "--repair") return repairStock(c, l);
+                return recalculateStock(c, l);
+            });
+        } else {
+            if (rest.size() != 3 || rest[1].empty() || rest[2].empty())
+                return refuse("A storno parancs: kertoctl storno ADATBÁZIS FAJTA SZÁM [--yes]");
+            std::string number;
+            rc = maintain(rest[0], yes, [&](Connection& c, LockFile& l) {
+                return stornoDocument(c, l, rest[1], rest[2], &number);
+            });
+            if (rc == kExitOk)
+                std::printf("Stornó bizonylat: %s-%s\n", rest[1].c_str(), number.c_str());
+        }
     } else {
         return refuse("Ismeretlen parancs: " + command);
     }

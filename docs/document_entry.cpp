@@ -201,7 +201,7 @@ int deleteDocumentLine(Connection& connection, LockFile& locks, const std::strin
     ItemParameters parameters;
     const bool service =
         readItemParameters(connection, item, parameters) && parameters.service == "I";
-    if (direction != kDirectionNone && !direction.empty() && !service) {
+    if (movesStock(kind, headerDirection, service ? "I" : "N")) {
         StockMovement m{kind,
                         stored.get("BT_03"),
                         stored.get("BT_04"),

@@ -343,9 +343,7 @@ int registerOpenMonth(Connection& connection, const std::string& isoDate) {
 // --- stock --------------------------------------------------------------------------------------
 
 int applyStockMovement(Connection& connection, const StockMovement& m, PostingFailure* failure) {
-    const bool in = m.direction == kDirectionIn;
-    const bool out = m.direction == kDirectionOut;
-    if (!in && !out) return 1;
+    if (m.direction != kDirectionIn && m.direction != kDirectionOut) return 1;
     const std::string stockWhere =
         condition2(connection, "T021_01", m.warehouse, "T021_02", m.item);
     std::string value;
@@ -357,27 +355,28 @@ int applyStockMovement(Connection& connection, const StockMovement& m, PostingFa
     }
     const bool exists = odbcOk(found);
     long double stock = amountValue(value);
-    if (out && roundTo(stock, 2) < roundTo(m.quantity, 2)) {
-        setFailure(failure, PostingFailure::kStockShort);
-        return 0;
-    }
-    stock += in ? m.quantity : -m.quantity;
 
     // The item's totals as they are before the movement.
-    long double itemStock = 0, average = 0, base = 0;
+    ItemStock totals;
     {
-        CursorGuard c(connection, connection.openScratchCursor(sql(
-                                      connection,
-                                      "SELECT `T110_05`, `T110_07`, `T110_08` FROM `t110` WHERE "
-                                      "`T110_01` = " +
-                                          quoteValue(m.item))));
+        CursorGuard c(connection, connection.openScratchCursor(
+                                      sql(connection,
+                                          "SELECT `T110_05`, `T110_07`, `T110_08`, `T110_11` FROM "
+                                          "`t110` WHERE `T110_01` = " +
+                                              quoteValue(m.item))));
         if (!c.cursor || !c->isOpen() || !odbcOk(c->goTop()) || !c->onRow()) {
             setFailure(failure, PostingFailure::kMissing);
             return 0;
         }
-        itemStock = amountValue(c->field("T110_05"));
-        average = amountValue(c->field("T110_07"));
-        base = amountValue(c->field("T110_08"));
+        totals.stock = amountValue(c->field("T110_05"));
+        totals.average = amountValue(c->field("T110_07"));
+        totals.base = amountValue(c->field("T110_08"));
+        totals.purchasePrice = amountValue(c->field("T110_11"));
+    }
+    const long double purchaseBefore = totals.purchasePrice;
+    if (!applyMovement(m, stock, totals)) {
+        setFailure(failure, PostingFailure::kStockShort);
+        return 0;
     }
 
     FieldValues stockRow(kT021);
@@ -403,22 +402,14 @@ int applyStockMovement(Connection& connection, const StockMovement& m, PostingFa
         }
     }
 
-    const long double before = itemStock;
-    itemStock += in ? m.quantity : -m.quantity;
     FieldValues item(kT110);
-    item.set("T110_05", exactText(itemStock));
+    item.set("T110_05", exactText(totals.stock));
     item.set("T110_18", todayIso());
     if (m.kind == kKindReceipt) {
-        if (m.purchasePrice > 0 && in) item.set("T110_11", exactText(m.purchasePrice));
-        // The moving average over what is in stock after the movement: issues lower the
-        // stock without changing the average, so the quantity base of the receipts alone
-        // would not do.
-        const long double receipt = m.quantity * m.purchasePrice;
-        const long double newValue = before * average + (in ? receipt : -receipt);
-        const long double newAverage = roundTo(itemStock, 2) == 0 ? 0 : newValue / itemStock;
-        item.set("T110_07", exactText(newAverage));
-        base += in ? m.quantity : -m.quantity;
-        item.set("T110_08", exactText(base));
+        if (totals.purchasePrice != purchaseBefore)
+            item.set("T110_11", exactText(totals.purchasePrice));
+        item.set("T110_07", exactText(totals.average));
+        item.set("T110_08", exactText(totals.base));
     }
     CursorGuard c(connection, writerFor(connection, "t110"));
     if (!c.cursor) {
@@ -443,7 +434,8 @@ int recomputeItemStock(Connection& connection, const std::string& warehouse,
             connection,
             "SELECT `BF_03`, SUM(`BT_05`) AS `MENNY` FROM `t011`, `t010` WHERE `BT_01` = `BF_01` "
             "AND `BT_02` = `BF_02` AND `BT_04` = " +
-                quoteValue(item) + extra + " GROUP BY `BF_03` ORDER BY `BF_03`");
+                quoteValue(item) + extra + " AND " + movingLinesCondition(connection) +
+                " GROUP BY `BF_03` ORDER BY `BF_03`");
         CursorGuard c(connection, connection.openScratchCursor(text));
         ok = c.cursor && c->isOpen();
         if (!ok) return sum;
@@ -616,7 +608,7 @@ int writeDocumentLine(Connection& connection, const DocumentLine& line, const Li
     result.vat = roundDivision(result.net * amountValue(line.get("BT_07")) / 100);
 
     if (!registerOpenMonth(connection, lineDate)) return fail(PostingFailure::kWrite);
-    if (options.moveStock && options.direction != kDirectionNone && options.service != "I") {
+    if (options.moveStock && movesStock(kind, options.direction, options.service)) {
         StockMovement m{kind,
                         warehouse,
                         item,

@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "docs/stock_rules.h"
+
 namespace kerto {
 
 class Connection;
@@ -119,19 +121,9 @@ struct LineResult {
 int writeDocumentLine(Connection& connection, const DocumentLine& line, const LineOptions& options,
                       LineResult& result);
 
-struct StockMovement {
-    std::string kind;
-    std::string warehouse;
-    std::string item;
-    long double quantity = 0;
-    long double settlementPrice = 0;
-    std::string direction;  // "1" in, "2" out
-    long double purchasePrice = 0;
-};
 // Moves the warehouse stock (t021, created on the first movement in) and the item's total
-// stock (t110); a receipt ("01") also moves the item's moving average price and its
-// quantity base, and a positive purchase price in becomes the last purchase price. Refused
-// without writing when more goes out than the warehouse holds.
+// stock (t110) by applyMovement. Refused without writing when the warehouse stock would go
+// below zero.
 int applyStockMovement(Connection& connection, const StockMovement& movement,
                        PostingFailure* failure = nullptr);
 
@@ -152,8 +144,8 @@ int adjustHeaderTotals(Connection& connection, const std::string& kind, const st
 int registerOpenMonth(Connection& connection, const std::string& isoDate);
 
 // Recomputes the stock of the item in the warehouse from its opening stock (T021_04) and the
-// documents' lines, and the item's total stock from all its warehouses likewise. 1 when both
-// were written.
+// lines that move stock (movesStock), and the item's total stock from all its warehouses
+// likewise. 1 when both were written.
 int recomputeItemStock(Connection& connection, const std::string& warehouse,
                        const std::string& item);
 

@@ -2,17 +2,24 @@
 
 #include <memory>
 
+#include "browse/action_table.h"
 #include "browse/description.h"
 #include "browse/master_data.h"
+#include "browse/table_browser.h"
 #include "db/connection.h"
 #include "db/lock_file.h"
 #include "docs/receipt_dialogs.h"
+#include "docs/inventory.h"
+#include "docs/stock_recalc.h"
+#include "forms/form.h"
 #include "frame/database_setup.h"
 #include "frame/user_settings_dialog.h"
 #include "frame/users.h"
 #include "lists/list_functions.h"
 #include "platform/user_io.h"
 #include "reports/document_print.h"
+#include "reports/report_registry.h"
+#include "rtl/clock.h"
 #include "rtl/format.h"
 #include "rtl/named_values.h"
 
@@ -41,6 +48,56 @@ int receiptLineChange(Connection& connection, LockFile& locks, const std::string
     return receiptLineChangeDialog(connection, locks, {}, {}, {}, {});
 }
 
+// "T010_RECALC", "T010_RECALCH", "KESZLET_REPAIR": the rebuilds of stock and totals.
+int recalcFunction(Connection& connection, LockFile& locks, const std::string&, const std::string&,
+                   const std::string&, const std::string&, int) {
+    return recalculateStock(connection, locks);
+}
+int recalcHeadersFunction(Connection& connection, LockFile& locks, const std::string&,
+                          const std::string&, const std::string&, const std::string&, int) {
+    return recalculateHeaderTotals(connection, locks);
+}
+int repairFunction(Connection& connection, LockFile& locks, const std::string&, const std::string&,
+                   const std::string&, const std::string&, int) {
+    return repairStock(connection, locks);
+}
+
+// "LELTARZARAS": the inventory closing of a warehouse (and a ledger account) on a date.
+int inventoryClosingFunction(Connection& connection, LockFile& locks, const std::string&,
+                             const std::string&, const std::string&, const std::string&, int) {
+    Form form;
+    formCreate(
+        form, "Leltár zárás",
+        [&](Form* f) {
+            const std::string date = storageDate(f->fields[2].value);
+            if (date.empty()) {
+                userIo().message(kMessageTitle, "Hibás dátum!");
+                return 1;
+            }
+            return closeInventory(connection, locks, trim(f->fields[0].value),
+                                  trim(f->fields[1].value), date)
+                       ? 0
+                       : 1;
+        },
+        nullptr, nullptr, nullptr, nullptr, -1, 3);
+    form.connection = &connection;
+    formAddField(form, "RAKTAR", 101, "Raktár", 201, "", 'C', 4, "@S4 9999", nullptr, nullptr,
+                 nullptr, 0, "");
+    formAddField(form, "FOKSZ", 102, "Főkönyvi szám", 202, "", 'C', 8, "", nullptr, nullptr,
+                 nullptr, 1, "");
+    formAddField(form, "DATUM", 103, "Bizonylat dátum", 203, todayIso(), 'D', 10, "", nullptr,
+                 nullptr, nullptr, 2, "");
+    int result = formRun(form, "T021LELTARZAR");
+    if (result < 0) result = formRunGenerated(form);
+    return result > 0 ? 1 : 0;
+}
+
+// "ZARAS": the year-end closing of simplified records.
+int yearEndFunction(Connection& connection, LockFile& locks, const std::string&, const std::string&,
+                    const std::string&, const std::string&, int) {
+    return yearEndClosing(connection, locks);
+}
+
 struct Entry {
     const char* name;
     ProgramFunction function;
@@ -61,6 +118,13 @@ const std::vector<Entry>& table() {
         {"TORZS", masterDataFunction},
         {"P21_BIZONYLAT", documentPrintFunction},
         {"T010_BEVETUP", receiptLineChange},
+        {"T010_RECALC", recalcFunction},
+        {"T010_RECALCH", recalcHeadersFunction},
+        {"KESZLET_REPAIR", repairFunction},
+        {"LELTARZARAS", inventoryClosingFunction},
+        {"ZARAS", yearEndFunction},
+        {"P2A_KESZLETERT", stockLedgerMenuFunction},
+        {"P26_KESZLETERT", stockAverageMenuFunction},
     };
     return entries;
 }
@@ -73,7 +137,22 @@ std::string unquoted(std::string text) {
     return text;
 }
 
+// The report actions of the browsers run the parameter dialog without the rights test.
+int reportAction(const char* name, TableBrowser* browser) {
+    Connection* connection = browser ? browser->connection : nullptr;
+    if (!connection) connection = objectValue<Connection>("MYCONNECT");
+    const ReportDefinition* report = findReport(name);
+    return connection && report ? runReportDialog(*connection, *report) : 0;
+}
+
 }  // namespace
+
+void registerReportActions() {
+    setActionHandler("P2AKESZLETERTEK",
+                     [](TableBrowser* b) { return reportAction("P2A_KESZLETERT", b); });
+    setActionHandler("P26KESZLETERTEK",
+                     [](TableBrowser* b) { return reportAction("P26_KESZLETERT", b); });
+}
 
 FunctionCall parseFunctionCall(const std::string& call) {
     FunctionCall out;

@@ -34,6 +34,9 @@ ProgramFunction findProgramFunction(std::string_view name);
 // The names of the table, in order.
 std::vector<std::string> programFunctionNames();
 
+// Binds the report actions of the browsers ("P2AKESZLETERTEK", "P26KESZLETERTEK").
+void registerReportActions();
+
 // The dispatcher: rights read again, "Jogosultság visszavonva !" when they were withdrawn, then
 // the function with its call recorded in "STACK" while it runs. The function gets the
 // connection and the lock file registered as "LOCKFILE" (without one, every lock region is

@@ -17,6 +17,7 @@
 #include "frame/activity_log.h"
 #include "frame/database_setup.h"
 #include "frame/dictionary_hooks.h"
+#include "frame/dispatcher.h"
 #include "frame/login.h"
 #include "frame/main_frame.h"
 #include "lists/list_handlers.h"
@@ -184,6 +185,7 @@ int runProgram(const std::string& alias) {
     registerFindFilterSort();
     registerExport();
     registerPrintGrid();
+    registerReportActions();
     registerListHandlers();
     registerDocumentActions();
     bindDictionaryHooks();

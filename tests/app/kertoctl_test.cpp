@@ -89,6 +89,77 @@ TEST(Kertoctl, InitThenStatementsThroughTheProgramsConnection) {
     EXPECT_NE(bad.output.find("ODBC error"), std::string::npos) << bad.output;
 }
 
+// The maintenance functions and the reports without a screen: the same functions as the menu,
+// "--yes" for their question, a report as the bytes of its text job.
+TEST(Kertoctl, RecalcStornoAndReportsWithoutAScreen) {
+    TempDir dir;
+    const std::string db = "'" + dir.path() + "k.db'";
+    std::ofstream(dir.path() + "pw.txt") << "titkos-jelszo\n";
+    ASSERT_EQ(kertoctl(dir, "init " + db + " --password-file '" + dir.path() + "pw.txt'").status,
+              0);
+    for (const char* statement :
+         {"INSERT INTO t106 (T106_01, T106_03) VALUES ('Q', 27)",
+          "INSERT INTO t109 (T109_01, T109_03, T109_04) VALUES ('T1', 'Q', 'N')",
+          "INSERT INTO t110 (T110_01, T110_02, T110_03, T110_04, T110_05, T110_07, T110_08, "
+          "T110_11) VALUES ('A', 'Alma', 'T1', 'kg', 0, 0, 0, 0)",
+          "UPDATE t107 SET T107_04 = 1 WHERE T107_01 IN ('01', '91')",
+          "INSERT INTO t010 (BF_01, BF_02, BF_03, BF_04, BF_05, BF_09, BF_13, BF_14) VALUES "
+          "('01', '000001', '1', '2024-05-02', '00000', 'N', 30, 8.1)",
+          "INSERT INTO t011 (BT_01, BT_02, BT_03, BT_04, BT_05, BT_06, BT_07, BT_10, BT_16, BT_17, "
+          "BT_20) VALUES ('01', '000001', '0001', 'A', 10, 0, 27, 3, '2024-05-02', '0000001', "
+          "0)"}) {
+        Outcome out = kertoctl(dir, "sql " + db + " \"" + statement + "\"");
+        ASSERT_EQ(out.status, 0) << statement << "\n" << out.output;
+    }
+    Outcome recalc = kertoctl(dir, "recalc " + db + " --yes");
+    EXPECT_EQ(recalc.status, 0) << recalc.output;
+    EXPECT_NE(recalc.output.find("A készletek átszámolása lefutott!"), std::string::npos);
+    EXPECT_EQ(kertoctl(dir, "sql " + db + " \"select T110_05, T110_07 from t110\"").output,
+              "T110_05\tT110_07\n10.0\t3.0\n");
+
+    const std::string prn = dir.path() + "p26.txt";
+    Outcome report =
+        kertoctl(dir, "report " + db + " P26_KESZLETERT 203=A 204=A --txt '" + prn + "'");
+    EXPECT_EQ(report.status, 0) << report.output;
+    std::ifstream in(prn, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(bytes.find("0001.LAP"), std::string::npos);
+    EXPECT_NE(bytes.find("30.00"), std::string::npos) << bytes;
+
+    Outcome storno = kertoctl(dir, "storno " + db + " 01 000001 --yes");
+    EXPECT_EQ(storno.status, 0) << storno.output;
+    EXPECT_NE(storno.output.find("01-000002"), std::string::npos) << storno.output;
+    Outcome again = kertoctl(dir, "storno " + db + " 01 000001 --yes");
+    EXPECT_EQ(again.status, 1);
+    EXPECT_NE(again.output.find("Már stornózott bizonylat!"), std::string::npos) << again.output;
+
+    struct Case {
+        std::string arguments;
+        int status;
+        std::string says;
+    } cases[] = {
+        {"report " + db + " NINCS --txt x.txt", 2, "Ismeretlen lista: NINCS"},
+        {"report " + db + " P26_KESZLETERT 999=A --txt x.txt", 2, "999=A"},
+        {"report " + db + " P26_KESZLETERT --txt a.txt --pdf b.pdf", 2, "Egy kimenet"},
+        {"report " + db + " P26_KESZLETERT --user NINCS --txt '" + dir.path() + "x.txt'", 1,
+         "Nincs jogosultság"},
+        {"report " + db + " P26_KESZLETERT 203=Z 204=Z --txt '" + dir.path() + "x.txt'", 1,
+         "Nincs leválogatott tétel!"},
+        {"report " + db + " P2A_KESZLETERT --txt '" + dir.path() + "x.txt'", 1,
+         "nincsenek főkönyvi szám"},
+        {"report " + db + " P2A_KESZLETERT 203=2024.13.45 --txt '" + dir.path() + "x.txt'", 1,
+         "Hibás dátum!"},
+        {"recalc " + db + " --headers --repair", 2, "--repair"},
+        {"storno " + db + " 01", 2, "storno"},
+    };
+    for (const Case& c : cases) {
+        Outcome out = kertoctl(dir, c.arguments);
+        EXPECT_EQ(out.status, c.status) << c.arguments << "\n" << out.output;
+        EXPECT_NE(out.output.find(c.says), std::string::npos) << c.arguments << "\n" << out.output;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.path() + "x.txt"));
+}
+
 // init on a database server: the administrator's database account is made when the data
 // source's account may; otherwise the statements a database administrator must run are printed
 // (without the password) and nothing of the administrator is written.

@@ -203,7 +203,7 @@ TEST_P(MenuDbTest, NewEntriesAndListsReachTheAdministratorOfAnExistingDatabase) 
          "DELETE FROM lista_f WHERE LI1_01 IN ('900', '901')"});
     const SetupReport report = setUpDatabase(*db);
     EXPECT_TRUE(report.ok());
-    EXPECT_EQ(db->count("sys01", "SYS01_01 = '0103000000'"), 6);
+    EXPECT_EQ(db->count("sys01", "SYS01_01 = '0103000000'"), 8);
     EXPECT_EQ(db->count("sys04",
                         "SYS04_02 = 'ADMIN' and SYS04_03 = 'IIIII' and SYS04_04 >= 31 "
                         "and SYS04_04 <= 36"),

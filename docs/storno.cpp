@@ -1,0 +1,206 @@
+#include "docs/storno.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "db/connection.h"
+#include "db/cursor.h"
+#include "db/cursor_guard.h"
+#include "db/return_codes.h"
+#include "db/sql_text.h"
+#include "db/writer.h"
+#include "dict/dictionary.h"
+#include "docs/amounts.h"
+#include "docs/document_model.h"
+#include "docs/posting.h"
+#include "docs/posting_bracket.h"
+#include "docs/stock_rules.h"
+#include "platform/log_sink.h"
+#include "platform/user_io.h"
+#include "rtl/clock.h"
+#include "rtl/format.h"
+
+namespace kerto {
+namespace {
+
+std::string sql(Connection& connection, const std::string& text) {
+    return rewriteQuotes(text, connection.quoteChar());
+}
+
+void tell(const std::string& text) {
+    userIo().message(kMessageTitle, text);
+}
+
+// Every column of the rows the query selects, in row order.
+template <typename Row>
+bool readRows(Connection& connection, const std::string& text, std::vector<Row>& rows) {
+    CursorGuard c(connection, connection.openScratchCursor(text));
+    if (!c.cursor || !c->isOpen()) return false;
+    int rc = c->goTop();
+    for (; odbcOk(rc) && c->onRow(); rc = c->skip(1)) {
+        Row row;
+        for (int i = 0; i < row.columnCount(); ++i)
+            row.set(row.columnName(i), c->field(row.columnName(i)));
+        rows.push_back(std::move(row));
+    }
+    return odbcOk(rc) || odbcNoData(rc);
+}
+
+// Kinds whose BT_20 counts what was taken from the line: incoming lines and orders.
+bool keepsConsumed(const std::string& kind) {
+    return isIncomingKind(kind) || kind == kKindOrder;
+}
+
+}  // namespace
+
+int stornoDocument(Connection& connection, LockFile& locks, const std::string& kindIn,
+                   const std::string& numberIn, std::string* stornoNumber) {
+    if (!userIo().askYesNo(kMsgStornoTitle, kMsgStornoQuestion)) return 0;
+    PostingBracket bracket(connection, locks,
+                           {kRegionHeaders, kRegionLines, kRegionStock, kRegionItems, kRegionKinds},
+                           kMsgStornoBusy);
+    if (!bracket.held()) return 0;
+    auto refuse = [&](const std::string& text) {
+        bracket.rollback();
+        tell(text);
+        return 0;
+    };
+    const std::string kind = trim(kindIn);
+    const std::string number = trim(numberIn);
+    if (!bracket.orderPostings()) return refuse(kMsgStornoFailed);
+
+    std::vector<DocumentHeader> headers;
+    std::vector<DocumentLine> lines;
+    if (!readRows(connection,
+                  sql(connection, "SELECT * FROM `t010` WHERE `BF_01` = " + quoteValue(kind) +
+                                      " AND `BF_02` = " + quoteValue(number)),
+                  headers) ||
+        !readRows(connection,
+                  sql(connection, "SELECT * FROM `t011` WHERE `BT_01` = " + quoteValue(kind) +
+                                      " AND `BT_02` = " + quoteValue(number) + " ORDER BY `BT_17`"),
+                  lines))
+        return refuse(kMsgStornoFailed);
+    if (headers.empty() || lines.empty()) return refuse(kMsgStornoMissing);
+    const DocumentHeader& original = headers.front();
+    if (!trim(original.get("BF_23")).empty()) return refuse(kMsgStornoAlready);
+    if (trim(original.get("BF_17")) == "I") return refuse(kMsgStornoOfStorno);
+    // A return is undone by deleting its lines, which gives the issue its quantity back.
+    if (kind == kKindReturn) return refuse(kMsgStornoReturn);
+
+    std::string direction = trim(original.get("BF_03"));
+    if (direction.empty()) direction = lookupDocumentKind(connection, kind);
+
+    // Everything that refuses the storno is decided before the first write.
+    struct Plan {
+        std::string service;
+        bool moves = false;
+    };
+    std::vector<Plan> plans;
+    for (const DocumentLine& line : lines) {
+        const std::string name =
+            kind + "-" + number + "-" + trim(line.get("BT_17")) + " " + trim(line.get("BT_04"));
+        ItemParameters parameters;
+        if (!readItemParameters(connection, trim(line.get("BT_04")), parameters))
+            return refuse(std::string(kMsgStornoFailed) + "\r\n" + name);
+        if ((isIncomingKind(kind) && roundTo(amountValue(line.get("BT_20")), 2) > 0) ||
+            roundTo(amountValue(line.get("BT_24")), 2) > 0)
+            return refuse(kMsgStornoConsumed);
+        Plan plan{parameters.service, movesStock(kind, direction, parameters.service)};
+        if (plan.moves) {
+            std::string counted;
+            connection.queryValue(
+                sql(connection, "SELECT `T021_06` FROM `t021` WHERE `T021_01` = " +
+                                    quoteValue(line.get("BT_03")) +
+                                    " AND `T021_02` = " + quoteValue(line.get("BT_04"))),
+                counted);
+            if (trim(counted) == "I") return refuse(kMsgStornoCounted);
+        }
+        plans.push_back(plan);
+    }
+
+    const std::string newNumber = nextDocumentNumber(connection, kind);
+    if (newNumber.empty()) return refuse(kMsgStornoFailed);
+    DocumentHeader header = original;
+    header.set("BF_02", newNumber);
+    header.set("BF_03", direction);
+    header.set("BF_09", "N");
+    header.set("BF_17", "I");
+    header.set("BF_18", number);
+    header.set("BF_19", "0");
+    header.set("BF_24", "0");
+    header.set("BF_23", "");
+    // The counter-document has not been posted to the ledger yet.
+    header.set("BF_20", "N");
+    for (const char* total : {"BF_13", "BF_14"}) {
+        std::string text;
+        if (!columnText(kT010, total, -amountValue(original.get(total)), text))
+            return refuse(kMsgStornoFailed);
+        header.set(total, text);
+    }
+    if (!writeDocumentHeader(connection, header, kWriteInsert)) return refuse(kMsgStornoFailed);
+
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const DocumentLine& source = lines[i];
+        const std::string name =
+            kind + "-" + number + "-" + trim(source.get("BT_17")) + " " + trim(source.get("BT_04"));
+        const std::string lineFailed = std::string(kMsgStornoFailed) + "\r\n" + name;
+        const long double quantity = amountValue(source.get("BT_05"));
+        DocumentLine line = source;
+        line.set("BT_02", newNumber);
+        line.set("BT_17", "");
+        std::string negated;
+        if (!columnText(kT011, "BT_05", -quantity, negated)) return refuse(lineFailed);
+        line.set("BT_05", negated);
+        line.set("BT_20", "0");
+        line.set("BT_24", "0");
+        LineOptions options;
+        options.direction = direction;
+        options.service = plans[i].service;
+        options.moveStock = plans[i].moves;
+        options.storno = true;
+        LineResult result;
+        if (!writeDocumentLine(connection, line, options, result)) return refuse(lineFailed);
+
+        // The quantity goes back to the very line it was taken from.
+        const std::string sourceKind = trim(source.get("BT_21"));
+        const std::string sourcePosition = trim(source.get("BT_23"));
+        if (sourcePosition.empty() || !keepsConsumed(sourceKind)) continue;
+        const std::string where =
+            "`BT_01` = " + quoteValue(sourceKind) + " AND `BT_17` = " + quoteValue(sourcePosition);
+        std::string consumedText;
+        if (!odbcOk(connection.queryValue(
+                sql(connection, "SELECT `BT_20` FROM `t011` WHERE " + where), consumedText)))
+            return refuse(lineFailed);
+        std::string consumed;
+        if (!columnText(kT011, "BT_20", amountValue(consumedText) - quantity, consumed) ||
+            roundTo(amountValue(consumed), 2) < 0)
+            return refuse(lineFailed);
+        long changed = -1;
+        if (!odbcOk(connection.execute(
+                sql(connection, "UPDATE `t011` SET `BT_20` = " + consumed + " WHERE " + where), 0,
+                false, &changed)) ||
+            changed != 1)
+            return refuse(lineFailed);
+    }
+
+    // Conditioned on its being empty, so that of two stornos only one can mark it.
+    long changed = -1;
+    if (!odbcOk(connection.execute(
+            sql(connection, "UPDATE `t010` SET `BF_23` = {d'" + todayIso() +
+                                "'} WHERE `BF_01` = " + quoteValue(kind) +
+                                " AND `BF_02` = " + quoteValue(number) + " AND `BF_23` IS NULL"),
+            0, false, &changed)) ||
+        changed != 1)
+        return refuse(kMsgStornoFailed);
+    if (!bracket.commit()) {
+        tell(kMsgStornoFailed);
+        return 0;
+    }
+    char text[128];
+    std::snprintf(text, sizeof text, kMsgStornoLog, number.c_str(), newNumber.c_str());
+    logText(text);
+    if (stornoNumber) *stornoNumber = newNumber;
+    return 1;
+}
+
+}  // namespace kerto

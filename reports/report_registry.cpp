@@ -1,0 +1,113 @@
+#include "reports/report_registry.h"
+
+#include "forms/form.h"
+#include "platform/user_io.h"
+#include "reports/report_frame.h"
+#include "reports/stock_value.h"
+#include "rtl/clock.h"
+#include "rtl/format.h"
+
+namespace kerto {
+namespace {
+
+std::string valueOf(const std::map<int, std::string>& values, int id) {
+    auto it = values.find(id);
+    return it == values.end() ? std::string() : it->second;
+}
+
+int generateStockLedger(Connection& connection, const std::map<int, std::string>& values) {
+    const std::string shownStart = trim(valueOf(values, 203));
+    const std::string shownEnd = trim(valueOf(values, 204));
+    const std::string start = storageDate(shownStart);
+    const std::string end = storageDate(shownEnd);
+    // A date that is not one selects nothing sensible: refused before any query.
+    if (start.empty() || end.empty()) {
+        userIo().message(kMessageTitle, "Hibás dátum!");
+        return 0;
+    }
+    return printStockLedger(connection, trim(valueOf(values, 201)), trim(valueOf(values, 202)),
+                            start, end, shownStart, shownEnd);
+}
+
+int generateStockAverage(Connection& connection, const std::map<int, std::string>& values) {
+    return printStockAtAverage(connection, trim(valueOf(values, 203)), trim(valueOf(values, 204)));
+}
+
+const std::vector<ReportDefinition>& reports() {
+    static const std::vector<ReportDefinition> all = [] {
+        const std::string today = todayIso();
+        const std::string yearStart = today.substr(0, 4) + "-01-01";
+        std::vector<ReportDefinition> list;
+        list.push_back({"P2A_KESZLETERT",
+                        "T011KESZLETERTEK",
+                        kStockLedgerCaption,
+                        {{201, 101, "Raktár", 'C', 4, "@S4 9999", ""},
+                         {202, 0, "", 'C', 4, "@S4 9999", "9999"},
+                         {203, 103, "Feldolgozandó időszak", 'D', 10, "", yearStart},
+                         {204, 0, "", 'D', 10, "", today}},
+                        generateStockLedger});
+        list.push_back({"P26_KESZLETERT",
+                        "P26KESZLETERTEK",
+                        kStockAverageCaption,
+                        {{203, 103, "Termék", 'C', 20, "@S20!", ""},
+                         {204, 0, "", 'C', 20, "@S20!", std::string(20, 'Z')}},
+                        generateStockAverage});
+        return list;
+    }();
+    return all;
+}
+
+}  // namespace
+
+const ReportDefinition* findReport(const std::string& name) {
+    for (const ReportDefinition& r : reports())
+        if (r.name == name) return &r;
+    return nullptr;
+}
+
+std::vector<std::string> reportNames() {
+    std::vector<std::string> names;
+    for (const ReportDefinition& r : reports()) names.push_back(r.name);
+    return names;
+}
+
+int runReportDialog(Connection& connection, const ReportDefinition& report) {
+    Form form;
+    formCreate(
+        form, report.caption,
+        [&](Form* f) {
+            std::map<int, std::string> values;
+            for (int i = 0; i < f->fieldCount(); ++i)
+                values[report.fields[static_cast<std::size_t>(i)].id] = f->fields[i].value;
+            report.generate(connection, values);
+            return 1;  // the dialog stays open for another run
+        },
+        nullptr, nullptr, nullptr, nullptr, -1, static_cast<int>(report.fields.size()));
+    form.connection = &connection;
+    form.messageControl = kMessageLine;
+    int index = 0;
+    for (const ReportField& field : report.fields) {
+        formAddField(form, "F" + std::to_string(field.id), field.labelId, field.label, field.id,
+                     field.initial, field.type, field.width, field.picture, nullptr, nullptr,
+                     nullptr, index++, "");
+    }
+    int result = formRun(form, report.templateName);
+    if (result < 0) result = formRunGenerated(form);
+    return result > 0 ? 1 : 0;
+}
+
+int stockLedgerMenuFunction(Connection& connection, LockFile&, const std::string&,
+                            const std::string& rights, const std::string&, const std::string&,
+                            int) {
+    if (!reportAllowed(rights)) return 0;
+    return runReportDialog(connection, *findReport("P2A_KESZLETERT"));
+}
+
+int stockAverageMenuFunction(Connection& connection, LockFile&, const std::string&,
+                             const std::string& rights, const std::string&, const std::string&,
+                             int) {
+    if (!reportAllowed(rights)) return 0;
+    return runReportDialog(connection, *findReport("P26_KESZLETERT"));
+}
+
+}  // namespace kerto

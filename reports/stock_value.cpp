@@ -1,0 +1,310 @@
+#include "reports/stock_value.h"
+
+#include <cstdio>
+#include <map>
+#include <vector>
+
+#include "db/connection.h"
+#include "db/cursor.h"
+#include "db/cursor_guard.h"
+#include "db/return_codes.h"
+#include "db/sql_text.h"
+#include "docs/amounts.h"
+#include "docs/posting.h"
+#include "docs/stock_rules.h"
+#include "platform/user_io.h"
+#include "reports/report_frame.h"
+#include "rtl/format.h"
+#include "rtl/named_values.h"
+#include "rtl/utf8.h"
+
+namespace kerto {
+namespace {
+
+constexpr const char* kLedgerPicture = "@N 99,999,999,999";
+constexpr const char* kAmountPicture = "@N 999,999,999.99";
+constexpr const char* kWideTotalPicture = "@N 9,999,999,999,999.99";
+
+std::string sql(Connection& connection, const std::string& text) {
+    return rewriteQuotes(text, connection.quoteChar());
+}
+
+std::string shown(long double value, const char* picture) {
+    return transform(trim(numberText(value, 40, 2)), picture);
+}
+
+bool overflows(const std::string& text) {
+    return text.find('#') != std::string::npos;
+}
+
+std::string rightAligned(const std::string& text, int width) {
+    const int length = static_cast<int>(charCount(text));
+    return length >= width ? text
+                           : std::string(static_cast<std::size_t>(width - length), ' ') + text;
+}
+
+struct KindMonth {
+    std::string name;
+    std::vector<long double> values;  // per account, signed
+};
+
+}  // namespace
+
+int stockLedgerColumns(int accounts) {
+    return 39 + 14 * (accounts + 1);
+}
+
+double stockLedgerPoints(int columns) {
+    if (columns >= 81 && columns <= 132) return 7;
+    if (columns >= 133 && columns <= 159) return 9;
+    if (columns >= 161) return 7;
+    return 12;
+}
+
+int printStockLedger(Connection& connection, const std::string& warehouseFrom,
+                     const std::string& warehouseTo, const std::string& periodStart,
+                     const std::string& periodEnd, const std::string& shownStart,
+                     const std::string& shownEnd) {
+    std::vector<std::string> accounts;
+    {
+        CursorGuard c(connection, connection.openScratchCursor(sql(
+                                      connection,
+                                      "SELECT DISTINCT `T110_22` FROM `t110` WHERE `T110_22` <> '' "
+                                      "ORDER BY `T110_22`")));
+        if (!c.cursor || !c->isOpen()) return 0;
+        int rc = c->goTop();
+        for (; odbcOk(rc) && c->onRow(); rc = c->skip(1)) {
+            const std::string account = trim(c->field(1));
+            if (!account.empty()) accounts.push_back(account);
+        }
+        if (!odbcOk(rc) && !odbcNoData(rc)) return 0;
+    }
+    if (accounts.empty()) {
+        userIo().message(kMessageTitle, kMsgNoAccounts);
+        return 0;
+    }
+    std::map<std::string, std::size_t> accountIndex;
+    for (std::size_t i = 0; i < accounts.size(); ++i) accountIndex[accounts[i]] = i;
+    const int n = static_cast<int>(accounts.size());
+    const int width = stockLedgerColumns(n);
+    const auto columnOf = [](std::size_t i) { return 39 + 14 * static_cast<int>(i); };
+    const int totalColumn = 39 + 14 * n;
+
+    struct Warehouse {
+        std::string code, name;
+    };
+    std::vector<Warehouse> warehouses;
+    {
+        CursorGuard c(
+            connection,
+            connection.openScratchCursor(
+                sql(connection, "SELECT `T108_01`, `T108_02` FROM `t108` WHERE `T108_01` >= " +
+                                    quoteValue(warehouseFrom) + " AND `T108_01` <= " +
+                                    quoteValue(warehouseTo) + " ORDER BY `T108_01`")));
+        if (!c.cursor || !c->isOpen()) return 0;
+        for (int rc = c->goTop(); odbcOk(rc) && c->onRow(); rc = c->skip(1))
+            warehouses.push_back({c->field(1), trim(c->field(2))});
+    }
+
+    ReportJob job(connection, kStockLedgerCaption, width, 6, "KeszletErtek.prn");
+    if (!job.start(stockLedgerPoints(width))) return 0;
+    userIo().waitCursor(true);
+    const std::string column = valuationColumn();
+    const std::string moving = movingLinesCondition(connection);
+    std::vector<long double> balances(accounts.size());
+    std::string warehouseName;
+    bool firstPage = true;
+    const auto sayValues = [&](const std::vector<long double>& values) {
+        long double sum = 0;
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            job.say(columnOf(i), shown(values[i], kLedgerPicture));
+            sum += values[i];
+        }
+        job.say(totalColumn, shown(sum, kLedgerPicture));
+    };
+    job.heading = [&](ReportJob& j) {
+        j.standardHeading("P2A", "KÉSZLETÉRTÉK NYILVÁNTARTÁS", true);
+        j.sayAt(3, 0, "Raktár               :");
+        j.sayAt(3, 23, warehouseName, true);
+        j.sayAt(4, 0, "Feldolgozott időszak :");
+        j.sayAt(4, 23, shownStart + "-" + shownEnd, true);
+        j.setRow(5);
+        j.rule();
+        j.say(0, "Év-hónap Bizonylat");
+        for (std::size_t i = 0; i < accounts.size(); ++i)
+            j.say(columnOf(i), rightAligned(accounts[i], 14));
+        j.nextRow();
+        j.rule();
+        if (firstPage) {
+            j.say(0, "Nyitó ->");
+            sayValues(balances);
+            j.nextRow();
+            j.rule();
+            firstPage = false;
+        }
+    };
+    // Lines by day, kind and account; whole months are summed here so that no dialect's date
+    // functions are needed.
+    const std::string select =
+        "SELECT `BT_16`, `BT_01`, `T107_02`, `BF_03`, `T110_22`, SUM(`" + column +
+        "` * `BT_05`) AS `ERTEK` FROM `t011` INNER JOIN `t010` ON `BF_01` = `BT_01` AND `BF_02` = "
+        "`BT_02` INNER JOIN `t110` ON `T110_01` = `BT_04` INNER JOIN `t107` ON `T107_01` = "
+        "`BT_01` WHERE " +
+        moving + " AND `T110_22` <> '' AND `BT_03` = ";
+    const std::string groups =
+        " GROUP BY `BT_16`, `BT_01`, `T107_02`, `BF_03`, `T110_22` ORDER BY `BT_16`, `BT_01`";
+    bool ok = true;
+    for (const Warehouse& w : warehouses) {
+        warehouseName = w.name;
+        std::fill(balances.begin(), balances.end(), 0);
+        userIo().status("Nyitó értékek gyűjtése...");
+        {
+            CursorGuard c(connection,
+                          connection.openScratchCursor(
+                              sql(connection, select + quoteValue(w.code) + " AND `BT_16` < {d'" +
+                                                  periodStart + "'}" + groups)));
+            if (!c.cursor || !c->isOpen()) {
+                ok = false;
+                break;
+            }
+            for (int rc = c->goTop(); odbcOk(rc) && c->onRow(); rc = c->skip(1)) {
+                auto it = accountIndex.find(trim(c->field("T110_22")));
+                if (it == accountIndex.end()) continue;
+                const long double value = amountValue(c->field("ERTEK"));
+                balances[it->second] += trim(c->field("BF_03")) == "1" ? value : -value;
+            }
+        }
+        userIo().status("Forgalom feldolgozása...");
+        // (year * 100 + month, kind) -> movements per account.
+        std::map<std::pair<long, std::string>, KindMonth> months;
+        {
+            CursorGuard c(
+                connection,
+                connection.openScratchCursor(sql(
+                    connection, select + quoteValue(w.code) + " AND `BT_16` >= {d'" + periodStart +
+                                    "'} AND `BT_16` <= {d'" + periodEnd + "'}" + groups)));
+            if (!c.cursor || !c->isOpen()) {
+                ok = false;
+                break;
+            }
+            for (int rc = c->goTop(); odbcOk(rc) && c->onRow(); rc = c->skip(1)) {
+                auto it = accountIndex.find(trim(c->field("T110_22")));
+                if (it == accountIndex.end()) continue;
+                const std::string day = c->field("BT_16");
+                const long month =
+                    std::atol(day.substr(0, 4).c_str()) * 100 + std::atol(day.substr(5, 2).c_str());
+                KindMonth& k = months[{month, trim(c->field("BT_01"))}];
+                if (k.values.empty()) {
+                    k.values.assign(accounts.size(), 0);
+                    k.name = trim(c->field("T107_02"));
+                }
+                const long double value = amountValue(c->field("ERTEK"));
+                k.values[it->second] += trim(c->field("BF_03")) == "1" ? value : -value;
+            }
+        }
+        firstPage = true;
+        job.forcePage();
+        char label[96];
+        for (auto it = months.begin(); it != months.end();) {
+            const long month = it->first.first;
+            for (; it != months.end() && it->first.first == month; ++it) {
+                job.checkPage();
+                for (std::size_t i = 0; i < balances.size(); ++i)
+                    balances[i] += it->second.values[i];
+                std::snprintf(label, sizeof label, "%ld.%02ld %s", month / 100, month % 100,
+                              it->second.name.c_str());
+                job.say(0, label);
+                sayValues(it->second.values);
+                job.nextRow();
+            }
+            job.nextRow();
+            job.checkPage();
+            std::snprintf(label, sizeof label, "%ld.%02ld Egyenleg ->", month / 100, month % 100);
+            job.say(0, label);
+            sayValues(balances);
+            job.nextRow(2);
+        }
+        // A warehouse without turnover still shows its opening.
+        if (months.empty()) job.checkPage();
+    }
+    userIo().status("");
+    userIo().waitCursor(false);
+    if (!ok) return 0;
+    return job.finish();
+}
+
+int printStockAtAverage(Connection& connection, const std::string& itemFrom,
+                        const std::string& itemTo) {
+    CursorGuard c(connection,
+                  connection.openScratchCursor(sql(
+                      connection,
+                      "SELECT `T110_01`, `T110_02`, `T110_04`, `T110_05`, `T110_06`, `T110_07`, "
+                      "`T110_11` FROM `t110` WHERE `T110_01` >= " +
+                          quoteValue(itemFrom) + " AND `T110_01` <= " + quoteValue(itemTo) +
+                          " ORDER BY `T110_01`")));
+    if (!c.cursor || !c->isOpen()) return 0;
+    int rc = c->goTop();
+    if (!odbcOk(rc) && !odbcNoData(rc)) return 0;
+    if (!c->onRow()) {
+        userIo().message(kMessageTitle, kMsgNoRows);
+        return 0;
+    }
+    const bool simplified = amountValue(textValue("EGYSZERU")) >= 1;
+    const bool settlement = trim(textValue("ELSZAR")) == "BT_06";
+    const char* priceColumn = simplified ? "T110_07" : settlement ? "T110_06" : "T110_11";
+
+    ReportJob job(connection, kStockAverageCaption, 132, 2, "t110KeszletErtek.prn");
+    if (!job.start(7)) return 0;
+    userIo().waitCursor(true);
+    job.heading = [&](ReportJob& j) {
+        j.standardHeading("", "Készlet érték a terméktörzsből");
+        j.sayAt(4, 0, "Termék : " + itemFrom + " - " + itemTo);
+        j.setRow(5);
+        j.rule();
+        j.say(0, "Termék");
+        j.say(11, "Megnevezés");
+        j.say(62, "Készlet menny.");
+        j.say(78, "M.E.");
+        if (simplified)
+            j.say(89, "Átlagár");
+        else if (settlement)
+            j.say(89, "Elsz.ár");
+        else
+            j.say(86, "Ut.Besz.ár");
+        j.say(99, "Készlet érték");
+        j.nextRow();
+        j.rule();
+    };
+    long double total = 0;
+    for (; odbcOk(rc) && c->onRow(); rc = c->skip(1)) {
+        job.checkPage();
+        const long double stock = amountValue(c->field("T110_05"));
+        const long double price = amountValue(c->field(priceColumn));
+        const long double value = stock * price;
+        total += value;
+        job.say(0, transform(c->field("T110_01"), "@S10"));
+        job.say(21, transform(c->field("T110_02"), "@S50"));
+        job.say(72, shown(stock, kAmountPicture));
+        job.say(87, transform(c->field("T110_04"), "@S5"));
+        job.say(93, shown(price, kAmountPicture));
+        job.say(108, shown(value, kAmountPicture));
+        userIo().status(trim(c->field("T110_02")));
+        job.nextRow();
+    }
+    const bool failed = !odbcOk(rc) && !odbcNoData(rc);
+    job.nextRow(1);
+    job.checkPage();
+    job.say(0, "Készletérték :");
+    // A total is never cut: it widens to the left, still ending under its column.
+    const std::string totalText = shown(total, kAmountPicture);
+    if (overflows(totalText))
+        job.say(102, shown(total, kWideTotalPicture));
+    else
+        job.say(108, totalText);
+    userIo().status("");
+    userIo().waitCursor(false);
+    if (failed) return 0;
+    return job.finish();
+}
+
+}  // namespace kerto

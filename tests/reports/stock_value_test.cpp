@@ -1,0 +1,269 @@
+// The stock value reports as text jobs: their layout, paging, values that do not fit their
+// pictures, and which lines count.
+#include "reports/stock_value.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "db/connection.h"
+#include "db/schema.h"
+#include "print/print_device.h"
+#include "reports/report_frame.h"
+#include "rtl/clock.h"
+#include "rtl/dates.h"
+#include "rtl/named_values.h"
+#include "rtl/settings.h"
+#include "tests/support/db_fixture.h"
+
+namespace kerto::test {
+namespace {
+
+std::string readWholeFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The lines of a text job, without their line ends.
+std::vector<std::string> linesOf(const std::string& bytes) {
+    std::vector<std::string> lines;
+    std::string line;
+    for (char c : bytes) {
+        if (c == '\n') {
+            lines.push_back(line);
+            line.clear();
+        } else if (c != '\r') {
+            line += c;
+        }
+    }
+    if (!line.empty()) lines.push_back(line);
+    return lines;
+}
+
+TEST(ReportFrame, RightsAndPageNumbers) {
+    struct Case {
+        const char* rights;
+        bool allowed;
+    };
+    for (const Case& c : std::vector<Case>{{"IIIII", true},
+                                           {"NNNII", true},
+                                           {"NNNIN", false},
+                                           {"IIINI", false},
+                                           {"", false},
+                                           {"III", false}})
+        EXPECT_EQ(reportAllowed(c.rights), c.allowed) << c.rights;
+    EXPECT_EQ(pageNumberText(1), "0001.LAP");
+    EXPECT_EQ(pageNumberText(12), "0012.LAP");
+}
+
+TEST(ReportFrame, LedgerWidthAndFontByAccounts) {
+    struct Case {
+        int accounts, columns;
+        double points;
+    };
+    for (const Case& c :
+         std::vector<Case>{{1, 67, 12}, {3, 95, 7}, {6, 137, 9}, {7, 151, 9}, {8, 165, 7}}) {
+        EXPECT_EQ(stockLedgerColumns(c.accounts), c.columns) << c.accounts;
+        EXPECT_EQ(stockLedgerPoints(c.columns), c.points) << c.accounts;
+    }
+}
+
+class StockValueTest : public DbTest {
+  protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        dropDictionaryTables();
+        checkSchema(*db);
+        resetSettings();
+        setText("ELSZAR", "BT_10");
+        setText("EGYSZERU", "0");
+        setText("TMP_DIR", tmp.path());
+        setText("USERID", "ADMIN");
+        setTodayClock([] { return dayNumber(2024, 6, 30); });
+        setPrintPresenter([this](PrintDevice& d) {
+            columns = d.columns();
+            landscape = d.landscape();
+            fileName = d.textPath();
+            bytes = readWholeFile(d.textPath());
+            ++jobs;
+            return 1;
+        });
+        run({"INSERT INTO t107 (T107_01, T107_02, T107_03, T107_04) VALUES ('01', 'Bevet', '1', 0)",
+             "INSERT INTO t107 (T107_01, T107_02, T107_03, T107_04) VALUES ('04', 'Kiadas', '2', "
+             "0)",
+             "INSERT INTO t107 (T107_01, T107_02, T107_03, T107_04) VALUES ('11', 'Szamla', '2', "
+             "0)",
+             "INSERT INTO t106 (T106_01, T106_02, T106_03) VALUES ('5', 'A', 27)",
+             "INSERT INTO t109 (T109_01, T109_02, T109_03, T109_04) VALUES ('T1', 'Aru', '5', 'N')",
+             "INSERT INTO t109 (T109_01, T109_02, T109_03, T109_04) VALUES ('SZ', 'Munka', '5', "
+             "'I')",
+             "INSERT INTO t108 (T108_01, T108_02) VALUES ('0001', 'Kozponti')"});
+        user.clear();
+    }
+    void TearDown() override {
+        setPrintPresenter(nullptr);
+        setTodayClock(nullptr);
+        for (const char* name : {"ELSZAR", "EGYSZERU", "TMP_DIR", "USERID"}) removeValue(name, 'C');
+        DbTest::TearDown();
+    }
+    void item(const std::string& key, const std::string& account, const std::string& extra = {},
+              const std::string& tariff = "T1") {
+        run(
+            {"INSERT INTO t110 (T110_01, T110_02, T110_03, T110_04, T110_05, T110_06, T110_07, "
+             "T110_11, T110_22) VALUES ('" +
+             key + "', 'Item " + key + "', '" + tariff + "', 'db', " +
+             (extra.empty() ? std::string("0, 0, 0, 0") : extra) + ", '" + account + "')"});
+    }
+    // One line on a document of its own.
+    void line(const std::string& kind, const std::string& direction, const std::string& item,
+              const std::string& quantity, const std::string& price, const std::string& day) {
+        const std::string number = std::to_string(100000 + ++documents);
+        run({"INSERT INTO t010 (BF_01, BF_02, BF_03, BF_04, BF_05, BF_09) VALUES ('" + kind +
+                 "', '" + number + "', '" + direction + "', '" + day + "', '00000', 'N')",
+             "INSERT INTO t011 (BT_01, BT_02, BT_03, BT_04, BT_05, BT_06, BT_07, BT_10, BT_16, "
+             "BT_17) VALUES ('" +
+                 kind + "', '" + number + "', '0001', '" + item + "', " + quantity + ", 0, 27, " +
+                 price + ", '" + day + "', '" + std::to_string(1000000 + documents) + "')"});
+    }
+    int ledger(const std::string& from = "2024-05-01", const std::string& to = "2024-06-30") {
+        return printStockLedger(*db, "0000", "9999", from, to, from, to);
+    }
+    // The text of the row that starts with the label.
+    std::string rowOf(const std::string& label) {
+        for (const std::string& l : linesOf(bytes))
+            if (l.rfind(label, 0) == 0) return l;
+        return {};
+    }
+
+    TempDir tmp;
+    int columns = 0;
+    bool landscape = false;
+    std::string fileName, bytes;
+    int jobs = 0;
+    int documents = 0;
+};
+
+TEST_P(StockValueTest, LedgerCountsOnlyLinesThatMoveStock) {
+    item("A", "261");
+    item("S", "261", "", "SZ");
+    line("01", "1", "A", "10", "5", "2024-05-01");  // on the period start: turnover
+    line("04", "2", "A", "4", "5", "2024-05-10");
+    line("11", "2", "A", "4", "5", "2024-05-11");    // the issue moved it already
+    line("01", "1", "S", "3", "100", "2024-05-12");  // a service moves nothing
+    line("01", "1", "A", "1", "7", "2024-04-30");    // before the period: opening
+    ASSERT_EQ(ledger(), 1);
+    EXPECT_EQ(fileName, tmp.path() + "KeszletErtek.prn");
+    EXPECT_FALSE(landscape);
+    EXPECT_EQ(rowOf("Nyit"),
+              "Nyit\xf3 ->" + std::string(44, ' ') + "7" + std::string(13, ' ') + "7");
+    EXPECT_EQ(rowOf("2024.05 Bevet"), std::string("2024.05 Bevet") + std::string(38, ' ') + "50" +
+                                          std::string(12, ' ') + "50");
+    EXPECT_EQ(rowOf("2024.05 Kiadas"), std::string("2024.05 Kiadas") + std::string(36, ' ') +
+                                           "-20" + std::string(11, ' ') + "-20");
+    EXPECT_EQ(rowOf("2024.05 Egyenleg ->"), std::string("2024.05 Egyenleg ->") +
+                                                std::string(32, ' ') + "37" + std::string(12, ' ') +
+                                                "37");
+    // Two kind rows, a blank row, the balance.
+    const auto lines = linesOf(bytes);
+    std::size_t at = 0;
+    while (at < lines.size() && lines[at].rfind("2024.05 Bevet", 0) != 0) ++at;
+    ASSERT_LT(at + 3, lines.size());
+    EXPECT_EQ(lines[at + 2], "");
+    EXPECT_EQ(lines[at + 3].rfind("2024.05 Egyenleg", 0), 0u);
+    EXPECT_NE(bytes.find("0001.LAP"), std::string::npos);
+}
+
+TEST_P(StockValueTest, LedgerValuesThatDoNotFitAreNeverCut) {
+    item("A", "261");
+    item("B", "262");
+    line("01", "1", "A", "1", "123456789012", "2024-05-02");
+    line("01", "1", "B", "1", "99999999999", "2024-04-02");
+    line("04", "2", "B", "1", "199999999998", "2024-05-03");
+    ASSERT_EQ(ledger(), 1);
+    const std::string row = rowOf("2024.05 Bevet");
+    EXPECT_NE(row.find("##############"), std::string::npos) << row;
+    EXPECT_NE(rowOf("2024.05 Kiadas").find("##############"), std::string::npos);
+    EXPECT_EQ(rowOf("2024.05 Kiadas").substr(53), std::string(28, '#'));
+}
+
+TEST_P(StockValueTest, LedgerWithoutAccountsSaysSo) {
+    item("A", "");
+    EXPECT_EQ(ledger(), 0);
+    EXPECT_EQ(user.textsTitled("Üzenet"), std::vector<std::string>{kMsgNoAccounts});
+    EXPECT_EQ(jobs, 0);
+}
+
+TEST_P(StockValueTest, AverageListPricesAndHeadings) {
+    item("A", "261", "6, 2, 3, 4");  // stock 6, settlement 2, average 3, purchase 4
+    struct Case {
+        const char* simplified;
+        const char* valuation;
+        const char* heading;
+        const char* value;
+    };
+    for (const Case& c : std::vector<Case>{{"0", "BT_10", "Ut.Besz.\xe1r", "24.00"},
+                                           {"0", "BT_06", "Elsz.\xe1r", "12.00"},
+                                           {"1", "BT_10", "\xc1tlag\xe1r", "18.00"},
+                                           {"1", "BT_06", "\xc1tlag\xe1r", "18.00"}}) {
+        SCOPED_TRACE(std::string(c.simplified) + c.valuation);
+        setText("EGYSZERU", c.simplified);
+        setText("ELSZAR", c.valuation);
+        ASSERT_EQ(printStockAtAverage(*db, "A", "A"), 1);
+        EXPECT_EQ(fileName, tmp.path() + "t110KeszletErtek.prn");
+        EXPECT_EQ(columns, 132);
+        EXPECT_NE(bytes.find(c.heading), std::string::npos);
+        const std::string row = rowOf("A ");
+        ASSERT_GE(row.size(), 122u);
+        EXPECT_EQ(row.substr(108, 14), std::string(14 - std::strlen(c.value), ' ') + c.value);
+    }
+}
+
+TEST_P(StockValueTest, AverageListTotalWidensAndRowsShowOverflow) {
+    item("A", "261", "1, 0, 0, 12345678901.23");
+    item("B", "261", "1000000, 0, 0, 1000000");
+    ASSERT_EQ(printStockAtAverage(*db, "A", "A"), 1);
+    std::string total = rowOf("K");
+    for (const std::string& l : linesOf(bytes))
+        if (l.find(" :") != std::string::npos && l.rfind("K", 0) == 0 &&
+            l.find("12,") != std::string::npos)
+            total = l;
+    ASSERT_EQ(total.size(), 122u) << total;
+    EXPECT_EQ(total.substr(102), "   12,345,678,901.23");
+    ASSERT_EQ(printStockAtAverage(*db, "B", "B"), 1);
+    EXPECT_NE(rowOf("B ").find("##############"), std::string::npos);
+}
+
+TEST_P(StockValueTest, AverageListPagesAndEmptyRange) {
+    // Rows 8 to 64 of a 66-line page: 55 items and their total two rows below fit; with 58 the
+    // last ones and the total go on page 2, under its own heading.
+    std::vector<std::string> inserts;
+    for (int n = 1; n <= 58; ++n) {
+        char key[8];
+        std::snprintf(key, sizeof key, "I%03d", n);
+        inserts.push_back(std::string("INSERT INTO t110 (T110_01, T110_02, T110_03, T110_05) "
+                                      "VALUES ('") +
+                          key + "', 'x', 'T1', 1)");
+    }
+    run(inserts);
+    ASSERT_EQ(printStockAtAverage(*db, "I001", "I055"), 1);
+    EXPECT_EQ(bytes.find("0002.LAP"), std::string::npos);
+    ASSERT_EQ(printStockAtAverage(*db, "I001", "I058"), 1);
+    EXPECT_NE(bytes.find("0002.LAP"), std::string::npos);
+    EXPECT_EQ(bytes.find("0003.LAP"), std::string::npos);
+    EXPECT_NE(bytes.find("Megnevez", bytes.find("0002.LAP")), std::string::npos);
+
+    user.clear();
+    jobs = 0;
+    EXPECT_EQ(printStockAtAverage(*db, "Z' OR '1' = '1", "ZZ"), 0);
+    EXPECT_EQ(user.textsTitled("Üzenet"), std::vector<std::string>{kMsgNoRows});
+    EXPECT_EQ(jobs, 0);
+}
+
+KERTO_DB_TEST_SUITE(StockValueTest);
+
+}  // namespace
+}  // namespace kerto::test
