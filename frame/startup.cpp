@@ -9,6 +9,7 @@
 #include "browse/find_filter_sort.h"
 #include "browse/print_grid.h"
 #include "browse/record_actions.h"
+#include "browse/table_browser.h"
 #include "db/alias.h"
 #include "db/connection.h"
 #include "db/lock_file.h"
@@ -25,6 +26,7 @@
 #include "platform/shared_file.h"
 #include "platform/user_io.h"
 #include "print/print_device.h"
+#include "reports/document_print.h"
 #include "rtl/format.h"
 #include "rtl/named_values.h"
 #include "rtl/settings.h"
@@ -188,6 +190,15 @@ int runProgram(const std::string& alias) {
     registerReportActions();
     registerListHandlers();
     registerDocumentActions();
+    // The document browsers' print actions open the print dialog on the current document.
+    setDocumentPrintHook(
+        [](TableBrowser* b, const std::string& kind, const std::string& number, int mode) {
+            if (!b || !b->connection || !b->locks) return 0;
+            return printDocumentDialog(*b->connection, *b->locks, kind, number, mode) !=
+                           PrintOutcome::Nothing
+                       ? 1
+                       : 0;
+        });
     bindDictionaryHooks();
     if (!bindOdbc()) {
         userIo().message(kMessageTitle, kConnectFailed);
