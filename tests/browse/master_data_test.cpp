@@ -441,9 +441,12 @@ TEST_P(MasterDataTest, StarterDataOpensEveryMasterTableFromTheMenu) {
     const MenuNode* maintenance = popup("&Karbantartás");
     ASSERT_TRUE(masters && maintenance);
     EXPECT_EQ(masters->children.size(), 18u);
-    ASSERT_EQ(maintenance->children.size(), 2u);
-    EXPECT_EQ(maintenance->children[1].caption, "&Rendszertáblák");
-    EXPECT_EQ(maintenance->children[1].children.size(), 9u);
+    // Beside the system tables, maintenance holds the checks, recalculations and closings.
+    const MenuNode* systemTables = nullptr;
+    for (const MenuNode& node : maintenance->children)
+        if (node.caption == "&Rendszertáblák") systemTables = &node;
+    ASSERT_TRUE(systemTables);
+    EXPECT_EQ(systemTables->children.size(), 9u);
 
     // The warehouses' entry through the dispatcher, with the program's lock file.
     setValue("LOCKFILE", NamedValue::ofObject(locks.get()));
