@@ -6,6 +6,8 @@
 #include "docs/amounts.h"
 #include "docs/document_entry.h"
 #include "docs/document_model.h"
+#include "docs/inventory.h"
+#include "docs/inventory_dialogs.h"
 #include "docs/issue.h"
 #include "docs/posting.h"
 #include "docs/receipt.h"
@@ -176,6 +178,29 @@ int issueLineList(TableBrowser* b) {
     return print(b, kKindIssue, "BT_02");
 }
 
+// The count opens on any row of the count list, an empty one included.
+int inventoryCount(TableBrowser* b) {
+    if (!b || !b->connection || !b->locks) return 0;
+    return posted(b, [&] { return inventoryCountDialog(*b->connection, *b->locks); });
+}
+int inventoryRemove(TableBrowser* b) {
+    if (!usable(b)) return 0;
+    const std::string warehouse = trim(b->value("T021_01")), item = trim(b->value("T021_02"));
+    return posted(b, [&] { return removeFromCount(*b->connection, *b->locks, warehouse, item); });
+}
+int surplusList(TableBrowser* b) {
+    return print(b, kKindInventorySurplus, "BF_02");
+}
+int surplusLineList(TableBrowser* b) {
+    return print(b, kKindInventorySurplus, "BT_02");
+}
+int shortageList(TableBrowser* b) {
+    return print(b, kKindInventoryShortage, "BF_02");
+}
+int shortageLineList(TableBrowser* b) {
+    return print(b, kKindInventoryShortage, "BT_02");
+}
+
 // A child browser's header actions run on its parent, the header browser.
 int forward(TableBrowser* b, const char* name) {
     if (!b || !b->previous) return 0;
@@ -234,6 +259,13 @@ void registerDocumentActions() {
     setActionHandler("T010KI_LIST", issueList);
     setActionHandler("T010KI_LISTREC", issueLineList);
     setActionHandler("T010KIRECORD_DEL", issueLineDelete);
+    setActionHandler("T010LELTAR_APPEND", inventoryCount);
+    setActionHandler("T010LELTAR_MODIFY", inventoryCount);
+    setActionHandler("T010LELTARRECORD_DEL", inventoryRemove);
+    setActionHandler("T010LELTART_LIST", surplusList);
+    setActionHandler("T010LELTART_LISTREC", surplusLineList);
+    setActionHandler("T010LELTARH_LIST", shortageList);
+    setActionHandler("T010LELTARH_LISTREC", shortageLineList);
     setActionHandler("T121_BEVET_APP", forwardReceiptAppend);
     setActionHandler("T121_BEVET_MOD", forwardReceiptModify);
     setActionHandler("T121_BEVET_DEL", forwardReceiptDelete);

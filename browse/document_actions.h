@@ -1,4 +1,4 @@
-// The receipt and issue browsers' named actions: they read the current row and call the
+// The receipt, issue and inventory browsers' named actions: they read the current row and call the
 // postings of docs/, then show the rows again.
 #pragma once
 
@@ -20,7 +20,7 @@ void setDocumentPrintHook(DocumentPrintHook hook);
 using DocumentDialogHook = std::function<int(const std::string& action, TableBrowser* browser)>;
 void setDocumentDialogHook(DocumentDialogHook hook);
 
-// Binds the receipt and issue actions to their names in the action table.
+// Binds the receipt, issue and inventory count actions to their names in the action table.
 void registerDocumentActions();
 
 }  // namespace kerto

@@ -32,7 +32,89 @@ std::string rowWhere(const std::string& warehouse, const std::string& item) {
     return "`T021_01` = " + quoteValue(warehouse) + " AND `T021_02` = " + quoteValue(item);
 }
 
+std::vector<std::vector<std::string>> rowsOf(Connection& connection, const std::string& text,
+                                             int columns, bool* ok = nullptr) {
+    std::vector<std::vector<std::string>> rows;
+    CursorGuard c(connection, connection.openScratchCursor(sql(connection, text)));
+    bool good = c.cursor && c->isOpen();
+    if (good) {
+        int rc = c->goTop();
+        for (; odbcOk(rc) && c->onRow(); rc = c->skip(1)) {
+            std::vector<std::string> row;
+            for (int i = 1; i <= columns; ++i) row.push_back(trim(c->field(i)));
+            rows.push_back(std::move(row));
+        }
+        good = odbcOk(rc) || odbcNoData(rc);
+    }
+    if (ok) *ok = good;
+    return rows;
+}
+
+std::string accountCondition(const std::string& account) {
+    return trim(account).empty() ? std::string() : " AND `T110_22` = " + quoteValue(trim(account));
+}
+
+std::string priceText(const std::string& settlement, const std::string& purchase) {
+    const std::string& chosen = valuationColumn() == "BT_06" ? settlement : purchase;
+    return trim(numberText(amountValue(chosen), 14, 2));
+}
+
 }  // namespace
+
+int findCountItem(Connection& connection, const std::string& warehouse, const std::string& account,
+                  const std::string& prefixText, CountItem& item) {
+    item = {};
+    const std::string prefix = trim(prefixText);
+    if (prefix.empty()) return 0;
+    const auto found =
+        rowsOf(connection,
+               "SELECT `T110_01`, `T110_02`, `T110_04`, `T110_06`, `T110_11` FROM `t110` WHERE "
+               "LEFT(`T110_01`, " +
+                   std::to_string(prefix.size()) + ") = " + quoteValue(prefix) +
+                   accountCondition(account) + " ORDER BY `T110_01`",
+               5);
+    for (const auto& row : found) {
+        // The first item of the prefix that the warehouse has ever received is the one.
+        if (connection.count("t021", sql(connection, rowWhere(warehouse, row[0]))) <= 0) continue;
+        item = {row[0], row[1], row[2], priceText(row[3], row[4])};
+        return 1;
+    }
+    tell(kMsgCountNoStockRow);
+    return 0;
+}
+
+int nextUncountedItem(Connection& connection, const std::string& warehouse,
+                      const std::string& account, const std::string& after, CountItem& item) {
+    item = {};
+    bool ok = false;
+    const auto found =
+        rowsOf(connection,
+               "SELECT `T110_01`, `T110_02`, `T110_04`, `T110_06`, `T110_11` FROM `t021`, `t110` "
+               "WHERE `T021_02` = `T110_01` AND `T021_01` = " +
+                   quoteValue(warehouse) + " AND `T021_02` > " + quoteValue(after) +
+                   " AND `T021_06` = 'N'" + accountCondition(account) + " ORDER BY `T021_02`",
+               5, &ok);
+    if (!found.empty())
+        item = {found[0][0], found[0][1], found[0][2], priceText(found[0][3], found[0][4])};
+    return ok ? 1 : 0;
+}
+
+std::vector<std::vector<std::string>> countedItems(Connection& connection,
+                                                   const std::string& warehouse,
+                                                   const std::string& account) {
+    auto rows =
+        rowsOf(connection,
+               "SELECT `T021_02`, `T110_02`, `T021_07`, `T110_04`, `T021_08` FROM "
+               "`t021`, `t110` WHERE `T021_02` = `T110_01` AND `T021_06` = 'I' AND "
+               "`T021_01` = " +
+                   quoteValue(warehouse) + accountCondition(account) + " ORDER BY `T021_02` DESC",
+               5);
+    for (auto& row : rows) {
+        row[2] = trim(numberText(amountValue(row[2]), 14, 2));
+        row[4] = trim(numberText(amountValue(row[4]), 14, 2));
+    }
+    return rows;
+}
 
 int saveCount(Connection& connection, LockFile& locks, const std::string& warehouse,
               const std::string& item, const std::string& quantityText,

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace kerto {
 
@@ -41,6 +42,24 @@ inline constexpr const char* kMsgYearEndDone = "A zárás sikeresen lefutott!";
 // (display or stored numbers). 1 when saved.
 int saveCount(Connection& connection, LockFile& locks, const std::string& warehouse,
               const std::string& item, const std::string& quantity, const std::string& price);
+// An item offered for counting: its code, name, unit and the price the count proposes.
+struct CountItem {
+    std::string code, name, unit, price;
+};
+// The first item whose code begins with the prefix (of the ledger account when one is given)
+// and that has a stock row in the warehouse; the price is the settlement or the purchase price
+// by "ELSZAR". Tells why not and answers 0 when there is none.
+int findCountItem(Connection& connection, const std::string& warehouse, const std::string& account,
+                  const std::string& prefix, CountItem& item);
+// The next item after `after` in code order whose stock row in the warehouse is not counted
+// yet; code empty when none is left.
+int nextUncountedItem(Connection& connection, const std::string& warehouse,
+                      const std::string& account, const std::string& after, CountItem& item);
+// The counted items of the warehouse (of the ledger account when given), highest code first:
+// code, name, counted quantity, unit, price.
+std::vector<std::vector<std::string>> countedItems(Connection& connection,
+                                                   const std::string& warehouse,
+                                                   const std::string& account);
 // Takes the item out of the count after asking. 1 when released.
 int removeFromCount(Connection& connection, LockFile& locks, const std::string& warehouse,
                     const std::string& item);

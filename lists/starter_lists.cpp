@@ -132,6 +132,52 @@ std::vector<StarterList> makeLists() {
                                      {"`BT_05`", "Mennyiség", "N", "12", kQuantity},
                                      {"`BT_10`", "Egységár", "N", "14", kPrice},
                                      {"`BT_07`", "ÁFA%", "N", "4", "@N 999"}})});
+
+    // The inventory count: the frozen stock rows with their counted quantity and price.
+    ListHeader count = header("150", "Leltár", "t021", "`t021`, `t110`", "`T021_01`, `T021_02`");
+    count.filter = "`T021_02` = `T110_01` and `T021_06` = 'I'";
+    count.appendHandler = "T010LELTAR_APPEND";
+    count.modifyHandler = "T010LELTAR_MODIFY";
+    count.deleteHandler = "T010LELTARRECORD_DEL";
+    lists.push_back({count, columns("150", {{"`T021_01`", "Raktár", "C", "6"},
+                                            {"`T021_02`", "Termék azonosító", "C", "20"},
+                                            {"`T110_02`", "Megnevezés", "C", "30"},
+                                            {"`T110_04`", "Me.", "C", "6"},
+                                            {"`T021_03`", "Készlet", "N", "12", kQuantity},
+                                            {"`T021_07`", "Leltár mennyiség", "N", "12", kQuantity},
+                                            {"`T021_08`", "Elszámoló ár", "N", "14", kPrice}})});
+
+    // The surplus ("07") and shortage ("08") documents the closing wrote, with their lines.
+    const struct {
+        const char *headerCode, *lineCode, *name, *kind, *list, *listLines;
+    } differences[] = {
+        {"151", "152", "Leltártöbblet", "07", "T010LELTART_LIST", "T010LELTART_LISTREC"},
+        {"153", "154", "Leltárhiány", "08", "T010LELTARH_LIST", "T010LELTARH_LISTREC"},
+    };
+    for (const auto& d : differences) {
+        ListHeader headers = header(d.headerCode, d.name, "biz_f", "`t010`", "`BF_02`");
+        headers.filter = std::string("`BF_01` = '") + d.kind + "'";
+        headers.listHandler = d.list;
+        lists.push_back(
+            {headers, columns(d.headerCode, {{"`BF_01`", "Fajta", "C", "4", "", "0"},
+                                             {"`BF_02`", "Bizonylatszám", "C", "8"},
+                                             {"`BF_04`", "Dátum", "D", "10", "@D"},
+                                             {"`BF_13`", "Nettó érték", "N", "14", kQuantity},
+                                             {"`BF_14`", "ÁFA érték", "N", "14", kQuantity},
+                                             {"`BF_09`", "Nyomtatott", "C", "4"}})});
+        ListHeader lines =
+            header(d.lineCode, std::string(d.name).append(" tételei").c_str(), "biz_t", "`t011`",
+                   "`BT_17`", "`BT_01` = '<BF_01>' and `BT_02` = '<BF_02>'");
+        lines.listHandler = d.listLines;
+        lists.push_back(
+            {lines, columns(d.lineCode, {{"`BT_01`", "Fajta", "C", "4", "", "0"},
+                                         {"`BT_02`", "Bizonylatszám", "C", "8", "", "0"},
+                                         {"`BT_17`", "Pozíció", "C", "8"},
+                                         {"`BT_04`", "Termék azonosító", "C", "20"},
+                                         {"`BT_03`", "Raktár", "C", "6"},
+                                         {"`BT_05`", "Mennyiség", "N", "12", kQuantity},
+                                         {"`BT_10`", "Egységár", "N", "14", kPrice}})});
+    }
     return lists;
 }
 

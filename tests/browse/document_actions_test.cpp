@@ -11,6 +11,8 @@
 #include "browse/table_browser.h"
 #include "docs/amounts.h"
 #include "docs/document_model.h"
+#include "docs/inventory.h"
+#include "docs/inventory_dialogs.h"
 #include "docs/issue.h"
 #include "docs/receipt.h"
 #include "docs/receipt_changes.h"
@@ -191,6 +193,61 @@ TEST_P(DocumentActionsTest, QuantityColumnOfAnIssueLineOpensTheQuantityChange) {
     lines->currentColumn = 0;
     EXPECT_EQ(run("T010KI_MODIFY", lines.get()), 1);
     EXPECT_EQ(dialogsOpened, std::vector<std::string>{"T010KI_MODIFY"});
+}
+
+TEST_P(DocumentActionsTest, InventoryActionsCountRemoveAndPrint) {
+    receipt("10");
+    ScriptedDialogSystem dialogs;
+    dialogs.addTemplate(kCountTemplate, {{kCountWarehouseId, ControlKind::Edit, ""},
+                                         {kCountAccountId, ControlKind::Edit, ""},
+                                         {kCountNextId, ControlKind::Button, ""},
+                                         {kCountExitId, ControlKind::Button, ""}});
+    dialogs.addTemplate(kCountRecordTemplate, {{kCountItemId, ControlKind::Edit, ""},
+                                               {kCountQuantityId, ControlKind::Edit, ""},
+                                               {kCountPriceId, ControlKind::Edit, ""},
+                                               {kCountListId, ControlKind::Table, ""},
+                                               {kCountSaveId, ControlKind::Button, ""},
+                                               {kCountRecordExitId, ControlKind::Button, ""}});
+    dialogs.scripts.push_back([](FakeDialog& d, DialogEvents&) {
+        d.setText(kCountWarehouseId, "0001");
+        d.click(kCountNextId);
+        d.click(kCountExitId);
+    });
+    dialogs.scripts.push_back([](FakeDialog& d, DialogEvents&) {
+        EXPECT_EQ(d.text(kCountItemId), "CSAVAR");
+        d.setText(kCountQuantityId, "8");
+        d.click(kCountSaveId);
+    });
+    auto stock = browserOf(kT021);
+    EXPECT_EQ(run("T010LELTAR_APPEND", stock.get()), 1);
+    EXPECT_EQ(value("SELECT T021_06 FROM t021"), "I");
+
+    // Removing asks first; a No keeps the item counted.
+    user.clear();
+    user.answers = {false};
+    EXPECT_EQ(run("T010LELTARRECORD_DEL", stock.get()), 0);
+    EXPECT_EQ(value("SELECT T021_06 FROM t021"), "I");
+    user.answers = {true};
+    EXPECT_EQ(run("T010LELTARRECORD_DEL", stock.get()), 1);
+    EXPECT_EQ(value("SELECT T021_06 FROM t021"), "N");
+    EXPECT_EQ(number("SELECT T021_07 FROM t021"), 0);
+
+    // The shortage prints go with the row's number.
+    DocsTest::run(
+        {"INSERT INTO t107 (T107_01, T107_02, T107_03, T107_04) VALUES ('08', "
+         "'Hiány', '2', 0)"});
+    ASSERT_EQ(saveCount(*db, *locks, "0001", "CSAVAR", "7", "2"), 1);
+    ClosingOutcome outcome;
+    ASSERT_EQ(closeInventory(*db, *locks, "0001", "", "2024-05-20", &outcome), 1);
+    ASSERT_FALSE(outcome.shortage.empty());
+    auto headers = browserOf(kT010);
+    while (headers->currentRow < 10 && trim(headers->value("BF_01")) != "08") ++headers->currentRow;
+    auto lines = browserOf(kT011);
+    while (lines->currentRow < 10 && trim(lines->value("BT_01")) != "08") ++lines->currentRow;
+    EXPECT_EQ(run("T010LELTARH_LIST", headers.get()), 1);
+    EXPECT_EQ(run("T010LELTARH_LISTREC", lines.get()), 1);
+    EXPECT_EQ(printed, (std::vector<std::string>{"08/" + outcome.shortage + "/0",
+                                                 "08/" + outcome.shortage + "/0"}));
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <map>
+#include <set>
 
 #include "browse/description.h"
 #include "db/connection.h"
@@ -16,12 +18,35 @@
 #include "frame/login.h"
 #include "frame/messages.h"
 #include "frame/startup.h"
+#include "lists/starter_lists.h"
 #include "rtl/named_values.h"
 #include "tests/support/db_fixture.h"
 #include "tests/support/fake_dialog.h"
 
 namespace kerto::test {
 namespace {
+
+// The inventory entries open the starter lists of the count and of its documents; no two
+// entries share a command number or a place.
+TEST(StarterMenu, InventoryEntriesOpenTheirLists) {
+    std::map<std::string, std::string> calls;
+    std::set<int> commands;
+    std::set<std::string> places;
+    for (const StarterMenuEntry& e : starterMenu()) {
+        EXPECT_TRUE(commands.insert(e.command).second) << e.caption;
+        EXPECT_TRUE(places.insert(std::string(e.code) + e.position).second) << e.caption;
+        if (std::string(e.code) == "0102000000") calls[e.caption] = e.call;
+    }
+    EXPECT_EQ(calls["Leltár"], "LISTA_BR1(150,TORZS)");
+    EXPECT_EQ(calls["Leltártöbblet"], "LISTA_BR2(151,152)");
+    EXPECT_EQ(calls["Leltárhiány"], "LISTA_BR2(153,154)");
+    EXPECT_EQ(calls["Leltár zárás"], "LELTARZARAS()");
+    std::set<std::string> lists;
+    for (const StarterList& list : starterLists()) lists.insert(list.header.code);
+    for (const char* code : {"150", "151", "152", "153", "154"}) EXPECT_TRUE(lists.count(code));
+    for (const char* name : {"LISTA_BR1", "LISTA_BR2", "LELTARZARAS"})
+        EXPECT_NE(findProgramFunction(name), nullptr) << name;
+}
 
 TEST(Dispatcher, FunctionCalls) {
     struct Case {

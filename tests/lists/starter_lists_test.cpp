@@ -40,7 +40,10 @@ TEST_P(StarterListsTest, EveryDefinitionOpensAndIsSeededOnce) {
     // Seeding again adds nothing and leaves a changed definition alone.
     run({"UPDATE lista_f SET LI1_02 = 'Saját név' WHERE LI1_01 = '110'",
          "DELETE FROM lista_a WHERE LI2_01 = '141'", "DELETE FROM lista_f WHERE LI1_01 = '141'"});
-    EXPECT_EQ(seedStarterLists(*db), 1 + static_cast<int>(starterLists().back().columns.size()));
+    std::size_t detailColumns = 0;
+    for (const StarterList& list : starterLists())
+        if (list.header.code == "141") detailColumns = list.columns.size();
+    EXPECT_EQ(seedStarterLists(*db), 1 + static_cast<int>(detailColumns));
     EXPECT_EQ(seedStarterLists(*db), 0);
     EXPECT_EQ(headers("LI1_01 = '110' and LI1_02 = 'Saját név'"), 1);
     EXPECT_EQ(headers(""), static_cast<long>(starterLists().size()));
@@ -65,7 +68,11 @@ TEST_P(StarterListsTest, EveryDetailFollowsItsMaster) {
          "INSERT INTO t011 (BT_01, BT_02, BT_04, BT_17, BT_20) VALUES ('01', '000001', "
          "'ANYA-M6', '0000001', 0)",
          "INSERT INTO t011 (BT_01, BT_02, BT_04, BT_17, BT_20) VALUES ('01', '000002', "
-         "'CSAVAR', '0000002', 0)"});
+         "'CSAVAR', '0000002', 0)",
+         "INSERT INTO t010 (BF_01, BF_02, BF_03, BF_04, BF_09) VALUES ('08', '000001', '2', "
+         "{d'2024-05-20'}, 'N')",
+         "INSERT INTO t011 (BT_01, BT_02, BT_04, BT_17, BT_20) VALUES ('08', '000001', "
+         "'CSAVAR', '0000003', 0)"});
     const struct {
         const char* master;
         const char* detail;
@@ -80,6 +87,7 @@ TEST_P(StarterListsTest, EveryDetailFollowsItsMaster) {
         {"121", "122", 0, {"ANYA-M6"}},
         {"130", "131", 1, {"ANYA-M6"}},
         {"140", "141", 3, {"ANYA-M6"}},
+        {"153", "154", 3, {"CSAVAR"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.detail);
@@ -95,6 +103,21 @@ TEST_P(StarterListsTest, EveryDetailFollowsItsMaster) {
         master->propagateRowChange();
         EXPECT_EQ(columnTexts(*detail, c.column), c.texts) << detail->cursor->sqlText();
     }
+    EXPECT_EQ(odbcErrors(), 0u);
+}
+
+TEST_P(StarterListsTest, TheCountListShowsOnlyFrozenRows) {
+    run({"INSERT INTO t110 (T110_01, T110_02) VALUES ('ANYA-M6', 'Anya M6')",
+         "INSERT INTO t110 (T110_01, T110_02) VALUES ('CSAVAR', 'Csavar')",
+         "INSERT INTO t021 (T021_01, T021_02, T021_03, T021_06, T021_07) VALUES ('0001', "
+         "'ANYA-M6', 5, 'I', 4)",
+         "INSERT INTO t021 (T021_01, T021_02, T021_03, T021_06, T021_07) VALUES ('0001', "
+         "'CSAVAR', 7, 'N', 0)"});
+    std::string rights = "IIIII";
+    auto b = openListBrowser(*db, rights, "150", false, nullptr, true);
+    ASSERT_TRUE(b);
+    b->resize(400, 220);
+    EXPECT_EQ(columnTexts(*b, 2), std::vector<std::string>{"Anya M6"});
     EXPECT_EQ(odbcErrors(), 0u);
 }
 

@@ -329,6 +329,32 @@ TEST_F(QtDialogTest, ReceiptLineChangeTemplateHasItsControls) {
     EXPECT_EQ(dialog->title(), "Bevét tételek módosítása");
 }
 
+// The inventory count and closing templates: every id their code uses, the list a tree with
+// the columns the count fills.
+TEST_F(QtDialogTest, InventoryTemplatesHaveTheirControls) {
+    const struct {
+        const char* name;
+        const char* title;
+        std::vector<int> ids;
+    } cases[] = {
+        {"T021LELTARROG", "Leltár", {201, 202, 501, 502}},
+        {"T021LELTARROGRECORD", "Leltár tételek", {201, 202, 203, 204, 205, 206, 253, 501, 502}},
+        {"T021LELTARZAR", "Leltár zárás", {101, 201, 102, 202, 103, 203, 501, 502, 701}},
+    };
+    DialogRecorder events;
+    for (const auto& c : cases) {
+        std::unique_ptr<QtDialog> dialog = system.load(c.name, events);
+        ASSERT_TRUE(dialog) << c.name;
+        EXPECT_EQ(dialog->title(), c.title);
+        for (int id : c.ids) EXPECT_TRUE(dialog->hasControl(id)) << c.name << " " << id;
+    }
+    std::unique_ptr<QtDialog> record = system.load("T021LELTARROGRECORD", events);
+    record->setColumns(253, {{"Termék", 90}, {"Megnevezés", 160}});
+    record->setRows(253, {{"CSAVAR", "Csavar"}, {"URES", "Üres"}});
+    EXPECT_EQ(record->rowCount(253), 2);
+    EXPECT_EQ(record->rowTexts(253, 1), (std::vector<std::string>{"URES", "Üres"}));
+}
+
 TEST_F(QtDialogTest, WideScreenTakesThe1024VariantWhenThereIsOne) {
     const struct {
         int width;

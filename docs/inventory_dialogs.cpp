@@ -1,0 +1,153 @@
+#include "docs/inventory_dialogs.h"
+
+#include <string>
+
+#include "docs/amounts.h"
+#include "docs/inventory.h"
+#include "forms/form.h"
+#include "platform/dialog.h"
+#include "rtl/format.h"
+
+namespace kerto {
+namespace {
+
+class CountRecord : public DialogEvents {
+  public:
+    CountRecord(Connection& connection, LockFile& locks, std::string warehouse, std::string account)
+        : connection_(connection),
+          locks_(locks),
+          warehouse_(std::move(warehouse)),
+          account_(std::move(account)) {}
+
+    void onInit(Dialog& d) override {
+        d.setTitle(kCountRecordCaption);
+        for (int id : {kCountNameId, kCountUnitId, kCountValueId}) d.setReadOnly(id, true);
+        d.setColumns(kCountListId, {{"Termék", 90},
+                                    {"Megnevezés", 160},
+                                    {"Leltár mennyiség", 90},
+                                    {"Me.", 40},
+                                    {"Elszámoló ár", 90}});
+        refreshList(d);
+        CountItem first;
+        nextUncountedItem(connection_, warehouse_, account_, "", first);
+        show(d, first);
+        d.setFocus(first.code.empty() ? kCountItemId : kCountQuantityId);
+    }
+    void onFocusOut(Dialog& d, int id) override {
+        if (id == kCountItemId) {
+            const std::string typed = trim(d.text(kCountItemId));
+            if (typed.empty() || typed == current_.code) return;
+            CountItem item;
+            findCountItem(connection_, warehouse_, account_, typed, item);
+            show(d, item);
+            looked_ = true;
+            if (item.code.empty()) d.setFocus(kCountItemId);
+        } else if (id == kCountQuantityId || id == kCountPriceId) {
+            showValue(d);
+        }
+    }
+    void onFocusIn(Dialog&, int id) override {
+        if (id == kCountQuantityId || id == kCountPriceId) looked_ = false;
+    }
+    bool onCommand(Dialog& d, int id) override {
+        if (id == kCountRecordExitId) {
+            d.end(0);
+            return true;
+        }
+        if (id != kCountSaveId) return false;
+        // An item typed and looked up only now (by this click taking the focus, or here) is
+        // shown first, for its quantity to be entered.
+        if (trim(d.text(kCountItemId)) != current_.code) onFocusOut(d, kCountItemId);
+        if (looked_ || current_.code.empty()) {
+            looked_ = false;
+            d.setFocus(current_.code.empty() ? kCountItemId : kCountQuantityId);
+            return true;
+        }
+        if (!saveCount(connection_, locks_, warehouse_, current_.code,
+                       trim(d.text(kCountQuantityId)), trim(d.text(kCountPriceId)))) {
+            d.setFocus(kCountQuantityId);
+            return true;
+        }
+        ++saved_;
+        refreshList(d);
+        CountItem next;
+        nextUncountedItem(connection_, warehouse_, account_, current_.code, next);
+        show(d, next);
+        d.setFocus(next.code.empty() ? kCountItemId : kCountQuantityId);
+        return true;
+    }
+    int saved() const { return saved_; }
+
+  private:
+    void show(Dialog& d, const CountItem& item) {
+        current_ = item;
+        d.setText(kCountItemId, item.code);
+        d.setText(kCountNameId, item.name);
+        d.setText(kCountUnitId, item.unit);
+        d.setText(kCountPriceId, item.price);
+        d.setText(kCountQuantityId, item.code.empty() ? "" : "0");
+        showValue(d);
+    }
+    void showValue(Dialog& d) {
+        long double quantity = 0, price = 0;
+        if (current_.code.empty() ||
+            !parseAmount(storageNumber(trim(d.text(kCountQuantityId))), quantity) ||
+            !parseAmount(storageNumber(trim(d.text(kCountPriceId))), price)) {
+            d.setText(kCountValueId, "");
+            return;
+        }
+        d.setText(kCountValueId, trim(numberText(roundTo(quantity * price, 2), 16, 2)));
+    }
+    void refreshList(Dialog& d) {
+        d.setRows(kCountListId, countedItems(connection_, warehouse_, account_));
+    }
+
+    Connection& connection_;
+    LockFile& locks_;
+    std::string warehouse_, account_;
+    CountItem current_;
+    bool looked_ = false;  // an item was looked up and its quantity not entered since
+    int saved_ = 0;
+};
+
+class CountChoice : public DialogEvents {
+  public:
+    CountChoice(Connection& connection, LockFile& locks) : connection_(connection), locks_(locks) {}
+
+    void onInit(Dialog& d) override {
+        d.setTitle(kCountCaption);
+        d.setFocus(kCountWarehouseId);
+    }
+    bool onCommand(Dialog& d, int id) override {
+        if (id == kCountExitId) {
+            d.end(0);
+            return true;
+        }
+        if (id != kCountNextId) return false;
+        const std::string warehouse = trim(d.text(kCountWarehouseId));
+        if (warehouse.empty()) {
+            d.setFocus(kCountWarehouseId);
+            return true;
+        }
+        CountRecord record(connection_, locks_, warehouse, trim(d.text(kCountAccountId)));
+        runDialog(kCountRecordTemplate, record);
+        saved_ += record.saved();
+        return true;
+    }
+    int saved() const { return saved_; }
+
+  private:
+    Connection& connection_;
+    LockFile& locks_;
+    int saved_ = 0;
+};
+
+}  // namespace
+
+int inventoryCountDialog(Connection& connection, LockFile& locks) {
+    CountChoice events(connection, locks);
+    runDialog(kCountTemplate, events);
+    return events.saved();
+}
+
+}  // namespace kerto

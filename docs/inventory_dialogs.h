@@ -1,0 +1,33 @@
+// The count entry: "Leltár" chooses the warehouse and an optional ledger account, "Leltár
+// tételek" takes the counted quantity of one item after the other, proposing the next item of
+// the warehouse that is not counted yet.
+#pragma once
+
+namespace kerto {
+
+class Connection;
+class LockFile;
+
+inline constexpr const char* kCountTemplate = "T021LELTARROG";
+inline constexpr const char* kCountCaption = "Leltár";
+inline constexpr int kCountWarehouseId = 201;
+inline constexpr int kCountAccountId = 202;
+inline constexpr int kCountNextId = 501;
+inline constexpr int kCountExitId = 502;
+
+inline constexpr const char* kCountRecordTemplate = "T021LELTARROGRECORD";
+inline constexpr const char* kCountRecordCaption = "Leltár tételek";
+inline constexpr int kCountItemId = 201;
+inline constexpr int kCountNameId = 202;
+inline constexpr int kCountQuantityId = 203;
+inline constexpr int kCountUnitId = 204;
+inline constexpr int kCountPriceId = 205;
+inline constexpr int kCountValueId = 206;
+inline constexpr int kCountListId = 253;
+inline constexpr int kCountSaveId = 501;
+inline constexpr int kCountRecordExitId = 502;
+
+// Runs the count; the number of items saved.
+int inventoryCountDialog(Connection& connection, LockFile& locks);
+
+}  // namespace kerto
