@@ -43,12 +43,7 @@ int posted(TableBrowser* b, Posting run) {
     if (b->cursor) b->cursor->savePosition(b->visibleRows - b->emptyRowsAtBottom());
     const int done = run();
     if (b->cursor) b->cursor->restorePosition();
-    if (done) {
-        b->countRows();
-        b->refresh();
-        for (TableBrowser* other = b->previous; other; other = other->previous) other->refresh();
-        for (TableBrowser* other = b->next; other; other = other->next) other->refresh();
-    }
+    if (done) showRowsAgain(b);
     return done;
 }
 
@@ -208,6 +203,14 @@ int forwardIssueList(TableBrowser* b) {
 }
 
 }  // namespace
+
+void showRowsAgain(TableBrowser* b) {
+    if (!b) return;
+    b->countRows();
+    b->refresh();
+    for (TableBrowser* other = b->previous; other; other = other->previous) other->refresh();
+    for (TableBrowser* other = b->next; other; other = other->next) other->refresh();
+}
 
 void setDocumentPrintHook(DocumentPrintHook hook) {
     printHook() = std::move(hook);

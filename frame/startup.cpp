@@ -15,6 +15,7 @@
 #include "db/lock_file.h"
 #include "db/odbc_api.h"
 #include "db/parameters.h"
+#include "docs/receipt_dialogs.h"
 #include "frame/activity_log.h"
 #include "frame/database_setup.h"
 #include "frame/dictionary_hooks.h"
@@ -199,6 +200,14 @@ int runProgram(const std::string& alias) {
                        ? 1
                        : 0;
         });
+    // The receipt entry dialogs; the rows are shown again when something was posted.
+    setDocumentDialogHook([](const std::string& action, TableBrowser* b) {
+        if (!b || !b->connection || !b->locks) return 0;
+        int done = 0;
+        if (action == "T010BEVET_APPEND") done = newReceiptDialog(*b->connection, *b->locks);
+        if (done) showRowsAgain(b);
+        return done > 0 ? 1 : 0;
+    });
     bindDictionaryHooks();
     if (!bindOdbc()) {
         userIo().message(kMessageTitle, kConnectFailed);

@@ -329,6 +329,21 @@ TEST_F(QtDialogTest, ReceiptLineChangeTemplateHasItsControls) {
     EXPECT_EQ(dialog->title(), "Bevét tételek módosítása");
 }
 
+TEST_F(QtDialogTest, ReceiptLineEntryTemplatesHaveTheirControls) {
+    for (const char* name : {"T010BEVETRECORD", "T010BEVETRECORD_DAVADUD"}) {
+        SCOPED_TRACE(name);
+        DialogRecorder events;
+        std::unique_ptr<QtDialog> dialog = system.load(name, events);
+        ASSERT_TRUE(dialog);
+        for (int id : {106, 203, 204, 205, 206, 250, 251, 252, 255, 501, 502, 701})
+            EXPECT_TRUE(dialog->hasControl(id)) << id;
+        EXPECT_EQ(dialog->title(), "Bevét bizonylat tételek");
+        dialog->setColumns(255, {{"Raktár", 50}, {"Termék", 80}});
+        dialog->setRows(255, {{"1", "CSAVAR"}, {"1", "ANYA"}});
+        EXPECT_EQ(dialog->rowCount(255), 2);
+    }
+}
+
 TEST_F(QtDialogTest, WideScreenTakesThe1024VariantWhenThereIsOne) {
     const struct {
         int width;
