@@ -12,6 +12,7 @@
 #include "docs/posting.h"
 #include "docs/receipt.h"
 #include "docs/receipt_changes.h"
+#include "forms/form.h"
 #include "platform/dialog.h"
 #include "platform/keys.h"
 #include "platform/user_io.h"
@@ -230,6 +231,47 @@ std::string netFromGross(const std::string& gross, const std::string& vatPercent
     return columnText(kT011, "BT_10", net, text) ? text : std::string();
 }
 
+namespace {
+
+struct HeaderTotalsShown {
+    std::string net, vat, gross;
+};
+
+// The stored header into the dialog's values; 0 when it is not there.
+int readReceiptHeader(Connection& connection, const std::string& number, ReceiptInput& header,
+                      HeaderTotalsShown* totals = nullptr) {
+    CursorGuard c(connection,
+                  connection.openScratchCursor(rewriteQuotes(
+                      "select * from `t010` where `BF_01` = " + quoteValue(kKindReceipt) +
+                          " and `BF_02` = " + quoteValue(number),
+                      connection.quoteChar())));
+    if (!c.cursor || !c->isOpen() || !odbcOk(c->goTop()) || !c->onRow()) return 0;
+    header.number = number;
+    header.date = storedDate(c->field("BF_04"));
+    header.performanceDate = storedDate(c->field("BF_10"));
+    header.dueDate = storedDate(c->field("BF_11"));
+    header.partner = trim(c->field("BF_05"));
+    // "00000" stands for no supplier.
+    if (header.partner.find_first_not_of('0') == std::string::npos) header.partner.clear();
+    header.payment = trim(c->field("BF_12"));
+    header.remark = trim(c->field("BF_16"));
+    header.reference = trim(c->field("BF_18"));
+    if (totals) {
+        const long double net = amountValue(c->field("BF_13")),
+                          vat = amountValue(c->field("BF_14"));
+        totals->net = trim(numberText(net, 19, 2));
+        totals->vat = trim(numberText(vat, 19, 2));
+        totals->gross = trim(numberText(net + vat, 19, 2));
+    }
+    return 1;
+}
+
+int enterable(Form* f) {
+    return f->mode == kFormDelete ? 0 : 1;
+}
+
+}  // namespace
+
 int acceptReceiptNumber(Connection& connection, std::string& number, ReceiptInput& header) {
     const std::string message =
         checkExtendNumber(connection, kKindReceipt, number, receiptNumberTexts());
@@ -240,23 +282,133 @@ int acceptReceiptNumber(Connection& connection, std::string& number, ReceiptInpu
     header.number = number;
     if (number.empty()) return 1;
     if (!userIo().askYesNo(kExtendTitle, kExtendQuestion)) return 0;
-    CursorGuard c(connection,
-                  connection.openScratchCursor(rewriteQuotes(
-                      "select * from `t010` where `BF_01` = " + quoteValue(kKindReceipt) +
-                          " and `BF_02` = " + quoteValue(number),
-                      connection.quoteChar())));
-    if (!c.cursor || !c->isOpen() || !odbcOk(c->goTop()) || !c->onRow()) {
+    if (!readReceiptHeader(connection, number, header)) {
         tell(receiptNumberTexts().missing);
         return 0;
     }
-    header.date = storedDate(c->field("BF_04"));
-    header.performanceDate = storedDate(c->field("BF_10"));
-    header.dueDate = storedDate(c->field("BF_11"));
-    header.partner = trim(c->field("BF_05"));
-    header.payment = trim(c->field("BF_12"));
-    header.remark = trim(c->field("BF_16"));
-    header.reference = trim(c->field("BF_18"));
     return 1;
+}
+
+int receiptHeaderDialog(Connection& connection, LockFile& locks, int mode,
+                        const std::string& number) {
+    ReceiptInput header;
+    HeaderTotalsShown totals;
+    if (mode != kFormAppend) {
+        if (!readReceiptHeader(connection, number, header, &totals)) {
+            tell(receiptNumberTexts().missing);
+            return 0;
+        }
+    } else {
+        header.warehouse = trim(textValue("EGYRAKTAR"));
+    }
+    const char* suffix = mode == kFormAppend   ? " - Felvitel"
+                         : mode == kFormModify ? " - Módosítás"
+                                               : kMsgStornoSuffix;
+    int written = 0;
+    Form form;
+    // The header as typed; dates as the postings take them.
+    auto typed = [&header](Form* f) {
+        auto value = [f](const char* name) { return trim(f->field(name)->value); };
+        header.reference = value("BF_18");
+        header.partner = value("BF_05");
+        header.payment = value("BF_12");
+        header.date = storageDate(value("BF_04"));
+        header.performanceDate = storageDate(value("BF_10"));
+        header.dueDate = storageDate(value("BF_11"));
+        header.remark = value("BF_16");
+    };
+    formCreate(
+        form, std::string(kReceiptHeaderCaption) + suffix,
+        [&](Form* f) {
+            if (f->mode == kFormDelete) return 0;
+            typed(f);
+            if (f->mode == kFormModify) {
+                DocumentHeader changed;
+                changed.set("BF_01", kKindReceipt);
+                changed.set("BF_02", header.number);
+                changed.set("BF_04", header.date);
+                changed.set("BF_05", header.partner);
+                changed.set("BF_10", header.performanceDate);
+                changed.set("BF_11", header.dueDate);
+                changed.set("BF_12", header.payment);
+                changed.set("BF_16", header.remark);
+                changed.set("BF_18", header.reference);
+                if (!saveChangedHeader(connection, locks, changed)) return 1;
+                written = 1;
+                return 0;
+            }
+            if (receiptLineDialog(connection, locks, header) > 0) written = 1;
+            return 0;
+        },
+        nullptr, nullptr, nullptr, nullptr, -1, 11);
+    form.mode = mode;
+    form.connection = &connection;
+    const FieldDef* partner = nullptr;
+    const FieldDef* payment = nullptr;
+    if (const TableDef* def = tableDef(kT010))
+        for (const FieldDef* fd = def->fields; fd->type != 0; ++fd) {
+            if (std::string(fd->name) == "BF_05") partner = fd;
+            if (std::string(fd->name) == "BF_12") payment = fd;
+        }
+    formAddField(
+        form, "BF_02", kHeaderNumberId - 100, "Bizonylatszám", kHeaderNumberId, header.number, 'C',
+        6, "", [](Form* f) { return f->mode == kFormAppend ? 1 : 0; },
+        [&](Form* f) {
+            FormField& field = *f->field("BF_02");
+            std::string typedNumber = trim(field.value);
+            // Asked once per number: the confirmation checks the fields again.
+            if (f->mode != kFormAppend || typedNumber == header.number) return 1;
+            ReceiptInput found;
+            if (!acceptReceiptNumber(connection, typedNumber, found)) return 0;
+            if (typedNumber.empty()) {
+                header.number.clear();
+                return 1;
+            }
+            found.warehouse = header.warehouse;
+            header = found;
+            const std::pair<const char*, std::string> shown[] = {
+                {"BF_02", found.number},
+                {"BF_18", found.reference},
+                {"BF_05", found.partner},
+                {"BF_12", found.payment},
+                {"BF_04", displayDate(found.date)},
+                {"BF_10", displayDate(found.performanceDate)},
+                {"BF_11", displayDate(found.dueDate)},
+                {"BF_16", found.remark}};
+            for (const auto& [name, value] : shown) {
+                f->field(name)->value = value;
+                if (f->dialog) f->writeField(f->fieldOfControl(f->field(name)->editId));
+            }
+            return 1;
+        },
+        nullptr, 0, "");
+    formAddField(form, "BF_18", kHeaderReferenceId - 100, "Hivatkozási szám", kHeaderReferenceId,
+                 header.reference, 'C', 20, "", enterable, nullptr, nullptr, 1, "");
+    formAddField(form, "BF_05", kHeaderPartnerId - 100, "Szállító azonosító", kHeaderPartnerId,
+                 header.partner, 'C', 5, "", enterable,
+                 partner ? FormHook(partner->valid) : FormHook(),
+                 partner ? FormHook(partner->help) : FormHook(), 2, "");
+    formAddField(form, "BF_12", kHeaderPaymentId - 100, "Fizetési mód", kHeaderPaymentId,
+                 header.payment, 'C', 2, "", enterable,
+                 payment ? FormHook(payment->valid) : FormHook(),
+                 payment ? FormHook(payment->help) : FormHook(), 3, "");
+    formAddField(form, "BF_04", kHeaderDateId - 100, "Dátum", kHeaderDateId, header.date, 'D', 10,
+                 "@D", enterable, nullptr, nullptr, 4, "");
+    formAddField(form, "BF_10", kHeaderPerformanceId - 100, "Teljesítés dátuma",
+                 kHeaderPerformanceId, header.performanceDate, 'D', 10, "@D", enterable, nullptr,
+                 nullptr, 5, "");
+    formAddField(form, "BF_11", kHeaderDueId - 100, "Fizetési határidő", kHeaderDueId,
+                 header.dueDate, 'D', 10, "@D", enterable, nullptr, nullptr, 6, "");
+    formAddField(form, "BF_16", kHeaderRemarkId - 100, "Megjegyzés", kHeaderRemarkId, header.remark,
+                 'C', 60, "", enterable, nullptr, nullptr, 7, "");
+    formAddField(form, "BF_13", kHeaderNetId - 100, "A bevét nettó összege", kHeaderNetId,
+                 totals.net, 'C', 19, "", nullptr, nullptr, nullptr, 8, "");
+    formAddField(form, "BF_14", kHeaderVatId - 100, "A bevét ÁFA értéke", kHeaderVatId, totals.vat,
+                 'C', 19, "", nullptr, nullptr, nullptr, 9, "");
+    formAddField(form, "BRUTTO", kHeaderGrossId - 100, "A bevét bruttó összege", kHeaderGrossId,
+                 totals.gross, 'C', 19, "", nullptr, nullptr, nullptr, 10, "");
+    formRun(form, kReceiptHeaderTemplate);
+    return written;
 }
 
 int receiptLineDialog(Connection& connection, LockFile& locks, ReceiptInput& header) {
@@ -266,9 +418,7 @@ int receiptLineDialog(Connection& connection, LockFile& locks, ReceiptInput& hea
 }
 
 int newReceiptDialog(Connection& connection, LockFile& locks) {
-    ReceiptInput header;
-    header.warehouse = trim(textValue("EGYRAKTAR"));
-    return receiptLineDialog(connection, locks, header);
+    return receiptHeaderDialog(connection, locks, kFormAppend, {});
 }
 
 int receiptLineChangeDialog(Connection& connection, LockFile& locks, const std::string& number,

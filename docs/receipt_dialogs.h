@@ -49,8 +49,30 @@ int acceptReceiptNumber(Connection& connection, std::string& number, ReceiptInpu
 // header.number holds the receipt's number afterwards.
 int receiptLineDialog(Connection& connection, LockFile& locks, ReceiptInput& header);
 
-// A new receipt from the receipt browser: the line entry with an empty number, today's date
-// and the warehouse of "EGYRAKTAR" when set. The number of lines posted.
+// The receipt header form ("T010BEVET", "T010BEVET_1024" on wide screens) in the form
+// engine's modes kFormAppend, kFormModify and kFormDelete (the storno mode, where "&Tovább"
+// does nothing further). Append: an empty or extendable number, "&Tovább" opens the line
+// entry with the header's values. Modify: "&Tovább" saves the changed header. 1 when
+// something was written.
+inline constexpr const char* kReceiptHeaderTemplate = "T010BEVET";
+inline constexpr const char* kReceiptHeaderCaption = "Bevét bizonylat";
+inline constexpr int kHeaderNumberId = 202;
+inline constexpr int kHeaderReferenceId = 218;
+inline constexpr int kHeaderPartnerId = 205;
+inline constexpr int kHeaderPaymentId = 212;
+inline constexpr int kHeaderDateId = 204;
+inline constexpr int kHeaderPerformanceId = 210;
+inline constexpr int kHeaderDueId = 211;
+inline constexpr int kHeaderRemarkId = 216;
+inline constexpr int kHeaderNetId = 213;
+inline constexpr int kHeaderVatId = 214;
+inline constexpr int kHeaderGrossId = 252;
+inline constexpr int kHeaderNextId = 501;
+int receiptHeaderDialog(Connection& connection, LockFile& locks, int mode,
+                        const std::string& number);
+
+// A new receipt from the receipt browser: the header form in append mode, the warehouse of
+// "EGYRAKTAR" preset for the lines. 1 when lines were posted.
 int newReceiptDialog(Connection& connection, LockFile& locks);
 
 inline constexpr const char* kReceiptUpdateTemplate = "T010BEVETUPDATE";

@@ -16,6 +16,7 @@
 #include "db/odbc_api.h"
 #include "db/parameters.h"
 #include "docs/receipt_dialogs.h"
+#include "forms/form.h"
 #include "frame/activity_log.h"
 #include "frame/database_setup.h"
 #include "frame/dictionary_hooks.h"
@@ -205,6 +206,10 @@ int runProgram(const std::string& alias) {
         if (!b || !b->connection || !b->locks) return 0;
         int done = 0;
         if (action == "T010BEVET_APPEND") done = newReceiptDialog(*b->connection, *b->locks);
+        if ((action == "T010BEVET_MODIFY" || action == "T010BEVET_DELETE") && !b->currentRowEmpty())
+            done = receiptHeaderDialog(*b->connection, *b->locks,
+                                       action == "T010BEVET_MODIFY" ? kFormModify : kFormDelete,
+                                       trim(b->value("BF_02")));
         if (done) showRowsAgain(b);
         return done > 0 ? 1 : 0;
     });

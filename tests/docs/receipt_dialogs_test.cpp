@@ -8,6 +8,7 @@
 #include "docs/amounts.h"
 #include "docs/receipt.h"
 #include "docs/receipt_changes.h"
+#include "forms/form.h"
 #include "platform/keys.h"
 #include "rtl/named_values.h"
 #include "tests/docs/docs_fixture.h"
@@ -44,6 +45,19 @@ class ReceiptDialogTest : public DocsTest {
                                    {kLineMessageId, ControlKind::Label, ""},
                                    {kLineSaveId, ControlKind::Button, "&Ment"},
                                    {kLineExitId, ControlKind::Button, "&Kilép"}});
+    }
+    void addHeaderTemplate() {
+        std::vector<FakeControlDef> controls;
+        for (int id : {kHeaderNumberId, kHeaderReferenceId, kHeaderPartnerId, kHeaderPaymentId,
+                       kHeaderDateId, kHeaderPerformanceId, kHeaderDueId, kHeaderRemarkId,
+                       kHeaderNetId, kHeaderVatId, kHeaderGrossId}) {
+            controls.push_back({id - 100, ControlKind::Label, ""});
+            controls.push_back({id, ControlKind::Edit, ""});
+        }
+        controls.push_back({kMessageLine, ControlKind::Label, ""});
+        controls.push_back({kHeaderNextId, ControlKind::Button, "&Tovább"});
+        controls.push_back({502, ControlKind::Button, "&Kilép"});
+        dialogs.addTemplate(kReceiptHeaderTemplate, controls);
     }
     void TearDown() override {
         for (const char* name : {"DAVADUD", "KID_START", "KID_END", "ELSZAR", "EGYRAKTAR"})
@@ -101,7 +115,14 @@ TEST_P(ReceiptDialogTest, LineEntryPostsLinesOntoOneNewReceipt) {
     setText("ELSZAR", "BT_06");
     setText("EGYRAKTAR", "1");
     addLineTemplate(kReceiptLineTemplate);
+    addHeaderTemplate();
     user.clear();
+    dialogs.scripts.push_back([&](FakeDialog& d, DialogEvents&) {
+        EXPECT_EQ(d.title(), "Bevét bizonylat - Felvitel");
+        EXPECT_EQ(d.focusedControl(), kHeaderNumberId);
+        d.setText(kHeaderRemarkId, "uj");
+        d.click(kHeaderNextId);
+    });
     dialogs.scripts.push_back([&](FakeDialog& d, DialogEvents&) {
         EXPECT_EQ(d.title(), kReceiptLineCaption);
         EXPECT_EQ(d.text(kLinePriceLabelId), "Elszámoló ár");
@@ -136,8 +157,9 @@ TEST_P(ReceiptDialogTest, LineEntryPostsLinesOntoOneNewReceipt) {
         EXPECT_EQ(amountValue(d.rowTexts(kLineListId, 0).at(5)), 1.5L);
         d.click(kLineExitId);
     });
-    EXPECT_EQ(newReceiptDialog(*db, *locks), 2);
+    EXPECT_EQ(newReceiptDialog(*db, *locks), 1);
     EXPECT_EQ(number("SELECT COUNT(*) FROM t010"), 1);
+    EXPECT_EQ(value("SELECT BF_16 FROM t010"), "uj");
     EXPECT_EQ(number("SELECT COUNT(*) FROM t011"), 2);
     EXPECT_EQ(number("SELECT SUM(BT_10) FROM t011"), 107);
     EXPECT_EQ(number("SELECT BF_13 FROM t010"), 414);
@@ -196,6 +218,58 @@ TEST_P(ReceiptDialogTest, AppendNumberChecks) {
             EXPECT_EQ(header.date.size(), 10u);
         }
     }
+}
+
+TEST_P(ReceiptDialogTest, HeaderExtendsAnOpenReceiptAndModifySavesTheHeader) {
+    addHeaderTemplate();
+    addLineTemplate(kReceiptLineTemplate);
+    const std::string open = receive("CSAVAR", "1", "5");
+    run({"UPDATE t010 SET BF_16 = 'regi' WHERE BF_02 = '" + open + "'"});
+    user.clear();
+    user.answers = {true};
+    dialogs.scripts.push_back([&](FakeDialog& d, DialogEvents&) {
+        d.type(open);
+        d.key(kKeyTab);
+        EXPECT_EQ(d.text(kHeaderRemarkId), "regi");
+        d.click(kHeaderNextId);
+    });
+    dialogs.scripts.push_back([&](FakeDialog& d, DialogEvents&) {
+        EXPECT_EQ(d.rowCount(kLineListId), 1);
+        d.setText(kLineWarehouseId, "1");
+        d.setText(kLineItemId, "CSAVAR");
+        d.setText(kLineQuantityId, "2");
+        d.setText(kLinePriceId, "5");
+        d.click(kLineSaveId);
+        EXPECT_EQ(messages(), std::vector<std::string>{});
+        EXPECT_EQ(d.rowCount(kLineListId), 2);
+        d.click(kLineExitId);
+    });
+    EXPECT_EQ(receiptHeaderDialog(*db, *locks, kFormAppend, {}), 1);
+    EXPECT_EQ(number("SELECT COUNT(*) FROM t010"), 1);
+    EXPECT_EQ(number("SELECT COUNT(*) FROM t011 WHERE BT_02 = '" + open + "'"), 2);
+
+    // Modify: the header's date moves to its lines.
+    dialogs.scripts.push_back([&](FakeDialog& d, DialogEvents&) {
+        EXPECT_EQ(d.title(), "Bevét bizonylat - Módosítás");
+        EXPECT_FALSE(d.text(kHeaderNetId).empty());
+        d.setText(kHeaderDateId, displayDate("2024-06-03"));
+        d.setText(kHeaderRemarkId, "javitott");
+        d.click(kHeaderNextId);
+        EXPECT_TRUE(d.ended());
+    });
+    EXPECT_EQ(receiptHeaderDialog(*db, *locks, kFormModify, open), 1);
+    EXPECT_EQ(value("SELECT BF_16 FROM t010"), "javitott");
+    EXPECT_EQ(value("SELECT MIN(BT_16) FROM t011").substr(0, 10), "2024-06-03");
+    EXPECT_EQ(value("SELECT MAX(BT_16) FROM t011").substr(0, 10), "2024-06-03");
+
+    // The storno mode writes nothing.
+    const std::string before = snapshot();
+    dialogs.scripts.push_back([&](FakeDialog& d, DialogEvents&) {
+        EXPECT_EQ(d.title(), "Bevét bizonylat - Stornó");
+        d.click(kHeaderNextId);
+    });
+    EXPECT_EQ(receiptHeaderDialog(*db, *locks, kFormDelete, open), 0);
+    EXPECT_EQ(snapshot(), before);
 }
 
 TEST(ReceiptPrice, NetFromGross) {

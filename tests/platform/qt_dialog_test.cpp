@@ -344,6 +344,19 @@ TEST_F(QtDialogTest, ReceiptLineEntryTemplatesHaveTheirControls) {
     }
 }
 
+TEST_F(QtDialogTest, ReceiptHeaderTemplatesHaveTheirControls) {
+    for (const char* name : {"T010BEVET", "T010BEVET_1024"}) {
+        SCOPED_TRACE(name);
+        DialogRecorder events;
+        std::unique_ptr<QtDialog> dialog = system.load(name, events);
+        ASSERT_TRUE(dialog);
+        for (int id :
+             {202, 218, 205, 250, 212, 251, 204, 210, 211, 216, 213, 214, 252, 501, 502, 701})
+            EXPECT_TRUE(dialog->hasControl(id)) << id;
+        EXPECT_EQ(dialog->text(501), "&Tovább");
+    }
+}
+
 TEST_F(QtDialogTest, WideScreenTakesThe1024VariantWhenThereIsOne) {
     const struct {
         int width;
