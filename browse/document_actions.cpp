@@ -152,7 +152,8 @@ int receiptLineModify(TableBrowser* b) {
     });
 }
 int paymentAppend(TableBrowser* b) {
-    return usable(b) ? dialog("T010BEVETTELJ_APP", b) : 0;
+    // The first entry of a line is added to an empty list: the line is the parent's row.
+    return b && b->connection && b->locks ? dialog("T010BEVETTELJ_APP", b) : 0;
 }
 
 int receiptList(TableBrowser* b) {

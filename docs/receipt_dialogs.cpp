@@ -16,6 +16,7 @@
 #include "platform/dialog.h"
 #include "platform/keys.h"
 #include "platform/user_io.h"
+#include "rtl/clock.h"
 #include "rtl/format.h"
 #include "rtl/named_values.h"
 
@@ -419,6 +420,56 @@ int receiptLineDialog(Connection& connection, LockFile& locks, ReceiptInput& hea
 
 int newReceiptDialog(Connection& connection, LockFile& locks) {
     return receiptHeaderDialog(connection, locks, kFormAppend, {});
+}
+
+namespace {
+
+class PaymentEntry : public DialogEvents {
+  public:
+    PaymentEntry(Connection& connection, LockFile& locks, std::vector<std::string> shown)
+        : connection_(connection), locks_(locks), shown_(std::move(shown)) {}
+
+    void onInit(Dialog& d) override {
+        d.setTitle(kPaymentCaption);
+        const int ids[] = {kPaymentNumberId, kPaymentPositionId, kPaymentItemId, kPaymentFullId,
+                           kPaymentPaidId};
+        for (std::size_t i = 0; i < shown_.size(); ++i) {
+            d.setText(ids[i], shown_[i]);
+            d.setReadOnly(ids[i], true);
+        }
+        d.setText(kPaymentDateId, displayDate(todayIso()));
+        d.setFocus(kPaymentQuantityId);
+    }
+    bool onCommand(Dialog& d, int id) override {
+        if (id == kLineExitId) {
+            d.end(0);
+            return true;
+        }
+        if (id != kLineSaveId) return false;
+        if (addPaymentEntry(connection_, locks_, shown_[0], shown_[1],
+                            trim(d.text(kPaymentQuantityId)), trim(d.text(kPaymentDateId)))) {
+            written_ = 1;
+            d.end(1);
+        }
+        return true;
+    }
+    int written() const { return written_; }
+
+  private:
+    Connection& connection_;
+    LockFile& locks_;
+    std::vector<std::string> shown_;
+    int written_ = 0;
+};
+
+}  // namespace
+
+int paymentEntryDialog(Connection& connection, LockFile& locks, const std::string& number,
+                       const std::string& position, const std::string& item,
+                       const std::string& quantity, const std::string& paid) {
+    PaymentEntry events(connection, locks, {number, position, item, quantity, paid});
+    runDialog(kPaymentTemplate, events);
+    return events.written();
 }
 
 int receiptLineChangeDialog(Connection& connection, LockFile& locks, const std::string& number,

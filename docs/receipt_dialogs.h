@@ -71,6 +71,22 @@ inline constexpr int kHeaderNextId = 501;
 int receiptHeaderDialog(Connection& connection, LockFile& locks, int mode,
                         const std::string& number);
 
+// The payment entry of a receipt line ("T010BEVETFIZ"): number, position, item, full and
+// invoiced quantity shown; date (today when left so) and quantity typed; "&Ment" writes the
+// entry and closes, a refusal keeps the dialog open. 1 when written.
+inline constexpr const char* kPaymentTemplate = "T010BEVETFIZ";
+inline constexpr const char* kPaymentCaption = "Bevét teljesítések";
+inline constexpr int kPaymentNumberId = 201;
+inline constexpr int kPaymentPositionId = 202;
+inline constexpr int kPaymentQuantityId = 203;
+inline constexpr int kPaymentDateId = 204;
+inline constexpr int kPaymentItemId = 206;
+inline constexpr int kPaymentFullId = 207;
+inline constexpr int kPaymentPaidId = 208;
+int paymentEntryDialog(Connection& connection, LockFile& locks, const std::string& number,
+                       const std::string& position, const std::string& item,
+                       const std::string& quantity, const std::string& paid);
+
 // A new receipt from the receipt browser: the header form in append mode, the warehouse of
 // "EGYRAKTAR" preset for the lines. 1 when lines were posted.
 int newReceiptDialog(Connection& connection, LockFile& locks);

@@ -206,6 +206,14 @@ int runProgram(const std::string& alias) {
         if (!b || !b->connection || !b->locks) return 0;
         int done = 0;
         if (action == "T010BEVET_APPEND") done = newReceiptDialog(*b->connection, *b->locks);
+        if (action == "T010BEVETTELJ_APP") {
+            // The entries' browser follows the receipt lines' browser; the line is its row.
+            TableBrowser* line = b->previous ? b->previous : b;
+            if (!line->currentRowEmpty())
+                done = paymentEntryDialog(*b->connection, *b->locks, trim(line->value("BT_02")),
+                                          trim(line->value("BT_17")), trim(line->value("BT_04")),
+                                          trim(line->value("BT_05")), trim(line->value("BT_12")));
+        }
         if ((action == "T010BEVET_MODIFY" || action == "T010BEVET_DELETE") && !b->currentRowEmpty())
             done = receiptHeaderDialog(*b->connection, *b->locks,
                                        action == "T010BEVET_MODIFY" ? kFormModify : kFormDelete,

@@ -272,6 +272,44 @@ TEST_P(ReceiptDialogTest, HeaderExtendsAnOpenReceiptAndModifySavesTheHeader) {
     EXPECT_EQ(snapshot(), before);
 }
 
+TEST_P(ReceiptDialogTest, PaymentEntryNeverPassesTheFullQuantity) {
+    dialogs.addTemplate(kPaymentTemplate, {{kPaymentNumberId, ControlKind::Edit, ""},
+                                           {kPaymentPositionId, ControlKind::Edit, ""},
+                                           {kPaymentItemId, ControlKind::Edit, ""},
+                                           {kPaymentFullId, ControlKind::Edit, ""},
+                                           {kPaymentPaidId, ControlKind::Edit, ""},
+                                           {kPaymentDateId, ControlKind::Edit, ""},
+                                           {kPaymentQuantityId, ControlKind::Edit, ""},
+                                           {kLineSaveId, ControlKind::Button, "&Ment"},
+                                           {kLineExitId, ControlKind::Button, "&Kilép"}});
+    ReceiptInput in;
+    in.date = "2024-05-02";
+    in.warehouse = "1";
+    in.item = "CSAVAR";
+    in.quantity = "10";
+    in.price = "5";
+    PostedLine posted;
+    ASSERT_EQ(postReceiptLine(*db, *locks, in, posted), 1);
+    const std::string position = posted.positions.at(0);
+    user.clear();
+    dialogs.scripts.push_back([&](FakeDialog& d, DialogEvents&) {
+        EXPECT_EQ(d.title(), kPaymentCaption);
+        EXPECT_EQ(d.focusedControl(), kPaymentQuantityId);
+        EXPECT_EQ(d.text(kPaymentFullId), "10");
+        EXPECT_FALSE(d.text(kPaymentDateId).empty());
+        d.type("11");
+        d.click(kLineSaveId);
+        EXPECT_FALSE(d.ended());
+        d.setText(kPaymentQuantityId, "4");
+        d.click(kLineSaveId);
+        EXPECT_TRUE(d.ended());
+    });
+    EXPECT_EQ(paymentEntryDialog(*db, *locks, posted.number, position, "CSAVAR", "10", "0"), 1);
+    EXPECT_EQ(messages(), std::vector<std::string>{kMsgPaymentOver});
+    EXPECT_EQ(number("SELECT BT_12 FROM t011"), 4);
+    EXPECT_EQ(number("SELECT BB_03 FROM t012"), 4);
+}
+
 TEST(ReceiptPrice, NetFromGross) {
     EXPECT_EQ(amountValue(netFromGross("127", "27")), 100);
     EXPECT_EQ(amountValue(netFromGross("50", "0")), 50);

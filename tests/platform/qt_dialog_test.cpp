@@ -357,6 +357,15 @@ TEST_F(QtDialogTest, ReceiptHeaderTemplatesHaveTheirControls) {
     }
 }
 
+TEST_F(QtDialogTest, ReceiptPaymentTemplateHasItsControls) {
+    DialogRecorder events;
+    std::unique_ptr<QtDialog> dialog = system.load("T010BEVETFIZ", events);
+    ASSERT_TRUE(dialog);
+    for (int id : {201, 202, 203, 204, 206, 207, 208, 501, 502, 701})
+        EXPECT_TRUE(dialog->hasControl(id)) << id;
+    EXPECT_EQ(dialog->title(), "Bevét teljesítések");
+}
+
 TEST_F(QtDialogTest, WideScreenTakesThe1024VariantWhenThereIsOne) {
     const struct {
         int width;
