@@ -45,12 +45,7 @@ int posted(TableBrowser* b, Posting run) {
     if (b->cursor) b->cursor->savePosition(b->visibleRows - b->emptyRowsAtBottom());
     const int done = run();
     if (b->cursor) b->cursor->restorePosition();
-    if (done) {
-        b->countRows();
-        b->refresh();
-        for (TableBrowser* other = b->previous; other; other = other->previous) other->refresh();
-        for (TableBrowser* other = b->next; other; other = other->next) other->refresh();
-    }
+    if (done) showRowsAgain(b);
     return done;
 }
 
@@ -159,7 +154,8 @@ int receiptLineModify(TableBrowser* b) {
     });
 }
 int paymentAppend(TableBrowser* b) {
-    return usable(b) ? dialog("T010BEVETTELJ_APP", b) : 0;
+    // The first entry of a line is added to an empty list: the line is the parent's row.
+    return b && b->connection && b->locks ? dialog("T010BEVETTELJ_APP", b) : 0;
 }
 
 int receiptList(TableBrowser* b) {
@@ -233,6 +229,14 @@ int forwardIssueList(TableBrowser* b) {
 }
 
 }  // namespace
+
+void showRowsAgain(TableBrowser* b) {
+    if (!b) return;
+    b->countRows();
+    b->refresh();
+    for (TableBrowser* other = b->previous; other; other = other->previous) other->refresh();
+    for (TableBrowser* other = b->next; other; other = other->next) other->refresh();
+}
 
 void setDocumentPrintHook(DocumentPrintHook hook) {
     printHook() = std::move(hook);

@@ -20,6 +20,9 @@ void setDocumentPrintHook(DocumentPrintHook hook);
 using DocumentDialogHook = std::function<int(const std::string& action, TableBrowser* browser)>;
 void setDocumentDialogHook(DocumentDialogHook hook);
 
+// Counts and shows the rows of the browser and of those linked to it again, after a posting.
+void showRowsAgain(TableBrowser* browser);
+
 // Binds the receipt, issue and inventory count actions to their names in the action table.
 void registerDocumentActions();
 

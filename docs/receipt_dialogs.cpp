@@ -1,12 +1,166 @@
 #include "docs/receipt_dialogs.h"
 
+#include "db/cursor.h"
+#include "db/cursor_guard.h"
+#include "db/return_codes.h"
+#include "db/sql_text.h"
+#include "dict/dictionary.h"
+#include "docs/amounts.h"
+#include "docs/document_model.h"
 #include "docs/issue.h"
+#include "docs/line_checks.h"
+#include "docs/posting.h"
+#include "docs/receipt.h"
 #include "docs/receipt_changes.h"
+#include "forms/form.h"
 #include "platform/dialog.h"
+#include "platform/keys.h"
+#include "platform/user_io.h"
+#include "rtl/clock.h"
 #include "rtl/format.h"
+#include "rtl/named_values.h"
 
 namespace kerto {
 namespace {
+
+void tell(const std::string& text) {
+    userIo().message(kMessageTitle, text);
+}
+
+bool referenceForm() {
+    const std::string v = trim(textValue("DAVADUD"));
+    return !v.empty() && amountValue(v) != 0;
+}
+
+// The column the line list shows as the price.
+std::string listedPriceColumn() {
+    return trim(textValue("ELSZAR")) == "BT_06" ? "BT_06" : "BT_10";
+}
+
+// A stored date as the postings take it back.
+std::string storedDate(const std::string& text) {
+    const std::string t = trim(text);
+    return t.size() > 10 ? t.substr(0, 10) : t;
+}
+
+class ReceiptLineEntry : public DialogEvents {
+  public:
+    ReceiptLineEntry(Connection& connection, LockFile& locks, ReceiptInput& header)
+        : connection_(connection), locks_(locks), header_(header), reference_(referenceForm()) {}
+
+    bool reference() const { return reference_; }
+    int posted() const { return posted_; }
+
+    void onInit(Dialog& d) override {
+        d.setTitle(kReceiptLineCaption);
+        d.setText(kLinePriceLabelId, receiptPriceLabel());
+        d.setText(kLineWarehouseId, header_.warehouse);
+        d.setColumns(kLineListId, {{"Raktár", 50},
+                                   {"Termék", 110},
+                                   {"Megnevezés", 200},
+                                   {"Mennyiség", 90},
+                                   {"M.e.", 50},
+                                   {receiptPriceLabel(), 100}});
+        showLines(d);
+        d.setFocus(trim(header_.warehouse).empty() ? kLineWarehouseId : kLineItemId);
+    }
+
+    void onFocusIn(Dialog& d, int id) override {
+        d.setText(kLineMessageId, id == kLinePriceId ? kPriceF1Hint : "");
+    }
+
+    void onFocusOut(Dialog& d, int id) override {
+        if (id == kLineItemId) showItem(d);
+        if (id == kLineQuantityId || id == kLinePriceId) showValue(d);
+    }
+
+    bool onKey(Dialog& d, int id, int key, Modifiers) override {
+        if (id != kLinePriceId || key != kKeyF1) return false;
+        ItemParameters item;
+        if (!readItemParameters(connection_, trim(d.text(kLineItemId)), item)) {
+            tell(kMsgUnknownItem);
+            return true;
+        }
+        const std::string net = netFromGross(trim(d.text(kLinePriceId)), item.vatPercent);
+        if (!net.empty()) d.setText(kLinePriceId, net);
+        showValue(d);
+        return true;
+    }
+
+    bool onCommand(Dialog& d, int id) override {
+        if (id == kLineExitId) {
+            d.end(posted_ > 0 ? 1 : 0);
+            return true;
+        }
+        if (id != kLineSaveId) return false;
+        ReceiptInput input = header_;
+        input.warehouse = trim(d.text(kLineWarehouseId));
+        input.item = trim(d.text(kLineItemId));
+        input.quantity = trim(d.text(kLineQuantityId));
+        input.price = trim(d.text(kLinePriceId));
+        input.invoiced = reference_ ? trim(d.text(kLineValueId)) : std::string();
+        PostedLine line;
+        if (!postReceiptLine(connection_, locks_, input, line)) return true;
+        ++posted_;
+        header_.number = line.number;
+        header_.warehouse = input.warehouse;
+        for (int field :
+             {kLineItemId, kLineNameId, kLineQuantityId, kLineUnitId, kLinePriceId, kLineValueId})
+            d.setText(field, "");
+        showLines(d);
+        d.setFocus(kLineItemId);
+        return true;
+    }
+
+  private:
+    void showItem(Dialog& d) {
+        ItemParameters item;
+        const std::string code = trim(d.text(kLineItemId));
+        if (!code.empty() && readItemParameters(connection_, code, item)) {
+            d.setText(kLineNameId, trim(item.name));
+            d.setText(kLineUnitId, trim(item.unit));
+        } else {
+            d.setText(kLineNameId, "");
+            d.setText(kLineUnitId, "");
+        }
+    }
+
+    void showValue(Dialog& d) {
+        if (reference_) return;
+        long double quantity = 0, price = 0;
+        if (parseAmount(trim(d.text(kLineQuantityId)), quantity) &&
+            parseAmount(trim(d.text(kLinePriceId)), price))
+            d.setText(kLineValueId, trim(numberText(quantity * price, 19, 2)));
+        else
+            d.setText(kLineValueId, "");
+    }
+
+    void showLines(Dialog& d) {
+        std::vector<std::vector<std::string>> rows;
+        if (!header_.number.empty()) {
+            const std::string price = listedPriceColumn();
+            const std::string text = rewriteQuotes(
+                "SELECT `BT_03`,`BT_04`,`T110_02`,`BT_05`,`T110_04`,`" + price +
+                    "` FROM `t011`,`t110` WHERE `BT_04` = `T110_01` and `BT_01` = " +
+                    quoteValue(kKindReceipt) + " and `BT_02` = " + quoteValue(header_.number) +
+                    " order by `BT_17` desc",
+                connection_.quoteChar());
+            CursorGuard c(connection_, connection_.openScratchCursor(text));
+            if (c.cursor && c->isOpen())
+                for (int rc = c->goTop(); odbcOk(rc) && c->onRow(); rc = c->skip(1))
+                    rows.push_back({trim(c->field("BT_03")), trim(c->field("BT_04")),
+                                    trim(c->field("T110_02")), trim(c->field("BT_05")),
+                                    trim(c->field("T110_04")), trim(c->field(price))});
+        }
+        d.setRows(kLineListId, rows);
+    }
+
+    Connection& connection_;
+    LockFile& locks_;
+    ReceiptInput& header_;
+    bool reference_;
+    int posted_ = 0;
+};
 
 class ReceiptLineChange : public DialogEvents {
   public:
@@ -65,6 +219,258 @@ class ReceiptLineChange : public DialogEvents {
 };
 
 }  // namespace
+
+std::string receiptPriceLabel() {
+    return trim(textValue("ELSZAR")) == "BT_06" ? "Elszámoló ár" : "Beszerzési ár";
+}
+
+std::string netFromGross(const std::string& gross, const std::string& vatPercent) {
+    long double value = 0;
+    if (!parseAmount(trim(gross), value)) return {};
+    const long double net = roundDivision(value * 100 / (100 + amountValue(trim(vatPercent))));
+    std::string text;
+    return columnText(kT011, "BT_10", net, text) ? text : std::string();
+}
+
+namespace {
+
+struct HeaderTotalsShown {
+    std::string net, vat, gross;
+};
+
+// The stored header into the dialog's values; 0 when it is not there.
+int readReceiptHeader(Connection& connection, const std::string& number, ReceiptInput& header,
+                      HeaderTotalsShown* totals = nullptr) {
+    CursorGuard c(connection,
+                  connection.openScratchCursor(rewriteQuotes(
+                      "select * from `t010` where `BF_01` = " + quoteValue(kKindReceipt) +
+                          " and `BF_02` = " + quoteValue(number),
+                      connection.quoteChar())));
+    if (!c.cursor || !c->isOpen() || !odbcOk(c->goTop()) || !c->onRow()) return 0;
+    header.number = number;
+    header.date = storedDate(c->field("BF_04"));
+    header.performanceDate = storedDate(c->field("BF_10"));
+    header.dueDate = storedDate(c->field("BF_11"));
+    header.partner = trim(c->field("BF_05"));
+    // "00000" stands for no supplier.
+    if (header.partner.find_first_not_of('0') == std::string::npos) header.partner.clear();
+    header.payment = trim(c->field("BF_12"));
+    header.remark = trim(c->field("BF_16"));
+    header.reference = trim(c->field("BF_18"));
+    if (totals) {
+        const long double net = amountValue(c->field("BF_13")),
+                          vat = amountValue(c->field("BF_14"));
+        totals->net = trim(numberText(net, 19, 2));
+        totals->vat = trim(numberText(vat, 19, 2));
+        totals->gross = trim(numberText(net + vat, 19, 2));
+    }
+    return 1;
+}
+
+int enterable(Form* f) {
+    return f->mode == kFormDelete ? 0 : 1;
+}
+
+}  // namespace
+
+int acceptReceiptNumber(Connection& connection, std::string& number, ReceiptInput& header) {
+    const std::string message =
+        checkExtendNumber(connection, kKindReceipt, number, receiptNumberTexts());
+    if (!message.empty()) {
+        tell(message);
+        return 0;
+    }
+    header.number = number;
+    if (number.empty()) return 1;
+    if (!userIo().askYesNo(kExtendTitle, kExtendQuestion)) return 0;
+    if (!readReceiptHeader(connection, number, header)) {
+        tell(receiptNumberTexts().missing);
+        return 0;
+    }
+    return 1;
+}
+
+int receiptHeaderDialog(Connection& connection, LockFile& locks, int mode,
+                        const std::string& number) {
+    ReceiptInput header;
+    HeaderTotalsShown totals;
+    if (mode != kFormAppend) {
+        if (!readReceiptHeader(connection, number, header, &totals)) {
+            tell(receiptNumberTexts().missing);
+            return 0;
+        }
+    } else {
+        header.warehouse = trim(textValue("EGYRAKTAR"));
+    }
+    const char* suffix = mode == kFormAppend   ? " - Felvitel"
+                         : mode == kFormModify ? " - Módosítás"
+                                               : kMsgStornoSuffix;
+    int written = 0;
+    Form form;
+    // The header as typed; dates as the postings take them.
+    auto typed = [&header](Form* f) {
+        auto value = [f](const char* name) { return trim(f->field(name)->value); };
+        header.reference = value("BF_18");
+        header.partner = value("BF_05");
+        header.payment = value("BF_12");
+        header.date = storageDate(value("BF_04"));
+        header.performanceDate = storageDate(value("BF_10"));
+        header.dueDate = storageDate(value("BF_11"));
+        header.remark = value("BF_16");
+    };
+    formCreate(
+        form, std::string(kReceiptHeaderCaption) + suffix,
+        [&](Form* f) {
+            if (f->mode == kFormDelete) return 0;
+            typed(f);
+            if (f->mode == kFormModify) {
+                DocumentHeader changed;
+                changed.set("BF_01", kKindReceipt);
+                changed.set("BF_02", header.number);
+                changed.set("BF_04", header.date);
+                changed.set("BF_05", header.partner);
+                changed.set("BF_10", header.performanceDate);
+                changed.set("BF_11", header.dueDate);
+                changed.set("BF_12", header.payment);
+                changed.set("BF_16", header.remark);
+                changed.set("BF_18", header.reference);
+                if (!saveChangedHeader(connection, locks, changed)) return 1;
+                written = 1;
+                return 0;
+            }
+            if (receiptLineDialog(connection, locks, header) > 0) written = 1;
+            return 0;
+        },
+        nullptr, nullptr, nullptr, nullptr, -1, 11);
+    form.mode = mode;
+    form.connection = &connection;
+    const FieldDef* partner = nullptr;
+    const FieldDef* payment = nullptr;
+    if (const TableDef* def = tableDef(kT010))
+        for (const FieldDef* fd = def->fields; fd->type != 0; ++fd) {
+            if (std::string(fd->name) == "BF_05") partner = fd;
+            if (std::string(fd->name) == "BF_12") payment = fd;
+        }
+    formAddField(
+        form, "BF_02", kHeaderNumberId - 100, "Bizonylatszám", kHeaderNumberId, header.number, 'C',
+        6, "", [](Form* f) { return f->mode == kFormAppend ? 1 : 0; },
+        [&](Form* f) {
+            FormField& field = *f->field("BF_02");
+            std::string typedNumber = trim(field.value);
+            // Asked once per number: the confirmation checks the fields again.
+            if (f->mode != kFormAppend || typedNumber == header.number) return 1;
+            ReceiptInput found;
+            if (!acceptReceiptNumber(connection, typedNumber, found)) return 0;
+            if (typedNumber.empty()) {
+                header.number.clear();
+                return 1;
+            }
+            found.warehouse = header.warehouse;
+            header = found;
+            const std::pair<const char*, std::string> shown[] = {
+                {"BF_02", found.number},
+                {"BF_18", found.reference},
+                {"BF_05", found.partner},
+                {"BF_12", found.payment},
+                {"BF_04", displayDate(found.date)},
+                {"BF_10", displayDate(found.performanceDate)},
+                {"BF_11", displayDate(found.dueDate)},
+                {"BF_16", found.remark}};
+            for (const auto& [name, value] : shown) {
+                f->field(name)->value = value;
+                if (f->dialog) f->writeField(f->fieldOfControl(f->field(name)->editId));
+            }
+            return 1;
+        },
+        nullptr, 0, "");
+    formAddField(form, "BF_18", kHeaderReferenceId - 100, "Hivatkozási szám", kHeaderReferenceId,
+                 header.reference, 'C', 20, "", enterable, nullptr, nullptr, 1, "");
+    formAddField(form, "BF_05", kHeaderPartnerId - 100, "Szállító azonosító", kHeaderPartnerId,
+                 header.partner, 'C', 5, "", enterable,
+                 partner ? FormHook(partner->valid) : FormHook(),
+                 partner ? FormHook(partner->help) : FormHook(), 2, "");
+    formAddField(form, "BF_12", kHeaderPaymentId - 100, "Fizetési mód", kHeaderPaymentId,
+                 header.payment, 'C', 2, "", enterable,
+                 payment ? FormHook(payment->valid) : FormHook(),
+                 payment ? FormHook(payment->help) : FormHook(), 3, "");
+    formAddField(form, "BF_04", kHeaderDateId - 100, "Dátum", kHeaderDateId, header.date, 'D', 10,
+                 "@D", enterable, nullptr, nullptr, 4, "");
+    formAddField(form, "BF_10", kHeaderPerformanceId - 100, "Teljesítés dátuma",
+                 kHeaderPerformanceId, header.performanceDate, 'D', 10, "@D", enterable, nullptr,
+                 nullptr, 5, "");
+    formAddField(form, "BF_11", kHeaderDueId - 100, "Fizetési határidő", kHeaderDueId,
+                 header.dueDate, 'D', 10, "@D", enterable, nullptr, nullptr, 6, "");
+    formAddField(form, "BF_16", kHeaderRemarkId - 100, "Megjegyzés", kHeaderRemarkId, header.remark,
+                 'C', 60, "", enterable, nullptr, nullptr, 7, "");
+    formAddField(form, "BF_13", kHeaderNetId - 100, "A bevét nettó összege", kHeaderNetId,
+                 totals.net, 'C', 19, "", nullptr, nullptr, nullptr, 8, "");
+    formAddField(form, "BF_14", kHeaderVatId - 100, "A bevét ÁFA értéke", kHeaderVatId, totals.vat,
+                 'C', 19, "", nullptr, nullptr, nullptr, 9, "");
+    formAddField(form, "BRUTTO", kHeaderGrossId - 100, "A bevét bruttó összege", kHeaderGrossId,
+                 totals.gross, 'C', 19, "", nullptr, nullptr, nullptr, 10, "");
+    formRun(form, kReceiptHeaderTemplate);
+    return written;
+}
+
+int receiptLineDialog(Connection& connection, LockFile& locks, ReceiptInput& header) {
+    ReceiptLineEntry events(connection, locks, header);
+    runDialog(events.reference() ? kReceiptLineReferenceTemplate : kReceiptLineTemplate, events);
+    return events.posted();
+}
+
+int newReceiptDialog(Connection& connection, LockFile& locks) {
+    return receiptHeaderDialog(connection, locks, kFormAppend, {});
+}
+
+namespace {
+
+class PaymentEntry : public DialogEvents {
+  public:
+    PaymentEntry(Connection& connection, LockFile& locks, std::vector<std::string> shown)
+        : connection_(connection), locks_(locks), shown_(std::move(shown)) {}
+
+    void onInit(Dialog& d) override {
+        d.setTitle(kPaymentCaption);
+        const int ids[] = {kPaymentNumberId, kPaymentPositionId, kPaymentItemId, kPaymentFullId,
+                           kPaymentPaidId};
+        for (std::size_t i = 0; i < shown_.size(); ++i) {
+            d.setText(ids[i], shown_[i]);
+            d.setReadOnly(ids[i], true);
+        }
+        d.setText(kPaymentDateId, displayDate(todayIso()));
+        d.setFocus(kPaymentQuantityId);
+    }
+    bool onCommand(Dialog& d, int id) override {
+        if (id == kLineExitId) {
+            d.end(0);
+            return true;
+        }
+        if (id != kLineSaveId) return false;
+        if (addPaymentEntry(connection_, locks_, shown_[0], shown_[1],
+                            trim(d.text(kPaymentQuantityId)), trim(d.text(kPaymentDateId)))) {
+            written_ = 1;
+            d.end(1);
+        }
+        return true;
+    }
+    int written() const { return written_; }
+
+  private:
+    Connection& connection_;
+    LockFile& locks_;
+    std::vector<std::string> shown_;
+    int written_ = 0;
+};
+
+}  // namespace
+
+int paymentEntryDialog(Connection& connection, LockFile& locks, const std::string& number,
+                       const std::string& position, const std::string& item,
+                       const std::string& quantity, const std::string& paid) {
+    PaymentEntry events(connection, locks, {number, position, item, quantity, paid});
+    runDialog(kPaymentTemplate, events);
+    return events.written();
+}
 
 int receiptLineChangeDialog(Connection& connection, LockFile& locks, const std::string& number,
                             const std::string& position, const std::string& price,

@@ -8,6 +8,88 @@ namespace kerto {
 
 class Connection;
 class LockFile;
+struct ReceiptInput;
+
+// The receipt line entry ("T010BEVETRECORD"; "T010BEVETRECORD_DAVADUD" in the reference-number
+// form, whose 252 is the invoiced quantity instead of the net value).
+inline constexpr const char* kReceiptLineTemplate = "T010BEVETRECORD";
+inline constexpr const char* kReceiptLineReferenceTemplate = "T010BEVETRECORD_DAVADUD";
+inline constexpr const char* kReceiptLineCaption = "Bevét bizonylat tételek";
+inline constexpr int kLinePriceLabelId = 106;
+inline constexpr int kLineWarehouseId = 203;
+inline constexpr int kLineItemId = 204;
+inline constexpr int kLineQuantityId = 205;
+inline constexpr int kLinePriceId = 206;
+inline constexpr int kLineNameId = 250;
+inline constexpr int kLineUnitId = 251;
+inline constexpr int kLineValueId = 252;  // net value, or the invoiced quantity
+inline constexpr int kLineListId = 255;
+inline constexpr int kLineSaveId = 501;
+inline constexpr int kLineExitId = 502;
+inline constexpr int kLineMessageId = 701;
+inline constexpr const char* kPriceF1Hint = "F1-Bruttó egységárból nettó";
+inline constexpr const char* kExtendTitle = "Bevét bővítés";
+inline constexpr const char* kExtendQuestion =
+    "Már létező nem nyomtatott bizonylat.\r\nBővíteni akarja új tételekkel?";
+
+// The price field's label: "Elszámoló ár" when "ELSZAR" names BT_06, else "Beszerzési ár".
+std::string receiptPriceLabel();
+// The net unit price of a gross one: gross x 100 / (100 + VAT %), rounded as divisions are.
+// Empty when the gross price is not a number.
+std::string netFromGross(const std::string& gross, const std::string& vatPercent);
+
+// The append mode's number: empty starts a new receipt; else it must name an open receipt
+// and the user must agree to extend it ("Bevét bővítés"), whose header is then read into
+// `header`. 1 to go on, 0 after the message or a No.
+int acceptReceiptNumber(Connection& connection, std::string& number, ReceiptInput& header);
+
+// The line entry for the receipt of `header` (number empty: a new one, numbered with its
+// first line): "&Ment" posts the line through postReceiptLine, clears the line fields and
+// shows the receipt's lines newest first; "&Kilép" leaves. The number of lines posted;
+// header.number holds the receipt's number afterwards.
+int receiptLineDialog(Connection& connection, LockFile& locks, ReceiptInput& header);
+
+// The receipt header form ("T010BEVET", "T010BEVET_1024" on wide screens) in the form
+// engine's modes kFormAppend, kFormModify and kFormDelete (the storno mode, where "&Tovább"
+// does nothing further). Append: an empty or extendable number, "&Tovább" opens the line
+// entry with the header's values. Modify: "&Tovább" saves the changed header. 1 when
+// something was written.
+inline constexpr const char* kReceiptHeaderTemplate = "T010BEVET";
+inline constexpr const char* kReceiptHeaderCaption = "Bevét bizonylat";
+inline constexpr int kHeaderNumberId = 202;
+inline constexpr int kHeaderReferenceId = 218;
+inline constexpr int kHeaderPartnerId = 205;
+inline constexpr int kHeaderPaymentId = 212;
+inline constexpr int kHeaderDateId = 204;
+inline constexpr int kHeaderPerformanceId = 210;
+inline constexpr int kHeaderDueId = 211;
+inline constexpr int kHeaderRemarkId = 216;
+inline constexpr int kHeaderNetId = 213;
+inline constexpr int kHeaderVatId = 214;
+inline constexpr int kHeaderGrossId = 252;
+inline constexpr int kHeaderNextId = 501;
+int receiptHeaderDialog(Connection& connection, LockFile& locks, int mode,
+                        const std::string& number);
+
+// The payment entry of a receipt line ("T010BEVETFIZ"): number, position, item, full and
+// invoiced quantity shown; date (today when left so) and quantity typed; "&Ment" writes the
+// entry and closes, a refusal keeps the dialog open. 1 when written.
+inline constexpr const char* kPaymentTemplate = "T010BEVETFIZ";
+inline constexpr const char* kPaymentCaption = "Bevét teljesítések";
+inline constexpr int kPaymentNumberId = 201;
+inline constexpr int kPaymentPositionId = 202;
+inline constexpr int kPaymentQuantityId = 203;
+inline constexpr int kPaymentDateId = 204;
+inline constexpr int kPaymentItemId = 206;
+inline constexpr int kPaymentFullId = 207;
+inline constexpr int kPaymentPaidId = 208;
+int paymentEntryDialog(Connection& connection, LockFile& locks, const std::string& number,
+                       const std::string& position, const std::string& item,
+                       const std::string& quantity, const std::string& paid);
+
+// A new receipt from the receipt browser: the header form in append mode, the warehouse of
+// "EGYRAKTAR" preset for the lines. 1 when lines were posted.
+int newReceiptDialog(Connection& connection, LockFile& locks);
 
 inline constexpr const char* kReceiptUpdateTemplate = "T010BEVETUPDATE";
 inline constexpr const char* kReceiptUpdateCaption = "Bevét tételek módosítása";

@@ -15,6 +15,8 @@
 #include "db/lock_file.h"
 #include "db/odbc_api.h"
 #include "db/parameters.h"
+#include "docs/receipt_dialogs.h"
+#include "forms/form.h"
 #include "frame/activity_log.h"
 #include "frame/database_setup.h"
 #include "frame/dictionary_hooks.h"
@@ -199,6 +201,26 @@ int runProgram(const std::string& alias) {
                        ? 1
                        : 0;
         });
+    // The receipt entry dialogs; the rows are shown again when something was posted.
+    setDocumentDialogHook([](const std::string& action, TableBrowser* b) {
+        if (!b || !b->connection || !b->locks) return 0;
+        int done = 0;
+        if (action == "T010BEVET_APPEND") done = newReceiptDialog(*b->connection, *b->locks);
+        if (action == "T010BEVETTELJ_APP") {
+            // The entries' browser follows the receipt lines' browser; the line is its row.
+            TableBrowser* line = b->previous ? b->previous : b;
+            if (!line->currentRowEmpty())
+                done = paymentEntryDialog(*b->connection, *b->locks, trim(line->value("BT_02")),
+                                          trim(line->value("BT_17")), trim(line->value("BT_04")),
+                                          trim(line->value("BT_05")), trim(line->value("BT_12")));
+        }
+        if ((action == "T010BEVET_MODIFY" || action == "T010BEVET_DELETE") && !b->currentRowEmpty())
+            done = receiptHeaderDialog(*b->connection, *b->locks,
+                                       action == "T010BEVET_MODIFY" ? kFormModify : kFormDelete,
+                                       trim(b->value("BF_02")));
+        if (done) showRowsAgain(b);
+        return done > 0 ? 1 : 0;
+    });
     bindDictionaryHooks();
     if (!bindOdbc()) {
         userIo().message(kMessageTitle, kConnectFailed);

@@ -8,6 +8,8 @@
 #include "docs/amounts.h"
 #include "docs/receipt.h"
 #include "docs/receipt_changes.h"
+#include "forms/form.h"
+#include "platform/keys.h"
 #include "rtl/named_values.h"
 #include "tests/docs/docs_fixture.h"
 #include "tests/support/fake_dialog.h"
@@ -30,8 +32,36 @@ class ReceiptDialogTest : public DocsTest {
                              {kUpdateSaveId, ControlKind::Button, "&Ment"},
                              {kUpdateExitId, ControlKind::Button, "&Kilép"}});
     }
+    void addLineTemplate(const char* name) {
+        dialogs.addTemplate(name, {{kLinePriceLabelId, ControlKind::Label, ""},
+                                   {kLineWarehouseId, ControlKind::Edit, ""},
+                                   {kLineItemId, ControlKind::Edit, ""},
+                                   {kLineNameId, ControlKind::Label, ""},
+                                   {kLineQuantityId, ControlKind::Edit, ""},
+                                   {kLineUnitId, ControlKind::Label, ""},
+                                   {kLinePriceId, ControlKind::Edit, ""},
+                                   {kLineValueId, ControlKind::Edit, ""},
+                                   {kLineListId, ControlKind::Table, ""},
+                                   {kLineMessageId, ControlKind::Label, ""},
+                                   {kLineSaveId, ControlKind::Button, "&Ment"},
+                                   {kLineExitId, ControlKind::Button, "&Kilép"}});
+    }
+    void addHeaderTemplate() {
+        std::vector<FakeControlDef> controls;
+        for (int id : {kHeaderNumberId, kHeaderReferenceId, kHeaderPartnerId, kHeaderPaymentId,
+                       kHeaderDateId, kHeaderPerformanceId, kHeaderDueId, kHeaderRemarkId,
+                       kHeaderNetId, kHeaderVatId, kHeaderGrossId}) {
+            controls.push_back({id - 100, ControlKind::Label, ""});
+            controls.push_back({id, ControlKind::Edit, ""});
+        }
+        controls.push_back({kMessageLine, ControlKind::Label, ""});
+        controls.push_back({kHeaderNextId, ControlKind::Button, "&Tovább"});
+        controls.push_back({502, ControlKind::Button, "&Kilép"});
+        dialogs.addTemplate(kReceiptHeaderTemplate, controls);
+    }
     void TearDown() override {
-        for (const char* name : {"DAVADUD", "KID_START", "KID_END"}) removeValue(name, 'C');
+        for (const char* name : {"DAVADUD", "KID_START", "KID_END", "ELSZAR", "EGYRAKTAR"})
+            removeValue(name, 'C');
         DocsTest::TearDown();
     }
     ScriptedDialogSystem dialogs;
@@ -79,6 +109,212 @@ TEST_P(ReceiptDialogTest, TypedNumberAndPositionChangeTheLine) {
     });
     EXPECT_EQ(receiptLineChangeDialog(*db, *locks, posted.number, position, "6", "8"), 0);
     EXPECT_EQ(number("SELECT BT_05 FROM t011"), 8);
+}
+
+TEST_P(ReceiptDialogTest, LineEntryPostsLinesOntoOneNewReceipt) {
+    setText("ELSZAR", "BT_06");
+    setText("EGYRAKTAR", "1");
+    addLineTemplate(kReceiptLineTemplate);
+    addHeaderTemplate();
+    user.clear();
+    dialogs.scripts.push_back([&](FakeDialog& d, DialogEvents&) {
+        EXPECT_EQ(d.title(), "Bevét bizonylat - Felvitel");
+        EXPECT_EQ(d.focusedControl(), kHeaderNumberId);
+        d.setText(kHeaderRemarkId, "uj");
+        d.click(kHeaderNextId);
+    });
+    dialogs.scripts.push_back([&](FakeDialog& d, DialogEvents&) {
+        EXPECT_EQ(d.title(), kReceiptLineCaption);
+        EXPECT_EQ(d.text(kLinePriceLabelId), "Elszámoló ár");
+        EXPECT_EQ(d.focusedControl(), kLineItemId);
+        d.type("CSAVAR");
+        d.key(kKeyTab);
+        EXPECT_EQ(d.text(kLineNameId), "Csavar");
+        EXPECT_EQ(d.text(kLineUnitId), "db");
+        d.type("-1");
+        d.key(kKeyTab);
+        EXPECT_EQ(d.text(kLineMessageId), kPriceF1Hint);
+        // A gross price of 127 at 27 % VAT is 100 net.
+        d.type("127");
+        EXPECT_TRUE(d.key(kKeyF1));
+        EXPECT_EQ(amountValue(d.text(kLinePriceId)), 100);
+        d.click(kLineSaveId);
+        EXPECT_FALSE(d.ended());
+        EXPECT_EQ(messages().size(), 1u);
+        EXPECT_EQ(d.rowCount(kLineListId), 0);
+        d.setText(kLineQuantityId, "4");
+        d.click(kLineSaveId);
+        EXPECT_EQ(d.text(kLineItemId), "");
+        EXPECT_EQ(d.text(kLinePriceId), "");
+        EXPECT_EQ(d.focusedControl(), kLineItemId);
+        d.type("CSAVAR");
+        d.setText(kLineQuantityId, "2");
+        d.setText(kLinePriceId, "7");
+        d.click(kLineSaveId);
+        ASSERT_EQ(d.rowCount(kLineListId), 2);
+        // Newest first, the price column named by "ELSZAR" (the item's settlement price).
+        EXPECT_EQ(amountValue(d.rowTexts(kLineListId, 0).at(3)), 2);
+        EXPECT_EQ(amountValue(d.rowTexts(kLineListId, 0).at(5)), 1.5L);
+        d.click(kLineExitId);
+    });
+    EXPECT_EQ(newReceiptDialog(*db, *locks), 1);
+    EXPECT_EQ(number("SELECT COUNT(*) FROM t010"), 1);
+    EXPECT_EQ(value("SELECT BF_16 FROM t010"), "uj");
+    EXPECT_EQ(number("SELECT COUNT(*) FROM t011"), 2);
+    EXPECT_EQ(number("SELECT SUM(BT_10) FROM t011"), 107);
+    EXPECT_EQ(number("SELECT BF_13 FROM t010"), 414);
+}
+
+TEST_P(ReceiptDialogTest, ReferenceFormPostsTheInvoicedQuantity) {
+    setText("DAVADUD", "1");
+    addLineTemplate(kReceiptLineReferenceTemplate);
+    ReceiptInput header;
+    header.warehouse = "1";
+    dialogs.scripts.push_back([&](FakeDialog& d, DialogEvents&) {
+        EXPECT_EQ(d.text(kLinePriceLabelId), "Beszerzési ár");
+        d.setText(kLineItemId, "CSAVAR");
+        d.setText(kLineQuantityId, "5");
+        d.setText(kLinePriceId, "3");
+        d.setText(kLineValueId, "2");
+        d.click(kLineSaveId);
+        d.click(kLineExitId);
+    });
+    EXPECT_EQ(receiptLineDialog(*db, *locks, header), 1);
+    EXPECT_FALSE(header.number.empty());
+    EXPECT_EQ(number("SELECT BT_12 FROM t011"), 2);
+    EXPECT_EQ(number("SELECT COUNT(*) FROM t012"), 1);
+}
+
+TEST_P(ReceiptDialogTest, AppendNumberChecks) {
+    const std::string open = receive("CSAVAR", "1", "5");
+    const std::string printed = receive("CSAVAR", "1", "5");
+    run({"UPDATE t010 SET BF_09 = 'I', BF_16 = 'megj' WHERE BF_02 = '" + printed + "'",
+         "UPDATE t010 SET BF_16 = 'nyitott' WHERE BF_02 = '" + open + "'"});
+    struct Case {
+        std::string number;
+        bool answer;
+        int result;
+        std::string message;
+    } cases[] = {
+        {"", false, 1, ""},
+        {"12a", false, 0, "A bizonylatszám csak számjegyeket tartalmazhat!"},
+        {"999999", false, 0, "Nem létező bizonylatszám."},
+        {printed, false, 0, "Már nyomtatott bizonylat! Nem módosítható."},
+        {open, false, 0, ""},
+        {open, true, 1, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.number);
+        user.clear();
+        user.answers = {c.answer};
+        std::string number = c.number;
+        ReceiptInput header;
+        EXPECT_EQ(acceptReceiptNumber(*db, number, header), c.result);
+        EXPECT_EQ(messages(), c.message.empty() ? std::vector<std::string>{}
+                                                : std::vector<std::string>{c.message});
+        if (c.result && !c.number.empty()) {
+            EXPECT_EQ(header.number, open);
+            EXPECT_EQ(header.remark, "nyitott");
+            EXPECT_EQ(header.date.size(), 10u);
+        }
+    }
+}
+
+TEST_P(ReceiptDialogTest, HeaderExtendsAnOpenReceiptAndModifySavesTheHeader) {
+    addHeaderTemplate();
+    addLineTemplate(kReceiptLineTemplate);
+    const std::string open = receive("CSAVAR", "1", "5");
+    run({"UPDATE t010 SET BF_16 = 'regi' WHERE BF_02 = '" + open + "'"});
+    user.clear();
+    user.answers = {true};
+    dialogs.scripts.push_back([&](FakeDialog& d, DialogEvents&) {
+        d.type(open);
+        d.key(kKeyTab);
+        EXPECT_EQ(d.text(kHeaderRemarkId), "regi");
+        d.click(kHeaderNextId);
+    });
+    dialogs.scripts.push_back([&](FakeDialog& d, DialogEvents&) {
+        EXPECT_EQ(d.rowCount(kLineListId), 1);
+        d.setText(kLineWarehouseId, "1");
+        d.setText(kLineItemId, "CSAVAR");
+        d.setText(kLineQuantityId, "2");
+        d.setText(kLinePriceId, "5");
+        d.click(kLineSaveId);
+        EXPECT_EQ(messages(), std::vector<std::string>{});
+        EXPECT_EQ(d.rowCount(kLineListId), 2);
+        d.click(kLineExitId);
+    });
+    EXPECT_EQ(receiptHeaderDialog(*db, *locks, kFormAppend, {}), 1);
+    EXPECT_EQ(number("SELECT COUNT(*) FROM t010"), 1);
+    EXPECT_EQ(number("SELECT COUNT(*) FROM t011 WHERE BT_02 = '" + open + "'"), 2);
+
+    // Modify: the header's date moves to its lines.
+    dialogs.scripts.push_back([&](FakeDialog& d, DialogEvents&) {
+        EXPECT_EQ(d.title(), "Bevét bizonylat - Módosítás");
+        EXPECT_FALSE(d.text(kHeaderNetId).empty());
+        d.setText(kHeaderDateId, displayDate("2024-06-03"));
+        d.setText(kHeaderRemarkId, "javitott");
+        d.click(kHeaderNextId);
+        EXPECT_TRUE(d.ended());
+    });
+    EXPECT_EQ(receiptHeaderDialog(*db, *locks, kFormModify, open), 1);
+    EXPECT_EQ(value("SELECT BF_16 FROM t010"), "javitott");
+    EXPECT_EQ(value("SELECT MIN(BT_16) FROM t011").substr(0, 10), "2024-06-03");
+    EXPECT_EQ(value("SELECT MAX(BT_16) FROM t011").substr(0, 10), "2024-06-03");
+
+    // The storno mode writes nothing.
+    const std::string before = snapshot();
+    dialogs.scripts.push_back([&](FakeDialog& d, DialogEvents&) {
+        EXPECT_EQ(d.title(), "Bevét bizonylat - Stornó");
+        d.click(kHeaderNextId);
+    });
+    EXPECT_EQ(receiptHeaderDialog(*db, *locks, kFormDelete, open), 0);
+    EXPECT_EQ(snapshot(), before);
+}
+
+TEST_P(ReceiptDialogTest, PaymentEntryNeverPassesTheFullQuantity) {
+    dialogs.addTemplate(kPaymentTemplate, {{kPaymentNumberId, ControlKind::Edit, ""},
+                                           {kPaymentPositionId, ControlKind::Edit, ""},
+                                           {kPaymentItemId, ControlKind::Edit, ""},
+                                           {kPaymentFullId, ControlKind::Edit, ""},
+                                           {kPaymentPaidId, ControlKind::Edit, ""},
+                                           {kPaymentDateId, ControlKind::Edit, ""},
+                                           {kPaymentQuantityId, ControlKind::Edit, ""},
+                                           {kLineSaveId, ControlKind::Button, "&Ment"},
+                                           {kLineExitId, ControlKind::Button, "&Kilép"}});
+    ReceiptInput in;
+    in.date = "2024-05-02";
+    in.warehouse = "1";
+    in.item = "CSAVAR";
+    in.quantity = "10";
+    in.price = "5";
+    PostedLine posted;
+    ASSERT_EQ(postReceiptLine(*db, *locks, in, posted), 1);
+    const std::string position = posted.positions.at(0);
+    user.clear();
+    dialogs.scripts.push_back([&](FakeDialog& d, DialogEvents&) {
+        EXPECT_EQ(d.title(), kPaymentCaption);
+        EXPECT_EQ(d.focusedControl(), kPaymentQuantityId);
+        EXPECT_EQ(d.text(kPaymentFullId), "10");
+        EXPECT_FALSE(d.text(kPaymentDateId).empty());
+        d.type("11");
+        d.click(kLineSaveId);
+        EXPECT_FALSE(d.ended());
+        d.setText(kPaymentQuantityId, "4");
+        d.click(kLineSaveId);
+        EXPECT_TRUE(d.ended());
+    });
+    EXPECT_EQ(paymentEntryDialog(*db, *locks, posted.number, position, "CSAVAR", "10", "0"), 1);
+    EXPECT_EQ(messages(), std::vector<std::string>{kMsgPaymentOver});
+    EXPECT_EQ(number("SELECT BT_12 FROM t011"), 4);
+    EXPECT_EQ(number("SELECT BB_03 FROM t012"), 4);
+}
+
+TEST(ReceiptPrice, NetFromGross) {
+    EXPECT_EQ(amountValue(netFromGross("127", "27")), 100);
+    EXPECT_EQ(amountValue(netFromGross("50", "0")), 50);
+    EXPECT_EQ(amountValue(netFromGross("105", "5")), 100);
+    EXPECT_EQ(netFromGross("x", "27"), "");
 }
 
 }  // namespace

@@ -355,6 +355,43 @@ TEST_F(QtDialogTest, InventoryTemplatesHaveTheirControls) {
     EXPECT_EQ(record->rowTexts(253, 1), (std::vector<std::string>{"URES", "Üres"}));
 }
 
+TEST_F(QtDialogTest, ReceiptLineEntryTemplatesHaveTheirControls) {
+    for (const char* name : {"T010BEVETRECORD", "T010BEVETRECORD_DAVADUD"}) {
+        SCOPED_TRACE(name);
+        DialogRecorder events;
+        std::unique_ptr<QtDialog> dialog = system.load(name, events);
+        ASSERT_TRUE(dialog);
+        for (int id : {106, 203, 204, 205, 206, 250, 251, 252, 255, 501, 502, 701})
+            EXPECT_TRUE(dialog->hasControl(id)) << id;
+        EXPECT_EQ(dialog->title(), "Bevét bizonylat tételek");
+        dialog->setColumns(255, {{"Raktár", 50}, {"Termék", 80}});
+        dialog->setRows(255, {{"1", "CSAVAR"}, {"1", "ANYA"}});
+        EXPECT_EQ(dialog->rowCount(255), 2);
+    }
+}
+
+TEST_F(QtDialogTest, ReceiptHeaderTemplatesHaveTheirControls) {
+    for (const char* name : {"T010BEVET", "T010BEVET_1024"}) {
+        SCOPED_TRACE(name);
+        DialogRecorder events;
+        std::unique_ptr<QtDialog> dialog = system.load(name, events);
+        ASSERT_TRUE(dialog);
+        for (int id :
+             {202, 218, 205, 250, 212, 251, 204, 210, 211, 216, 213, 214, 252, 501, 502, 701})
+            EXPECT_TRUE(dialog->hasControl(id)) << id;
+        EXPECT_EQ(dialog->text(501), "&Tovább");
+    }
+}
+
+TEST_F(QtDialogTest, ReceiptPaymentTemplateHasItsControls) {
+    DialogRecorder events;
+    std::unique_ptr<QtDialog> dialog = system.load("T010BEVETFIZ", events);
+    ASSERT_TRUE(dialog);
+    for (int id : {201, 202, 203, 204, 206, 207, 208, 501, 502, 701})
+        EXPECT_TRUE(dialog->hasControl(id)) << id;
+    EXPECT_EQ(dialog->title(), "Bevét teljesítések");
+}
+
 TEST_F(QtDialogTest, WideScreenTakesThe1024VariantWhenThereIsOne) {
     const struct {
         int width;
