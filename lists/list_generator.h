@@ -11,7 +11,7 @@ namespace kerto {
 
 class Connection;
 
-// The three modes of the editors, as the browser's return specification names them.
+// The three modes of the editors, as the browser's return names carry them.
 enum class EditMode { Append, Modify, Delete };
 const char* editModeText(EditMode mode);  // "APP", "MOD", "DEL"
 

@@ -47,7 +47,7 @@ std::string columnValue(const TableBrowser& b, const std::string& name) {
     return {};
 }
 
-// Runs an editor with the browser's return specification set while it runs.
+// Runs an editor with the browser's return names set to its mode while it runs.
 template <typename Run>
 int runEditor(TableBrowser* b, EditMode mode, const Run& run) {
     b->returnSpec = editModeText(mode);

@@ -16,8 +16,8 @@ class TableBrowser;
 std::unique_ptr<TableBrowser> buildListLookup(Connection& connection, const std::string& listCode,
                                               const std::string& extraFilter);
 
-// The list lookup: the value of the chosen row under the fetch name of the return
-// specification; with ";" in it, each of its (at most five) names' values followed by ";".
+// The list lookup: the value of the chosen row under the fetch name given as `returnSpec`;
+// with ";" in it, each of its (at most five) names' values followed by ";".
 std::string openListLookup(Connection& connection, const std::string& listCode,
                            const std::string& returnSpec, bool placeRight,
                            const std::string& extraFilter);
