@@ -13,6 +13,7 @@
 #include "platform/user_io.h"
 #include "rtl/dates.h"
 #include "rtl/format.h"
+#include "rtl/markup.h"
 #include "rtl/settings.h"
 
 namespace kerto {
@@ -115,27 +116,6 @@ void appendCsvValue(std::string& out, const std::string& value) {
     out += '"';
 }
 
-void appendEscaped(std::string& out, const std::string& text) {
-    for (char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            default:
-                out += c;
-        }
-    }
-}
-
 // A number with two decimals and "," as its sign. Wide enough for any amount the program
 // keeps: a narrower text would turn a big value into "0.00".
 std::string twoDecimals(long double value) {
@@ -163,7 +143,7 @@ void htmlCell(std::string& out, const std::string& value, ColumnKind kind, bool 
                           static_cast<long>(month), static_cast<long>(day));
             out += text;
         } else {
-            appendEscaped(out, value);
+            appendMarkupEscaped(out, value);
         }
         out += close;
         return;
@@ -171,14 +151,14 @@ void htmlCell(std::string& out, const std::string& value, ColumnKind kind, bool 
     if (kind == ColumnKind::Numeric) {
         out += openRight;
         if (value.find('.') == std::string::npos)
-            appendEscaped(out, value);
+            appendMarkupEscaped(out, value);
         else
             out += twoDecimals(std::strtold(value.c_str(), nullptr));
         out += close;
         return;
     }
     out += open;
-    appendEscaped(out, value);
+    appendMarkupEscaped(out, value);
     out += close;
 }
 
@@ -255,11 +235,11 @@ int htmlRows(Cursor& cursor, const std::string& path, const std::string& title,
     out +=
         "<HTML>\r\n<HEAD>\r\n<META http-equiv=\"content-type\" content=\"TEXT/HTML; "
         "charset=UTF-8\"><TITLE>";
-    appendEscaped(out, title);
+    appendMarkupEscaped(out, title);
     out += "</TITLE>\r\n</HEAD>\r\n<BODY>\r\n<TABLE class=\"export\">\r\n<TR>";
     for (std::size_t i = 0; i < names.size(); ++i) {
         out += "<TH>";
-        appendEscaped(out, headerText(cursor, captions, names, i));
+        appendMarkupEscaped(out, headerText(cursor, captions, names, i));
         out += "</TH>";
     }
     out += "</TR>\r\n";
@@ -334,7 +314,7 @@ int htmlDetailRows(const std::string& path, const std::string& title, TableBrows
     out +=
         "<html>\r\n<head>\r\n<meta http-equiv=\"content-type\" content=\"TEXT/HTML; "
         "charset=UTF-8\"><title>";
-    appendEscaped(out, title);
+    appendMarkupEscaped(out, title);
     out += kDetailHead;
 
     const std::vector<std::size_t> masterShown = detailColumns(master);
@@ -354,11 +334,11 @@ int htmlDetailRows(const std::string& path, const std::string& title, TableBrows
             if (k == 0) {
                 out += "<th><a href=\"javascript:void(0)\" onclick=\"showHide('tab" +
                        std::to_string(record) + "',this)\">";
-                appendEscaped(out, caption);
+                appendMarkupEscaped(out, caption);
                 out += "</a></th>";
             } else {
                 out += "<th>";
-                appendEscaped(out, caption);
+                appendMarkupEscaped(out, caption);
                 out += "</th>";
             }
         }
@@ -373,7 +353,7 @@ int htmlDetailRows(const std::string& path, const std::string& title, TableBrows
         out += "<table class=\"export\" id=\"tab" + std::to_string(record) + "\"><tr>";
         for (std::size_t i : detailShown) {
             out += "<th>";
-            appendEscaped(out, detail->columns[i].caption);
+            appendMarkupEscaped(out, detail->columns[i].caption);
             out += "</th>";
         }
         out += "</tr>\r\n";

@@ -597,4 +597,8 @@ const char* Connection::nextTableName() {
     return tableNames_[tableNameIndex_++].c_str();
 }
 
+std::string sql(const Connection& connection, std::string_view text) {
+    return rewriteQuotes(text, connection.quoteChar());
+}
+
 }  // namespace kerto

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "db/odbc_api.h"
@@ -162,6 +163,9 @@ class Connection {
     std::vector<std::pair<std::string, SQLHSTMT>> prepared_;  // most recently used last
     SQLHSTMT failedPrepare_ = nullptr;
 };
+
+// A statement written with back-quoted names, in the identifier quotes of the connection.
+std::string sql(const Connection& connection, std::string_view text);
 
 // Lower-cased copy, ASCII only (names and aliases).
 std::string asciiLower(std::string_view s);

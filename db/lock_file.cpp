@@ -135,6 +135,64 @@ int LockFile::unlockRegion(int n) {
     return 1;
 }
 
+int LockFile::lockRegions(const std::vector<int>& regions, int* refused) {
+    if (refused) *refused = -1;
+    if (!connection_) {
+        std::vector<int> taken;
+        for (int n : regions) {
+            if (!lockRegion(n)) {
+                unlockRegions(taken);
+                if (refused) *refused = n;
+                return 0;
+            }
+            taken.push_back(n);
+        }
+        return 1;
+    }
+    for (int n : regions)
+        if (!usable() || !validRegion(n) || held_.test(static_cast<std::size_t>(n))) {
+            if (refused) *refused = n;
+            return 0;
+        }
+    if (regions.empty()) return 1;
+    // One answer digit a region: 1 taken, 0 held by another session, 2 refused by the server.
+    std::string query = "SELECT CONCAT(";
+    for (std::size_t i = 0; i < regions.size(); ++i)
+        query += std::string(i ? ", " : "") + "IFNULL(GET_LOCK(" +
+                 quoteValue(path_ + std::to_string(regions[i])) + ", 0), 2)";
+    query += ")";
+    std::string answer;
+    const bool asked = odbcOk(connection_->queryValue(query, answer));
+    int first = -1;
+    for (std::size_t i = 0; i < regions.size(); ++i) {
+        if (asked && i < answer.size() && answer[i] == '1')
+            held_.set(static_cast<std::size_t>(regions[i]));
+        else if (first < 0)
+            first = regions[i];
+    }
+    if (first < 0) return 1;
+    unlockRegions(regions);
+    if (refused) *refused = first;
+    return 0;
+}
+
+void LockFile::unlockRegions(const std::vector<int>& regions) {
+    if (!connection_) {
+        for (auto it = regions.rbegin(); it != regions.rend(); ++it) unlockRegion(*it);
+        return;
+    }
+    std::string query;
+    for (int n : regions) {
+        if (!validRegion(n) || !held_.test(static_cast<std::size_t>(n))) continue;
+        held_.reset(static_cast<std::size_t>(n));
+        query += std::string(query.empty() ? "SELECT CONCAT(" : ", ") + "IFNULL(RELEASE_LOCK(" +
+                 quoteValue(path_ + std::to_string(n)) + "), 2)";
+    }
+    // A session that was lost has lost its locks with it: nothing is left to release.
+    std::string answer;
+    if (!query.empty()) connection_->queryValue(query + ")", answer);
+}
+
 std::string LockFile::holder(int n) {
     if (!usable() || !validRegion(n)) return {};
     if (!connection_) {
@@ -162,6 +220,14 @@ std::unique_ptr<LockFile> openLockRegions(Connection& connection, const std::str
 
 int takeRegion(LockFile& locks, int n, const std::string& busyMessage) {
     if (locks.lockRegion(n)) return 1;
+    const std::string failure = locks.failure();
+    userIo().waitCursor(false);
+    userIo().message(kMessageTitle, failure.empty() ? busyMessage : failure);
+    return 0;
+}
+
+int takeRegions(LockFile& locks, const std::vector<int>& regions, const std::string& busyMessage) {
+    if (locks.lockRegions(regions)) return 1;
     const std::string failure = locks.failure();
     userIo().waitCursor(false);
     userIo().message(kMessageTitle, failure.empty() ? busyMessage : failure);

@@ -12,6 +12,7 @@
 #include <bitset>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace kerto {
 
@@ -46,6 +47,12 @@ class LockFile {
     // Releases region n. 1 on success; 0 when this object does not hold it, so a caller that
     // releases its whole set never touches another workstation's region.
     int unlockRegion(int n);
+    // Takes every region of the set without waiting, all or none: 1 when all are held; else 0
+    // and none of them is held, with `refused` (when given) set to the first region that could
+    // not be had. On a server the whole set costs one statement.
+    int lockRegions(const std::vector<int>& regions, int* refused = nullptr);
+    // Releases those of the regions that this object holds.
+    void unlockRegions(const std::vector<int>& regions);
     // Who holds region n as far as can be told (a computer name, a database account and host);
     // empty when it is free or unknown.
     std::string holder(int n);
@@ -70,6 +77,9 @@ std::unique_ptr<LockFile> openLockRegions(Connection& connection, const std::str
 // Takes region n; when it cannot, tells the user why: busyMessage when someone holds it, the
 // lock file's trouble (naming its path) when the regions cannot be used at all. 1 or 0.
 int takeRegion(LockFile& locks, int n, const std::string& busyMessage);
+
+// Takes the set of regions, all or none; when it cannot, tells the user why as takeRegion does.
+int takeRegions(LockFile& locks, const std::vector<int>& regions, const std::string& busyMessage);
 
 // Releases a region when the scope ends, on every path.
 struct RegionGuard {

@@ -15,18 +15,7 @@
 #include "rtl/format.h"
 
 namespace kerto {
-namespace {
-
-void tell(const std::string& text) {
-    userIo().waitCursor(false);
-    userIo().message(kMessageTitle, text);
-}
-
-std::string sql(Connection& connection, const std::string& text) {
-    return rewriteQuotes(text, connection.quoteChar());
-}
-
-}  // namespace
+namespace {}  // namespace
 
 std::vector<int> lockSetWithoutStock() {
     return {kRegionHeaders, kRegionLines, kRegionKinds};
@@ -70,16 +59,11 @@ int enterDocumentLine(Connection& connection, LockFile& locks, LineEntry& entry,
         outcome.busy = true;
         return 0;
     }
-    auto fail = [&](const std::string& text) {
-        bracket.rollback();
-        tell(text);
-        return 0;
-    };
 
     // The first line position is the posting's first write: from here on every other
     // posting of the database waits for this one, so what is read next stays true.
     const std::string position = nextDocumentNumber(connection, kCounterLinePosition);
-    if (position.empty()) return fail(messages.numbering);
+    if (position.empty()) return bracket.fail(messages.numbering);
     line.set("BT_17", position);
 
     std::string number = trim(header.get("BF_02"));
@@ -87,13 +71,13 @@ int enterDocumentLine(Connection& connection, LockFile& locks, LineEntry& entry,
     const bool newDocument = number.empty();
     if (newDocument) {
         direction = lookupDocumentKind(connection, kind);
-        if (direction.empty()) return fail(messages.numbering);
+        if (direction.empty()) return bracket.fail(messages.numbering);
         number = nextDocumentNumber(connection, kind);
-        if (number.empty()) return fail(messages.numbering);
+        if (number.empty()) return bracket.fail(messages.numbering);
         header.set("BF_02", number);
         header.set("BF_03", direction);
     } else {
-        if (isDocumentLocked(connection, kind, number)) return fail(kMsgPrintedNoChange);
+        if (isDocumentLocked(connection, kind, number)) return bracket.fail(kMsgPrintedNoChange);
         std::string stored;
         connection.queryValue(
             sql(connection, "SELECT `BF_03` FROM `t010` WHERE `BF_01` = " + quoteValue(kind) +
@@ -105,7 +89,7 @@ int enterDocumentLine(Connection& connection, LockFile& locks, LineEntry& entry,
     line.set("BT_02", number);
     if (entry.recheck) {
         const std::string refusal = entry.recheck(connection, number);
-        if (!refusal.empty()) return fail(refusal);
+        if (!refusal.empty()) return bracket.fail(refusal);
     }
 
     LineOptions options = entry.options;
@@ -114,11 +98,11 @@ int enterDocumentLine(Connection& connection, LockFile& locks, LineEntry& entry,
     if (!writeDocumentLine(connection, line, options, outcome.line)) {
         switch (outcome.line.failure) {
             case PostingFailure::kSourcesShort:
-                return fail(messages.notEnoughStock);
+                return bracket.fail(messages.notEnoughStock);
             case PostingFailure::kNumber:
-                return fail(messages.numbering);
+                return bracket.fail(messages.numbering);
             default:
-                return fail(messages.entryFailed);
+                return bracket.fail(messages.entryFailed);
         }
     }
 
@@ -127,21 +111,22 @@ int enterDocumentLine(Connection& connection, LockFile& locks, LineEntry& entry,
         std::string net, vat;
         if (!columnText(kT010, "BF_13", outcome.line.net, net) ||
             !columnText(kT010, "BF_14", outcome.line.vat, vat))
-            return fail(messages.entryFailed);
+            return bracket.fail(messages.entryFailed);
         row.set("BF_13", net);
         row.set("BF_14", vat);
-        if (!writeDocumentHeader(connection, row, kWriteInsert)) return fail(messages.entryFailed);
+        if (!writeDocumentHeader(connection, row, kWriteInsert))
+            return bracket.fail(messages.entryFailed);
         outcome.totals.net = amountValue(net);
         outcome.totals.vat = amountValue(vat);
         outcome.totals.gross = outcome.totals.net + outcome.totals.vat;
     } else if (!adjustHeaderTotals(connection, kind, number, '+', 1, outcome.line.net,
                                    amountValue(line.get("BT_07")), &outcome.totals)) {
-        return fail(messages.entryFailed);
+        return bracket.fail(messages.entryFailed);
     }
     outcome.number = number;
     if (entry.alsoWrite && !entry.alsoWrite(connection, outcome)) {
         outcome.number.clear();
-        return fail(messages.entryFailed);
+        return bracket.fail(messages.entryFailed);
     }
     if (!bracket.commit()) {
         outcome.number.clear();
@@ -161,18 +146,11 @@ int deleteDocumentLine(Connection& connection, LockFile& locks, const std::strin
         tell(kMsgLinePrinted);
         return 0;
     }
-    PostingBracket bracket(connection, locks,
-                           {kRegionHeaders, kRegionLines, kRegionStock, kRegionItems},
-                           kMsgLineBusy);
+    PostingBracket bracket(connection, locks, kLineChangeRegions, kMsgLineBusy);
     if (!bracket.held()) return 0;
-    auto fail = [&](const std::string& text) {
-        bracket.rollback();
-        tell(text);
-        return 0;
-    };
-    if (!bracket.orderPostings()) return fail(kMsgDeleteFailed);
+    if (!bracket.orderPostings()) return bracket.fail(kMsgDeleteFailed);
     // Decided again on what is committed now: another workstation may have printed it.
-    if (isDocumentLocked(connection, kind, number)) return fail(kMsgLinePrinted);
+    if (isDocumentLocked(connection, kind, number)) return bracket.fail(kMsgLinePrinted);
 
     std::string headerDirection;
     connection.queryValue(
@@ -191,7 +169,7 @@ int deleteDocumentLine(Connection& connection, LockFile& locks, const std::strin
         CursorGuard c(connection, connection.openScratchCursor(
                                       sql(connection, "SELECT * FROM `t011` WHERE ") + lineWhere));
         if (!c.cursor || !c->isOpen() || !odbcOk(c->goTop()) || !c->onRow())
-            return fail(kMsgDeleteFailed);
+            return bracket.fail(kMsgDeleteFailed);
         for (int i = 0; i < stored.columnCount(); ++i)
             stored.set(stored.columnName(i), c->field(stored.columnName(i)));
     }
@@ -209,15 +187,15 @@ int deleteDocumentLine(Connection& connection, LockFile& locks, const std::strin
                         amountValue(stored.get("BT_06")),
                         direction,
                         amountValue(stored.get("BT_10"))};
-        if (!applyStockMovement(connection, m)) return fail(kMsgDeleteFailed);
+        if (!applyStockMovement(connection, m)) return bracket.fail(kMsgDeleteFailed);
     }
 
     {
         CursorGuard c(connection, connection.openScratchCursor(
                                       sql(connection, "select * from `t011` where 1 = 0")));
-        if (!c.cursor || !c->isOpen()) return fail(kMsgDeleteFailed);
+        if (!c.cursor || !c->isOpen()) return bracket.fail(kMsgDeleteFailed);
         if (!odbcOk(write(*c.cursor, "t011", kWriteDelete, &lineWhere)))
-            return fail(kMsgDeleteFailed);
+            return bracket.fail(kMsgDeleteFailed);
 
         const std::string sourceKind = trim(stored.get("BT_21"));
         const std::string sourcePosition = trim(stored.get("BT_23"));
@@ -233,16 +211,16 @@ int deleteDocumentLine(Connection& connection, LockFile& locks, const std::strin
                 const int rc = connection.queryValue(
                     sql(connection, "SELECT `BT_20` FROM `t011` WHERE ") + sourceWhere,
                     consumedText);
-                if (!odbcOk(rc)) return fail(kMsgDeleteFailed);
+                if (!odbcOk(rc)) return bracket.fail(kMsgDeleteFailed);
                 long double consumed = amountValue(consumedText);
                 consumed += direction == kDirectionIn ? -quantity : quantity;
                 std::string text;
                 if (roundTo(consumed, 2) < 0 || !columnText(kT011, "BT_20", consumed, text))
-                    return fail(kMsgDeleteFailed);
+                    return bracket.fail(kMsgDeleteFailed);
                 c->setField("BT_20", text);
             }
             if (!odbcOk(write(*c.cursor, "t011", kWriteUpdate, &sourceWhere)))
-                return fail(kMsgDeleteFailed);
+                return bracket.fail(kMsgDeleteFailed);
         }
     }
 
@@ -255,7 +233,7 @@ int deleteDocumentLine(Connection& connection, LockFile& locks, const std::strin
         !adjustHeaderTotals(connection, kind, number, '-', quantity,
                             amountValue(stored.get(valuationColumn())),
                             amountValue(stored.get("BT_07"))))
-        return fail(kMsgDeleteFailed);
+        return bracket.fail(kMsgDeleteFailed);
     if (!bracket.commit()) {
         tell(kMsgDeleteFailed);
         return 0;
@@ -266,19 +244,14 @@ int deleteDocumentLine(Connection& connection, LockFile& locks, const std::strin
 int writeBackHeader(Connection& connection, LockFile& locks, const DocumentHeader& header) {
     PostingBracket bracket(connection, locks, {kRegionHeaders}, kMsgHeaderBusy);
     if (!bracket.held()) return 0;
-    auto fail = [&](const std::string& text) {
-        bracket.rollback();
-        tell(text);
-        return 0;
-    };
-    if (!bracket.orderPostings()) return fail(kMsgChangeFailed);
+    if (!bracket.orderPostings()) return bracket.fail(kMsgChangeFailed);
     const std::string kind = trim(header.get("BF_01"));
     const std::string number = trim(header.get("BF_02"));
-    if (isDocumentLocked(connection, kind, number)) return fail(kMsgPrintedNoChange);
+    if (isDocumentLocked(connection, kind, number)) return bracket.fail(kMsgPrintedNoChange);
     DocumentHeader row = header;
     // What the postings and the print keep is not the dialog's to change.
     for (const char* kept : {"BF_03", "BF_09", "BF_13", "BF_14"}) row.unset(kept);
-    if (!writeDocumentHeader(connection, row, kWriteUpdate)) return fail(kMsgChangeFailed);
+    if (!writeDocumentHeader(connection, row, kWriteUpdate)) return bracket.fail(kMsgChangeFailed);
     if (!bracket.commit()) {
         tell(kMsgChangeFailed);
         return 0;

@@ -5,6 +5,7 @@
 #include "db/connection.h"
 #include "db/return_codes.h"
 #include "db/sql_text.h"
+#include "platform/user_io.h"
 #include "rtl/format.h"
 
 namespace kerto {
@@ -36,6 +37,11 @@ int isDocumentLocked(Connection& connection, const std::string& kind, const std:
 
 bool isDocumentStorned(std::string_view bf23, std::string_view bf17) {
     return !trim(bf23).empty() || trim(bf17) == "I";
+}
+
+void tell(const std::string& text) {
+    userIo().waitCursor(false);
+    userIo().message(kMessageTitle, text);
 }
 
 }  // namespace kerto

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "dict/dictionary.h"
 
@@ -54,10 +55,16 @@ inline constexpr int kRegionKinds = kT107;       // 22
 inline constexpr int kRegionTariffs = kT109;     // 24
 inline constexpr int kRegionItems = kT110;       // 25
 inline constexpr int kRegionOpenMonths = kT121;  // 34
+// The regions of a change to stored lines that moves stock: headers, lines, stock, items.
+inline const std::vector<int> kLineChangeRegions = {kRegionHeaders, kRegionLines, kRegionStock,
+                                                    kRegionItems};
 
 // Messages of the document states.
 inline constexpr const char* kMsgPrintedNoChange = "Már nyomtatott bizonylat nem módosítható!";
 inline constexpr const char* kMsgPrintedNoDelete = "Már nyomtatott bizonylat nem törölhető!";
+
+// Shows a refusal or a failure to the user (the wait cursor ends first).
+void tell(const std::string& text);
 
 // 1 when the header (kind, number) does not exist or is printed (BF_09 "I"), else 0. A
 // failed read counts as locked: nothing may be changed on a document that cannot be seen.

@@ -20,14 +20,6 @@
 namespace kerto {
 namespace {
 
-std::string sql(Connection& connection, const std::string& text) {
-    return rewriteQuotes(text, connection.quoteChar());
-}
-
-void tell(const std::string& text) {
-    userIo().message(kMessageTitle, text);
-}
-
 std::string rowWhere(const std::string& warehouse, const std::string& item) {
     return "`T021_01` = " + quoteValue(warehouse) + " AND `T021_02` = " + quoteValue(item);
 }
@@ -185,12 +177,7 @@ int closeInventory(Connection& connection, LockFile& locks, const std::string& w
                            {kRegionHeaders, kRegionLines, kRegionStock, kRegionKinds, kRegionItems},
                            kMsgClosingBusy);
     if (!bracket.held()) return 0;
-    auto fail = [&](const std::string& text) {
-        bracket.rollback();
-        tell(text);
-        return 0;
-    };
-    if (!bracket.orderPostings()) return fail(kMsgClosingFailed);
+    if (!bracket.orderPostings()) return bracket.fail(kMsgClosingFailed);
 
     struct Frozen {
         std::string item;
@@ -208,12 +195,12 @@ int closeInventory(Connection& connection, LockFile& locks, const std::string& w
         if (!trim(account).empty()) text += " AND `T110_22` = " + quoteValue(trim(account));
         CursorGuard c(connection,
                       connection.openScratchCursor(sql(connection, text + " ORDER BY `T021_02`")));
-        if (!c.cursor || !c->isOpen()) return fail(kMsgClosingFailed);
+        if (!c.cursor || !c->isOpen()) return bracket.fail(kMsgClosingFailed);
         int rc = c->goTop();
         for (; odbcOk(rc) && c->onRow(); rc = c->skip(1))
             rows.push_back({c->field(1), amountValue(c->field(2)), amountValue(c->field(3)),
                             trim(c->field(4)), trim(c->field(5))});
-        if (!odbcOk(rc) && !odbcNoData(rc)) return fail(kMsgClosingFailed);
+        if (!odbcOk(rc) && !odbcNoData(rc)) return bracket.fail(kMsgClosingFailed);
     }
 
     const std::string valuation = valuationColumn();
@@ -229,22 +216,23 @@ int closeInventory(Connection& connection, LockFile& locks, const std::string& w
     for (const Frozen& row : rows) {
         ItemParameters parameters;
         if (!readItemParameters(connection, trim(row.item), parameters))
-            return fail(std::string(kMsgItemParameters) + "\r\n" + trim(row.item));
+            return bracket.fail(std::string(kMsgItemParameters) + "\r\n" + trim(row.item));
         const long double difference = roundTo(row.counted - row.stock, 2);
         if (difference != 0) {
             Document& d = difference > 0 ? surplus : shortage;
-            if (d.direction.empty()) return fail(kMsgClosingFailed);
+            if (d.direction.empty()) return bracket.fail(kMsgClosingFailed);
             // The document is numbered and written with its first line only.
             if (d.number.empty()) {
                 d.number = nextDocumentNumber(connection, d.kind);
-                if (d.number.empty()) return fail(kMsgClosingFailed);
+                if (d.number.empty()) return bracket.fail(kMsgClosingFailed);
                 DocumentHeader header;
                 header.set("BF_01", d.kind);
                 header.set("BF_02", d.number);
                 header.set("BF_03", d.direction);
                 header.set("BF_04", date);
                 header.set("BF_05", "00000");
-                if (!writeDocumentHeader(connection, header, 0)) return fail(kMsgClosingFailed);
+                if (!writeDocumentHeader(connection, header, 0))
+                    return bracket.fail(kMsgClosingFailed);
             }
             DocumentLine line;
             line.set("BT_01", d.kind);
@@ -253,7 +241,7 @@ int closeInventory(Connection& connection, LockFile& locks, const std::string& w
             line.set("BT_04", row.item);
             std::string quantity;
             if (!columnText(kT011, "BT_05", difference > 0 ? difference : -difference, quantity))
-                return fail(kMsgClosingFailed);
+                return bracket.fail(kMsgClosingFailed);
             line.set("BT_05", quantity);
             line.set("BT_06", row.price.empty() ? "0" : row.price);
             line.set("BT_10", row.purchase.empty() ? "0" : row.purchase);
@@ -266,7 +254,7 @@ int closeInventory(Connection& connection, LockFile& locks, const std::string& w
             options.valuation = valuation;
             LineResult result;
             if (!writeDocumentLine(connection, line, options, result))
-                return fail(kMsgClosingFailed);
+                return bracket.fail(kMsgClosingFailed);
             d.net += result.net;
             d.vat += result.vat;
         }
@@ -274,7 +262,7 @@ int closeInventory(Connection& connection, LockFile& locks, const std::string& w
                 sql(connection, "UPDATE `t021` SET `T021_06` = 'N', `T021_07` = 0 WHERE " +
                                     rowWhere(warehouse, row.item)),
                 0)))
-            return fail(kMsgClosingFailed);
+            return bracket.fail(kMsgClosingFailed);
     }
     for (const Document* d : {&surplus, &shortage}) {
         if (d->number.empty()) continue;
@@ -285,7 +273,7 @@ int closeInventory(Connection& connection, LockFile& locks, const std::string& w
                                     " WHERE `BF_01` = " + quoteValue(d->kind) +
                                     " AND `BF_02` = " + quoteValue(d->number)),
                 0)))
-            return fail(kMsgClosingFailed);
+            return bracket.fail(kMsgClosingFailed);
     }
     if (!bracket.commit()) {
         tell(kMsgClosingFailed);

@@ -20,11 +20,6 @@
 namespace kerto {
 namespace {
 
-void tell(const std::string& text) {
-    userIo().waitCursor(false);
-    userIo().message(kMessageTitle, text);
-}
-
 // The stock the line takes from, as the dialog and the posting both judge it.
 std::string checkStock(Connection& connection, const IssueInput& input) {
     StockRow stock;
@@ -34,10 +29,6 @@ std::string checkStock(Connection& connection, const IssueInput& input) {
     if (roundTo(amountValue(input.quantity), 4) > roundTo(stock.quantity, 4))
         return kMsgNotEnoughStock;
     return {};
-}
-
-std::string sql(Connection& connection, const std::string& text) {
-    return rewriteQuotes(text, connection.quoteChar());
 }
 
 DocumentLine readLine(Connection& connection, const std::string& where) {
@@ -142,31 +133,24 @@ int changeIssueQuantity(Connection& connection, LockFile& locks, const std::stri
     }
     if (!userIo().askYesNo(kMsgIssueChangeTitle, kMsgIssueChangeQuestion)) return 0;
 
-    PostingBracket bracket(connection, locks,
-                           {kRegionHeaders, kRegionLines, kRegionStock, kRegionItems},
-                           kMsgLockFailed);
+    PostingBracket bracket(connection, locks, kLineChangeRegions, kMsgLockFailed);
     if (!bracket.held()) return 0;
-    auto fail = [&](const std::string& text) {
-        bracket.rollback();
-        tell(text);
-        return 0;
-    };
-    if (!bracket.orderPostings()) return fail(kMsgIssueChangeFailed);
+    if (!bracket.orderPostings()) return bracket.fail(kMsgIssueChangeFailed);
     line = readLine(connection, lineWhere);
-    if (trim(line.get("BT_01")).empty()) return fail(kMsgLineMissing);
+    if (trim(line.get("BT_01")).empty()) return bracket.fail(kMsgLineMissing);
     const long double oldQuantity = amountValue(line.get("BT_05"));
     if (roundTo(amountValue(newQuantity), 4) >= roundTo(oldQuantity, 4))
-        return fail(kMsgIssueNotSmaller);
+        return bracket.fail(kMsgIssueNotSmaller);
     {
         StockRow stock;
         if (!readStockRow(connection, line.get("BT_03"), line.get("BT_04"), stock) || stock.counted)
-            return fail(kMsgItemCounted);
+            return bracket.fail(kMsgItemCounted);
     }
     if (!odbcOk(connection.execute(
             sql(connection, "update `t011` set `BT_05` = " + quoteValue(newQuantity) + " where ") +
                 lineWhere,
             0)))
-        return fail(kMsgIssueChangeFailed);
+        return bracket.fail(kMsgIssueChangeFailed);
 
     const std::string sourceWhere =
         sql(connection, "`BT_01` = " + quoteValue(trim(line.get("BT_21"))) +
@@ -174,19 +158,19 @@ int changeIssueQuantity(Connection& connection, LockFile& locks, const std::stri
                             " and `BT_17` = " + quoteValue(trim(line.get("BT_23"))));
     const DocumentLine source = readLine(connection, sourceWhere);
     if (trim(line.get("BT_23")).empty() || trim(source.get("BT_01")).empty())
-        return fail(kMsgIssueSourceMissing);
+        return bracket.fail(kMsgIssueSourceMissing);
     const long double difference = oldQuantity - amountValue(newQuantity);
     const long double consumed = amountValue(source.get("BT_20"));
-    if (roundTo(difference, 4) > roundTo(consumed, 4)) return fail(kMsgIssueSourceShort);
+    if (roundTo(difference, 4) > roundTo(consumed, 4)) return bracket.fail(kMsgIssueSourceShort);
     std::string consumedText;
     if (!columnText(kT011, "BT_20", consumed - difference, consumedText) ||
         !odbcOk(connection.execute(
             sql(connection, "update `t011` set `BT_20` = " + quoteValue(consumedText) + " where ") +
                 sourceWhere,
             0)))
-        return fail(kMsgIssueSourceFailed);
+        return bracket.fail(kMsgIssueSourceFailed);
     if (!recomputeItemStock(connection, trim(line.get("BT_03")), trim(line.get("BT_04"))))
-        return fail(kMsgIssueChangeFailed);
+        return bracket.fail(kMsgIssueChangeFailed);
     if (!bracket.commit()) {
         tell(kMsgIssueChangeFailed);
         return 0;

@@ -17,11 +17,6 @@
 namespace kerto {
 namespace {
 
-void tell(const std::string& text) {
-    userIo().waitCursor(false);
-    userIo().message(kMessageTitle, text);
-}
-
 // One line of CSV: fields split at the separator outside double quotes, "" inside quotes.
 std::vector<std::string> fieldsOf(const std::string& line, char separator) {
     std::vector<std::string> fields(1);

@@ -17,10 +17,6 @@
 namespace kerto {
 namespace {
 
-std::string sql(Connection& connection, const std::string& text) {
-    return rewriteQuotes(text, connection.quoteChar());
-}
-
 bool allDigits(const std::string& text) {
     if (text.empty()) return false;
     for (char c : text)

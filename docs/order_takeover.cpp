@@ -19,15 +19,6 @@
 namespace kerto {
 namespace {
 
-void tell(const std::string& text) {
-    userIo().waitCursor(false);
-    userIo().message(kMessageTitle, text);
-}
-
-std::string sql(Connection& connection, const std::string& text) {
-    return rewriteQuotes(text, connection.quoteChar());
-}
-
 struct OrderLine {
     std::string number, position, warehouse, item, price, partner;
     long double open = 0;

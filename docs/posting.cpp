@@ -28,10 +28,6 @@ void setFailure(PostingFailure* slot, PostingFailure value) {
 }
 
 // A statement text with back-quoted names in the driver's quote character.
-std::string sql(Connection& connection, const std::string& text) {
-    return rewriteQuotes(text, connection.quoteChar());
-}
-
 // An empty cursor over a table, for writing its rows.
 Cursor* writerFor(Connection& connection, const char* table) {
     Cursor* c = connection.openScratchCursor(

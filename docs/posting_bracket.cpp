@@ -11,22 +11,18 @@ namespace kerto {
 PostingBracket::PostingBracket(Connection& connection, LockFile& locks, std::vector<int> regions,
                                const std::string& busyMessage)
     : connection_(connection), locks_(locks) {
-    for (int region : regions) {
-        if (!takeRegion(locks_, region, busyMessage)) {
-            for (auto it = taken_.rbegin(); it != taken_.rend(); ++it) locks_.unlockRegion(*it);
-            taken_.clear();
-            finished_ = true;
-            return;
-        }
-        taken_.push_back(region);
+    if (!takeRegions(locks_, regions, busyMessage)) {
+        finished_ = true;
+        return;
     }
+    taken_ = std::move(regions);
     held_ = true;
     connection_.refreshSnapshot();
 }
 
 PostingBracket::~PostingBracket() {
     if (!finished_) rollback();
-    for (auto it = taken_.rbegin(); it != taken_.rend(); ++it) locks_.unlockRegion(*it);
+    locks_.unlockRegions(taken_);
 }
 
 int PostingBracket::orderPostings() {
@@ -58,6 +54,12 @@ void PostingBracket::rollback() {
     if (finished_) return;
     finished_ = true;
     connection_.rollback();
+}
+
+int PostingBracket::fail(const std::string& text) {
+    rollback();
+    tell(text);
+    return 0;
 }
 
 }  // namespace kerto

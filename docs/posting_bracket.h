@@ -37,6 +37,8 @@ class PostingBracket {
     int commit();
     // Rolls back now (the destructor then does nothing more).
     void rollback();
+    // Rolls back and shows why; 0, for the posting to return.
+    int fail(const std::string& text);
 
   private:
     Connection& connection_;

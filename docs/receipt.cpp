@@ -20,15 +20,6 @@
 namespace kerto {
 namespace {
 
-void tell(const std::string& text) {
-    userIo().waitCursor(false);
-    userIo().message(kMessageTitle, text);
-}
-
-std::string sql(Connection& connection, const std::string& text) {
-    return rewriteQuotes(text, connection.quoteChar());
-}
-
 bool switchOn(const char* name) {
     const std::string v = trim(textValue(name));
     return !v.empty() && amountValue(v) != 0;
@@ -251,14 +242,9 @@ int addPaymentEntry(Connection& connection, LockFile& locks, const std::string& 
     PostingBracket bracket(connection, locks, {kRegionPayments, kRegionLines, kRegionKinds},
                            kMsgPaymentBusy);
     if (!bracket.held()) return 0;
-    auto fail = [&](const std::string& text) {
-        bracket.rollback();
-        tell(text);
-        return 0;
-    };
-    if (!bracket.orderPostings()) return fail(kMsgPaymentEntryFailed);
+    if (!bracket.orderPostings()) return bracket.fail(kMsgPaymentEntryFailed);
     message = writePaymentEntry(connection, number, position, amount, date);
-    if (!message.empty()) return fail(message);
+    if (!message.empty()) return bracket.fail(message);
     if (!bracket.commit()) {
         tell(kMsgPaymentEntryFailed);
         return 0;
@@ -271,12 +257,7 @@ int deletePaymentEntry(Connection& connection, LockFile& locks, const std::strin
     PostingBracket bracket(connection, locks, {kRegionPayments, kRegionLines, kRegionKinds},
                            kMsgPaymentBusy);
     if (!bracket.held()) return 0;
-    auto fail = [&](const std::string& text) {
-        bracket.rollback();
-        tell(text);
-        return 0;
-    };
-    if (!bracket.orderPostings()) return fail(kMsgPaymentDeleteFailed);
+    if (!bracket.orderPostings()) return bracket.fail(kMsgPaymentDeleteFailed);
     const std::string where =
         sql(connection, "`BB_01` = " + quoteValue(trim(number)) +
                             " and `BB_02` = " + quoteValue(trim(position)) +
@@ -284,18 +265,19 @@ int deletePaymentEntry(Connection& connection, LockFile& locks, const std::strin
     std::string amount;
     const int rc =
         connection.queryValue(sql(connection, "select `BB_03` from `t012` where ") + where, amount);
-    if (!odbcOk(rc) || trim(amount).empty()) return fail(kMsgPaymentLineMissing);
+    if (!odbcOk(rc) || trim(amount).empty()) return bracket.fail(kMsgPaymentLineMissing);
     const LineRow line = readReceiptLine(connection, number, position);
-    if (!line.found) return fail(kMsgPaymentLineMissing);
+    if (!line.found) return bracket.fail(kMsgPaymentLineMissing);
     long double paid = line.paid - amountValue(amount);
     if (roundTo(paid, 2) < 0) paid = 0;
-    if (!writePaid(connection, number, position, paid)) return fail(kMsgPaymentDeleteFailed);
+    if (!writePaid(connection, number, position, paid))
+        return bracket.fail(kMsgPaymentDeleteFailed);
     {
         CursorGuard c(connection, connection.openScratchCursor(
                                       sql(connection, "select * from `t012` where 1 = 0")));
-        if (!c.cursor || !c->isOpen()) return fail(kMsgPaymentDeleteFailed);
+        if (!c.cursor || !c->isOpen()) return bracket.fail(kMsgPaymentDeleteFailed);
         if (!odbcOk(write(*c.cursor, "t012", kWriteDelete, &where)))
-            return fail(kMsgPaymentDeleteFailed);
+            return bracket.fail(kMsgPaymentDeleteFailed);
     }
     if (!bracket.commit()) {
         tell(kMsgPaymentDeleteFailed);

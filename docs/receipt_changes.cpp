@@ -26,15 +26,6 @@
 namespace kerto {
 namespace {
 
-void tell(const std::string& text) {
-    userIo().waitCursor(false);
-    userIo().message(kMessageTitle, text);
-}
-
-std::string sql(Connection& connection, const std::string& text) {
-    return rewriteQuotes(text, connection.quoteChar());
-}
-
 // A receipt line as stored; empty kind when there is none.
 DocumentLine readLine(Connection& connection, const std::string& number,
                       const std::string& position) {
@@ -109,22 +100,15 @@ int deleteReceiptLine(Connection& connection, LockFile& locks, const std::string
             return 0;
         }
     }
-    PostingBracket bracket(connection, locks,
-                           {kRegionHeaders, kRegionLines, kRegionStock, kRegionItems},
-                           kMsgLockFailed);
+    PostingBracket bracket(connection, locks, kLineChangeRegions, kMsgLockFailed);
     if (!bracket.held()) return 0;
-    auto fail = [&](const std::string& text) {
-        bracket.rollback();
-        tell(text);
-        return 0;
-    };
-    if (!bracket.orderPostings()) return fail(kMsgReceiptDeleteFailed);
+    if (!bracket.orderPostings()) return bracket.fail(kMsgReceiptDeleteFailed);
     // Decided again on what is committed now: an issue may have taken from the line since.
     const DocumentLine line = readLine(connection, number, position);
     if (!found(line) || isDocumentLocked(connection, kKindReceipt, number) ||
         amountValue(line.get("BT_20")) != 0)
-        return fail(kMsgLineNotDeletable);
-    if (counted(connection, line)) return fail(kMsgItemCounted);
+        return bracket.fail(kMsgLineNotDeletable);
+    if (counted(connection, line)) return bracket.fail(kMsgItemCounted);
 
     const long double quantity = amountValue(line.get("BT_05"));
     const std::string sourcePosition = trim(line.get("BT_23"));
@@ -140,7 +124,7 @@ int deleteReceiptLine(Connection& connection, LockFile& locks, const std::string
         if (!columnText(kT011, "BT_20", consumed, text) ||
             !exec(connection, "update `t011` set `BT_20` = " + quoteValue(text) +
                                   ", `BT_09` = 'N'" + sourceWhere))
-            return fail(kMsgReceiptDeleteFailed);
+            return bracket.fail(kMsgReceiptDeleteFailed);
     }
     if (!isService(connection, line.get("BT_04"))) {
         StockMovement m{kKindReceipt,
@@ -150,18 +134,18 @@ int deleteReceiptLine(Connection& connection, LockFile& locks, const std::string
                         amountValue(line.get("BT_06")),
                         kDirectionOut,
                         amountValue(line.get("BT_10"))};
-        if (!applyStockMovement(connection, m)) return fail(kMsgReceiptDeleteFailed);
+        if (!applyStockMovement(connection, m)) return bracket.fail(kMsgReceiptDeleteFailed);
     }
     if (!exec(connection,
               "delete from `t011` where `BT_01` = '01' AND `BT_02` = " + quoteValue(trim(number)) +
                   " AND `BT_17` = " + quoteValue(trim(position))))
-        return fail(kMsgReceiptDeleteFailed);
+        return bracket.fail(kMsgReceiptDeleteFailed);
     if (!adjustHeaderTotals(connection, kKindReceipt, trim(number), '-', quantity,
                             amountValue(line.get("BT_10")), amountValue(line.get("BT_07"))))
-        return fail(kMsgReceiptDeleteFailed);
+        return bracket.fail(kMsgReceiptDeleteFailed);
     if (!exec(connection, "delete from `t012` where `BB_01` = " + quoteValue(trim(number)) +
                               " and `BB_02` = " + quoteValue(trim(position))))
-        return fail(kMsgReceiptDeleteFailed);
+        return bracket.fail(kMsgReceiptDeleteFailed);
     if (!bracket.commit()) {
         tell(kMsgReceiptDeleteFailed);
         return 0;
@@ -220,28 +204,21 @@ int changeReceiptLine(Connection& connection, LockFile& locks, const std::string
     }
     if (!userIo().askYesNo(kMsgReceiptChangeTitle, kMsgReceiptChangeQuestion)) return 0;
 
-    PostingBracket bracket(connection, locks,
-                           {kRegionHeaders, kRegionLines, kRegionStock, kRegionItems},
-                           kMsgLockFailed);
+    PostingBracket bracket(connection, locks, kLineChangeRegions, kMsgLockFailed);
     if (!bracket.held()) return 0;
-    auto fail = [&](const std::string& text) {
-        bracket.rollback();
-        tell(text);
-        return 0;
-    };
-    if (!bracket.orderPostings()) return fail(kMsgReceiptChangeFailed);
+    if (!bracket.orderPostings()) return bracket.fail(kMsgReceiptChangeFailed);
     line = readLine(connection, documentNumber, position);
-    if (!found(line)) return fail(kMsgLineMissing);
+    if (!found(line)) return bracket.fail(kMsgLineMissing);
     if (roundTo(amountValue(newQuantity), 4) < roundTo(amountValue(line.get("BT_20")), 4))
-        return fail(kMsgBelowConsumed);
-    if (counted(connection, line)) return fail(kMsgItemCounted);
+        return bracket.fail(kMsgBelowConsumed);
+    if (counted(connection, line)) return bracket.fail(kMsgItemCounted);
 
     const std::string lineWhere =
         " where `BT_01` = '01' and `BT_02` = " + quoteValue(documentNumber) +
         " and `BT_17` = " + quoteValue(trim(position));
     if (!exec(connection, "update `t011` set `BT_05` = " + quoteValue(newQuantity) +
                               ", `BT_10` = " + quoteValue(newPrice) + lineWhere))
-        return fail(kMsgReceiptChangeFailed);
+        return bracket.fail(kMsgReceiptChangeFailed);
 
     // The issue pieces taken from the line, and the returns of those pieces.
     std::vector<std::pair<std::string, std::string>> issues;
@@ -252,7 +229,7 @@ int changeReceiptLine(Connection& connection, LockFile& locks, const std::string
                                       "and `BT_21` = '01' and `BT_22` = " +
                                           quoteValue(documentNumber) +
                                           " and `BT_23` = " + quoteValue(trim(position)))));
-        if (!c.cursor || !c->isOpen()) return fail(kMsgReceiptChangeFailed);
+        if (!c.cursor || !c->isOpen()) return bracket.fail(kMsgReceiptChangeFailed);
         for (int rc = c->goTop(); odbcOk(rc) && c->onRow(); rc = c->skip(1))
             issues.emplace_back(trim(c->field("BT_02")), trim(c->field("BT_17")));
     }
@@ -261,13 +238,13 @@ int changeReceiptLine(Connection& connection, LockFile& locks, const std::string
                               " where `BT_01` = '04' and `BT_21` = '01' and `BT_22` = " +
                               quoteValue(documentNumber) +
                               " and `BT_23` = " + quoteValue(trim(position))))
-        return fail(kMsgReceiptChangeFailed);
+        return bracket.fail(kMsgReceiptChangeFailed);
     for (const auto& [issueNumber, issuePosition] : issues)
         if (!exec(connection, "update `t011` set `BT_10` = " + quoteValue(newPrice) +
                                   " where `BT_01` = '06' and `BT_21` = '04' and `BT_22` = " +
                                   quoteValue(issueNumber) +
                                   " and `BT_23` = " + quoteValue(issuePosition)))
-            return fail(kMsgReceiptChangeFailed);
+            return bracket.fail(kMsgReceiptChangeFailed);
 
     // The receipt's own totals follow its line.
     const long double vat = amountValue(line.get("BT_07"));
@@ -275,9 +252,9 @@ int changeReceiptLine(Connection& connection, LockFile& locks, const std::string
                             amountValue(line.get("BT_05")), amountValue(line.get("BT_10")), vat) ||
         !adjustHeaderTotals(connection, kKindReceipt, documentNumber, '+', amountValue(newQuantity),
                             amountValue(newPrice), vat))
-        return fail(kMsgReceiptChangeFailed);
+        return bracket.fail(kMsgReceiptChangeFailed);
     if (!recomputeItemStock(connection, trim(line.get("BT_03")), trim(line.get("BT_04"))))
-        return fail(kMsgReceiptChangeFailed);
+        return bracket.fail(kMsgReceiptChangeFailed);
     if (!bracket.commit()) {
         tell(kMsgReceiptChangeFailed);
         return 0;
@@ -301,20 +278,15 @@ int saveChangedHeader(Connection& connection, LockFile& locks, const DocumentHea
     }
     PostingBracket bracket(connection, locks, {kRegionHeaders, kRegionLines}, kMsgHeaderBusy);
     if (!bracket.held()) return 0;
-    auto fail = [&](const std::string& text) {
-        bracket.rollback();
-        tell(text);
-        return 0;
-    };
-    if (!bracket.orderPostings()) return fail(kMsgChangeFailed);
-    if (isDocumentLocked(connection, kind, number)) return fail(kMsgPrintedNoChange);
+    if (!bracket.orderPostings()) return bracket.fail(kMsgChangeFailed);
+    if (isDocumentLocked(connection, kind, number)) return bracket.fail(kMsgPrintedNoChange);
     DocumentHeader row = header;
     for (const char* kept : {"BF_03", "BF_09", "BF_13", "BF_14"}) row.unset(kept);
     row.set("BF_04", date);
-    if (!writeDocumentHeader(connection, row, kWriteUpdate)) return fail(kMsgChangeFailed);
+    if (!writeDocumentHeader(connection, row, kWriteUpdate)) return bracket.fail(kMsgChangeFailed);
     if (!exec(connection, "update `t011` set `BT_16` = " + quoteValue(date) + " where `BT_01` = " +
                               quoteValue(kind) + " AND `BT_02` = " + quoteValue(number)))
-        return fail(kMsgChangeFailed);
+        return bracket.fail(kMsgChangeFailed);
     if (!bracket.commit()) {
         tell(kMsgChangeFailed);
         return 0;

@@ -23,10 +23,6 @@
 namespace kerto {
 namespace {
 
-void tell(const std::string& text) {
-    userIo().message(kMessageTitle, text);
-}
-
 bool referenceForm() {
     const std::string v = trim(textValue("DAVADUD"));
     return !v.empty() && amountValue(v) != 0;

@@ -20,14 +20,6 @@
 namespace kerto {
 namespace {
 
-std::string sql(Connection& connection, const std::string& text) {
-    return rewriteQuotes(text, connection.quoteChar());
-}
-
-void tell(const std::string& text) {
-    userIo().message(kMessageTitle, text);
-}
-
 // Reads a forward-only result column by column; NULL reads as empty.
 class Reader {
   public:

@@ -23,14 +23,6 @@
 namespace kerto {
 namespace {
 
-std::string sql(Connection& connection, const std::string& text) {
-    return rewriteQuotes(text, connection.quoteChar());
-}
-
-void tell(const std::string& text) {
-    userIo().message(kMessageTitle, text);
-}
-
 // Every column of the rows the query selects, in row order.
 template <typename Row>
 bool readRows(Connection& connection, const std::string& text, std::vector<Row>& rows) {
@@ -60,14 +52,9 @@ int stornoDocument(Connection& connection, LockFile& locks, const std::string& k
                            {kRegionHeaders, kRegionLines, kRegionStock, kRegionItems, kRegionKinds},
                            kMsgStornoBusy);
     if (!bracket.held()) return 0;
-    auto refuse = [&](const std::string& text) {
-        bracket.rollback();
-        tell(text);
-        return 0;
-    };
     const std::string kind = trim(kindIn);
     const std::string number = trim(numberIn);
-    if (!bracket.orderPostings()) return refuse(kMsgStornoFailed);
+    if (!bracket.orderPostings()) return bracket.fail(kMsgStornoFailed);
 
     std::vector<DocumentHeader> headers;
     std::vector<DocumentLine> lines;
@@ -79,13 +66,13 @@ int stornoDocument(Connection& connection, LockFile& locks, const std::string& k
                   sql(connection, "SELECT * FROM `t011` WHERE `BT_01` = " + quoteValue(kind) +
                                       " AND `BT_02` = " + quoteValue(number) + " ORDER BY `BT_17`"),
                   lines))
-        return refuse(kMsgStornoFailed);
-    if (headers.empty() || lines.empty()) return refuse(kMsgStornoMissing);
+        return bracket.fail(kMsgStornoFailed);
+    if (headers.empty() || lines.empty()) return bracket.fail(kMsgStornoMissing);
     const DocumentHeader& original = headers.front();
-    if (!trim(original.get("BF_23")).empty()) return refuse(kMsgStornoAlready);
-    if (trim(original.get("BF_17")) == "I") return refuse(kMsgStornoOfStorno);
+    if (!trim(original.get("BF_23")).empty()) return bracket.fail(kMsgStornoAlready);
+    if (trim(original.get("BF_17")) == "I") return bracket.fail(kMsgStornoOfStorno);
     // A return is undone by deleting its lines, which gives the issue its quantity back.
-    if (kind == kKindReturn) return refuse(kMsgStornoReturn);
+    if (kind == kKindReturn) return bracket.fail(kMsgStornoReturn);
 
     std::string direction = trim(original.get("BF_03"));
     if (direction.empty()) direction = lookupDocumentKind(connection, kind);
@@ -101,10 +88,10 @@ int stornoDocument(Connection& connection, LockFile& locks, const std::string& k
             kind + "-" + number + "-" + trim(line.get("BT_17")) + " " + trim(line.get("BT_04"));
         ItemParameters parameters;
         if (!readItemParameters(connection, trim(line.get("BT_04")), parameters))
-            return refuse(std::string(kMsgStornoFailed) + "\r\n" + name);
+            return bracket.fail(std::string(kMsgStornoFailed) + "\r\n" + name);
         if ((isIncomingKind(kind) && roundTo(amountValue(line.get("BT_20")), 2) > 0) ||
             roundTo(amountValue(line.get("BT_24")), 2) > 0)
-            return refuse(kMsgStornoConsumed);
+            return bracket.fail(kMsgStornoConsumed);
         Plan plan{parameters.service, movesStock(kind, direction, parameters.service)};
         if (plan.moves) {
             std::string counted;
@@ -113,13 +100,13 @@ int stornoDocument(Connection& connection, LockFile& locks, const std::string& k
                                     quoteValue(line.get("BT_03")) +
                                     " AND `T021_02` = " + quoteValue(line.get("BT_04"))),
                 counted);
-            if (trim(counted) == "I") return refuse(kMsgStornoCounted);
+            if (trim(counted) == "I") return bracket.fail(kMsgStornoCounted);
         }
         plans.push_back(plan);
     }
 
     const std::string newNumber = nextDocumentNumber(connection, kind);
-    if (newNumber.empty()) return refuse(kMsgStornoFailed);
+    if (newNumber.empty()) return bracket.fail(kMsgStornoFailed);
     DocumentHeader header = original;
     header.set("BF_02", newNumber);
     header.set("BF_03", direction);
@@ -134,10 +121,11 @@ int stornoDocument(Connection& connection, LockFile& locks, const std::string& k
     for (const char* total : {"BF_13", "BF_14"}) {
         std::string text;
         if (!columnText(kT010, total, -amountValue(original.get(total)), text))
-            return refuse(kMsgStornoFailed);
+            return bracket.fail(kMsgStornoFailed);
         header.set(total, text);
     }
-    if (!writeDocumentHeader(connection, header, kWriteInsert)) return refuse(kMsgStornoFailed);
+    if (!writeDocumentHeader(connection, header, kWriteInsert))
+        return bracket.fail(kMsgStornoFailed);
 
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const DocumentLine& source = lines[i];
@@ -149,7 +137,7 @@ int stornoDocument(Connection& connection, LockFile& locks, const std::string& k
         line.set("BT_02", newNumber);
         line.set("BT_17", "");
         std::string negated;
-        if (!columnText(kT011, "BT_05", -quantity, negated)) return refuse(lineFailed);
+        if (!columnText(kT011, "BT_05", -quantity, negated)) return bracket.fail(lineFailed);
         line.set("BT_05", negated);
         line.set("BT_20", "0");
         line.set("BT_24", "0");
@@ -159,7 +147,7 @@ int stornoDocument(Connection& connection, LockFile& locks, const std::string& k
         options.moveStock = plans[i].moves;
         options.storno = true;
         LineResult result;
-        if (!writeDocumentLine(connection, line, options, result)) return refuse(lineFailed);
+        if (!writeDocumentLine(connection, line, options, result)) return bracket.fail(lineFailed);
 
         // The quantity goes back to the very line it was taken from.
         const std::string sourceKind = trim(source.get("BT_21"));
@@ -170,17 +158,17 @@ int stornoDocument(Connection& connection, LockFile& locks, const std::string& k
         std::string consumedText;
         if (!odbcOk(connection.queryValue(
                 sql(connection, "SELECT `BT_20` FROM `t011` WHERE " + where), consumedText)))
-            return refuse(lineFailed);
+            return bracket.fail(lineFailed);
         std::string consumed;
         if (!columnText(kT011, "BT_20", amountValue(consumedText) - quantity, consumed) ||
             roundTo(amountValue(consumed), 2) < 0)
-            return refuse(lineFailed);
+            return bracket.fail(lineFailed);
         long changed = -1;
         if (!odbcOk(connection.execute(
                 sql(connection, "UPDATE `t011` SET `BT_20` = " + consumed + " WHERE " + where), 0,
                 false, &changed)) ||
             changed != 1)
-            return refuse(lineFailed);
+            return bracket.fail(lineFailed);
     }
 
     // Conditioned on its being empty, so that of two stornos only one can mark it.
@@ -191,7 +179,7 @@ int stornoDocument(Connection& connection, LockFile& locks, const std::string& k
                                 " AND `BF_02` = " + quoteValue(number) + " AND `BF_23` IS NULL"),
             0, false, &changed)) ||
         changed != 1)
-        return refuse(kMsgStornoFailed);
+        return bracket.fail(kMsgStornoFailed);
     if (!bracket.commit()) {
         tell(kMsgStornoFailed);
         return 0;

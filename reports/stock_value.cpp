@@ -25,10 +25,6 @@ constexpr const char* kLedgerPicture = "@N 99,999,999,999";
 constexpr const char* kAmountPicture = "@N 999,999,999.99";
 constexpr const char* kWideTotalPicture = "@N 9,999,999,999,999.99";
 
-std::string sql(Connection& connection, const std::string& text) {
-    return rewriteQuotes(text, connection.quoteChar());
-}
-
 std::string shown(long double value, const char* picture) {
     return transform(trim(numberText(value, 40, 2)), picture);
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "dict/dictionary.h"
+#include "rtl/markup.h"
 
 namespace {
 
@@ -37,29 +38,6 @@ constexpr Beside kBeside[] = {{"T109", 105, 203}};
 
 // Above this many fields the form is laid out in two columns.
 constexpr int kOneColumnFields = 10;
-
-std::string escaped(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
-}
 
 // Characters the field shows: the picture's width where it gives one, else the column's.
 int shownChars(const FieldDef& f) {
@@ -95,7 +73,7 @@ std::string cell(int row, int column, const std::string& widget, const std::stri
 std::string labelWidget(int id, const std::string& text, int buddy, const std::string& indent) {
     std::string w = indent + " <widget class=\"QLabel\" name=\"c" + std::to_string(id) + "\">\n";
     if (!text.empty())
-        w += indent + "  <property name=\"text\"><string>" + escaped(text) +
+        w += indent + "  <property name=\"text\"><string>" + kerto::markupEscaped(text) +
              "</string></property>\n";
     if (buddy)
         w += indent + "  <property name=\"buddy\"><cstring>c" + std::to_string(buddy) +
@@ -133,7 +111,7 @@ std::string spacer(const std::string& name, int width, const std::string& indent
 std::string button(int id, const char* text) {
     return "     <item>\n      <widget class=\"QPushButton\" name=\"c" + std::to_string(id) +
            "\">\n       " + size("minimumSize", 80, 0) +
-           "\n       <property name=\"text\"><string>" + escaped(text) +
+           "\n       <property name=\"text\"><string>" + kerto::markupEscaped(text) +
            "</string></property>\n       <property "
            "name=\"autoDefault\"><bool>false</bool></property>\n      </widget>\n     </item>\n";
 }
@@ -182,7 +160,7 @@ std::string recordTemplate(const std::string& name, const TableDef& table) {
     ui += " <widget class=\"QDialog\" name=\"" + name + "\">\n";
     ui += "  <property name=\"geometry\"><rect><x>0</x><y>0</y><width>" + std::to_string(width) +
           "</width><height>" + std::to_string(height) + "</height></rect></property>\n";
-    ui += "  <property name=\"windowTitle\"><string>" + escaped(table.caption) +
+    ui += "  <property name=\"windowTitle\"><string>" + kerto::markupEscaped(table.caption) +
           "</string></property>\n";
     ui += "  <layout class=\"QVBoxLayout\" name=\"mainLayout\">\n";
     ui += "   <property name=\"spacing\"><number>8</number></property>\n";

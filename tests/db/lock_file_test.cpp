@@ -209,6 +209,31 @@ TEST_P(LockRegionsTest, EveryWorkstationOfTheDatabaseIsExcluded) {
     EXPECT_EQ(mine->lockRegion(-1), 0);
 }
 
+// A set of regions is had whole or not at all: one region held elsewhere leaves none of the
+// set taken, and names the region that stood in the way.
+TEST_P(LockRegionsTest, ASetIsTakenWholeOrNotAtAll) {
+    test::TempDir folder;
+    auto mine = openLockRegions(*db, dir ? dir->path() : folder.path());
+    auto other = connectAgain();
+    test::TempDir otherFolder;
+    auto theirs = openLockRegions(*other, isMaria() ? otherFolder.path() : dir->path());
+    ASSERT_EQ(theirs->lockRegion(16), 1);
+
+    int refused = 0;
+    EXPECT_EQ(mine->lockRegions({12, 13, 16, 22}, &refused), 0);
+    EXPECT_EQ(refused, 16);
+    for (int n : {12, 13, 22}) EXPECT_EQ(theirs->lockRegion(n), 1) << "region " << n;
+    theirs->unlockRegions({12, 13, 16, 22});
+
+    EXPECT_EQ(mine->lockRegions({12, 13, 16, 22}, &refused), 1);
+    EXPECT_EQ(refused, -1);
+    EXPECT_EQ(theirs->lockRegion(13), 0);
+    EXPECT_EQ(mine->lockRegions({22}, &refused), 0);  // not twice
+    EXPECT_EQ(refused, 22);
+    mine->unlockRegions({12, 13, 16, 22});
+    for (int n : {12, 13, 16, 22}) EXPECT_EQ(theirs->lockRegion(n), 1) << "region " << n;
+}
+
 // A workstation that dies holding a region: on the server its session ends and the region is
 // free at once; nobody has to clean up.
 TEST_P(LockRegionsTest, ARegionOfAKilledProcessIsFreeAtOnce) {

@@ -12,6 +12,12 @@
 
 namespace kerto::test {
 
+std::string four(long double v) {
+    std::string out;
+    columnText(kT010, "BF_13", v, out);
+    return out;
+}
+
 void DocsTest::SetUp() {
     DbTest::SetUp();
     dropDictionaryTables();

@@ -12,6 +12,9 @@
 
 namespace kerto::test {
 
+// An amount as a four-decimal column stores it.
+std::string four(long double v);
+
 class DocsTest : public DbTest {
   protected:
     void SetUp() override;

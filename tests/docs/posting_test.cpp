@@ -22,12 +22,6 @@ namespace kerto::test {
 namespace {
 
 // A value as a 4-decimal text, for comparing stored doubles.
-std::string four(long double v) {
-    std::string out;
-    columnText(kT010, "BF_13", v, out);
-    return out;
-}
-
 class PostingTest : public DocsTest {
   protected:
     struct SourceRow {

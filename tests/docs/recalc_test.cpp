@@ -26,12 +26,6 @@
 namespace kerto::test {
 namespace {
 
-std::string four(long double v) {
-    std::string out;
-    columnText(kT010, "BF_13", v, out);
-    return out;
-}
-
 class RecalcTest : public DocsTest {
   protected:
     void SetUp() override {

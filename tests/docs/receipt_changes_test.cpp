@@ -20,12 +20,6 @@
 namespace kerto::test {
 namespace {
 
-std::string four(long double v) {
-    std::string out;
-    columnText(kT010, "BF_13", v, out);
-    return out;
-}
-
 class ReceiptChangeTest : public DocsTest {
   protected:
     void SetUp() override {

@@ -17,12 +17,6 @@
 namespace kerto::test {
 namespace {
 
-std::string four(long double v) {
-    std::string out;
-    columnText(kT010, "BF_13", v, out);
-    return out;
-}
-
 class ReceiptIssueTest : public DocsTest {
   protected:
     void SetUp() override {
