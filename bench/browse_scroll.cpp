@@ -43,41 +43,6 @@ bool defineList(Connection& db) {
     return odbcOk(db.commit());
 }
 
-bool fillItems(Connection& db) {
-    db.execute("DELETE FROM t110", 0);
-    const long items = 5000, perStatement = 500;
-    for (long first = 0; first < items; first += perStatement) {
-        std::string sql = "INSERT INTO t110 (T110_01, T110_02) VALUES ";
-        for (long n = first; n < first + perStatement; ++n) {
-            char code[32];
-            std::snprintf(code, sizeof code, "CIKK%06ld", n);
-            sql += std::string(n == first ? "" : ",") + "('" + code + "', 'Termék " +
-                   std::to_string(n) + "')";
-        }
-        if (!odbcOk(db.execute(sql, 0))) return false;
-    }
-    return odbcOk(db.commit());
-}
-
-struct Timing {
-    std::vector<double> ms;
-    void report(const char* what) {
-        std::sort(ms.begin(), ms.end());
-        std::printf("  %-14s median %7.2f ms, worst %7.2f ms (%zu times)\n", what,
-                    ms[ms.size() / 2], ms.back(), ms.size());
-    }
-};
-
-Timing repeat(int times, const std::function<void()>& step) {
-    Timing t;
-    for (int i = 0; i < times; ++i) {
-        double start = seconds();
-        step();
-        t.ms.push_back((seconds() - start) * 1000);
-    }
-    return t;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -91,7 +56,7 @@ int main(int argc, char** argv) {
         std::getenv("KERTO_BENCH_REUSE") && db.tableExists("t011") && db.count("t011", "") == rows;
     if (!reuse && !bench::fillT011(db, rows)) return 1;
     checkSchema(db);
-    if (!fillItems(db) || !defineList(db)) return 1;
+    if (!bench::fillItems(db, 5000) || !defineList(db)) return 1;
 
     // Every round opens the list afresh: its first thumb jump is a cold one.
     const int rounds = 3;
@@ -123,10 +88,10 @@ int main(int argc, char** argv) {
         middle.push_back((seconds() - start) * 1000);
         if (round + 1 < rounds) continue;
         std::printf("keys:\n");
-        repeat(200, [&] { browser->key(kKeyDown, {}); }).report("Down");
-        repeat(50, [&] { browser->key(kKeyPageDown, {}); }).report("Page Down");
-        repeat(5, [&] { browser->key(kKeyEnd, {false, true, false}); }).report("Ctrl+End");
-        repeat(5, [&] { browser->key(kKeyHome, {false, true, false}); }).report("Ctrl+Home");
+        bench::repeat(200, [&] { browser->key(kKeyDown, {}); }).report("Down");
+        bench::repeat(50, [&] { browser->key(kKeyPageDown, {}); }).report("Page Down");
+        bench::repeat(5, [&] { browser->key(kKeyEnd, {false, true, false}); }).report("Ctrl+End");
+        bench::repeat(5, [&] { browser->key(kKeyHome, {false, true, false}); }).report("Ctrl+Home");
     }
     std::printf("medians of %d rounds (%ld rows counted):\n", rounds, counted);
     std::printf("  open and first page %8.2f ms\n", bench::median(open));

@@ -62,22 +62,6 @@ bool defineList(Connection& db, const std::string& code, const std::string& filt
     return odbcOk(db.commit());
 }
 
-bool fillItems(Connection& db) {
-    db.execute("DELETE FROM t110", 0);
-    const long items = 5000, perStatement = 500;
-    for (long first = 0; first < items; first += perStatement) {
-        std::string sql = "INSERT INTO t110 (T110_01, T110_02) VALUES ";
-        for (long n = first; n < first + perStatement; ++n) {
-            char code[32];
-            std::snprintf(code, sizeof code, "CIKK%06ld", n);
-            sql += std::string(n == first ? "" : ",") + "('" + code + "', 'Termék " +
-                   std::to_string(n) + " <b>&amp;</b>; \"idézve\"')";
-        }
-        if (!odbcOk(db.execute(sql, 0))) return false;
-    }
-    return odbcOk(db.commit());
-}
-
 void exportFigures(TableBrowser& b, ExportMode mode, const char* what, const std::string& path) {
     const double start = seconds();
     const int ok = exportBrowser(b, mode, path);
@@ -129,7 +113,8 @@ int main(int argc, char** argv) {
         std::getenv("KERTO_BENCH_REUSE") && db.tableExists("t011") && db.count("t011", "") == rows;
     if (!reuse && !bench::fillT011(db, rows)) return 1;
     checkSchema(db);
-    if (!fillItems(db) || !defineList(db, "BEX", "")) return 1;
+    if (!bench::fillItems(db, 5000, " <b>&amp;</b>; \"idézve\"") || !defineList(db, "BEX", ""))
+        return 1;
 
     std::string rights = "IIIII";
     auto browser = openListBrowser(db, rights, "BEX", false, nullptr, true);

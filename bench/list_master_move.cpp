@@ -36,25 +36,6 @@ bool fillHeaders(Connection& db) {
            odbcOk(db.commit());
 }
 
-struct Timing {
-    std::vector<double> ms;
-    void report(const char* what) {
-        std::sort(ms.begin(), ms.end());
-        std::printf("  %-28s median %7.2f ms, worst %7.2f ms (%zu times)\n", what,
-                    ms[ms.size() / 2], ms.back(), ms.size());
-    }
-};
-
-Timing repeat(int times, const std::function<void()>& step) {
-    Timing t;
-    for (int i = 0; i < times; ++i) {
-        double start = seconds();
-        step();
-        t.ms.push_back((seconds() - start) * 1000);
-    }
-    return t;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -86,10 +67,10 @@ int main(int argc, char** argv) {
     std::printf("detail: %s\n", lines->cursor->sqlText().c_str());
 
     std::printf("master moves (each re-queries the detail):\n");
-    repeat(200, [&] { headers->key(kKeyDown, {}); }).report("Down");
-    repeat(30, [&] { headers->key(kKeyPageDown, {}); }).report("Page Down");
-    repeat(5, [&] { headers->key(kKeyEnd, {false, true, false}); }).report("Ctrl+End");
-    repeat(5, [&] { headers->key(kKeyHome, {false, true, false}); }).report("Ctrl+Home");
+    bench::repeat(200, [&] { headers->key(kKeyDown, {}); }).report("Down");
+    bench::repeat(30, [&] { headers->key(kKeyPageDown, {}); }).report("Page Down");
+    bench::repeat(5, [&] { headers->key(kKeyEnd, {false, true, false}); }).report("Ctrl+End");
+    bench::repeat(5, [&] { headers->key(kKeyHome, {false, true, false}); }).report("Ctrl+Home");
     std::printf("lines of the last document shown: %ld, first: %s\n", lines->cursor->rowCount(),
                 lines->pageText(0, 2).c_str());
     std::printf("peak memory: %.0f MB\n", peakMegabytes());

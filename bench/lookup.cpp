@@ -26,6 +26,7 @@
 using namespace kerto;
 using kerto::bench::median;
 using kerto::bench::seconds;
+using kerto::bench::Timing;
 
 namespace {
 
@@ -55,22 +56,6 @@ bool fillItems(Connection& db, long items) {
     }
     return odbcOk(db.commit());
 }
-
-struct Timing {
-    std::vector<double> ms;
-    void add(const std::function<void()>& step) {
-        const double start = seconds();
-        step();
-        ms.push_back((seconds() - start) * 1000);
-    }
-    void report(const char* what, double goal) const {
-        std::vector<double> sorted = ms;
-        std::sort(sorted.begin(), sorted.end());
-        const double middle = median(ms);
-        std::printf("  %-34s median %8.2f ms, worst %8.2f ms (%zu times) goal %5.0f ms %s\n", what,
-                    middle, sorted.back(), ms.size(), goal, middle <= goal ? "ok" : "MISSED");
-    }
-};
 
 }  // namespace
 

@@ -69,6 +69,22 @@ bool createT011(Connection& db) {
     return odbcOk(createTable(db, *def)) && createIndexes(db, *def);
 }
 
+bool fillItems(Connection& db, long items, const std::string& nameTail) {
+    db.execute("DELETE FROM t110", 0);
+    const long perStatement = 500;
+    for (long first = 0; first < items; first += perStatement) {
+        std::string sql = "INSERT INTO t110 (T110_01, T110_02) VALUES ";
+        for (long n = first; n < std::min(items, first + perStatement); ++n) {
+            char code[32];
+            std::snprintf(code, sizeof code, "CIKK%06ld", n);
+            sql += std::string(n == first ? "" : ",") + "('" + code + "', " +
+                   quoteValue("Termék " + std::to_string(n) + nameTail) + ")";
+        }
+        if (!odbcOk(db.execute(sql, 0))) return false;
+    }
+    return odbcOk(db.commit());
+}
+
 bool fillT011(Connection& db, long rows) {
     int table = tableNumber("t011");
     const TableDef* def = tableDef(table);

@@ -18,6 +18,8 @@ bool createT011(Connection& db);
 // A fresh t011, made by the program's schema creation with all its indexes, holding rows
 // 0..rows-1.
 bool fillT011(Connection& db, long rows);
+// A fresh item master of `items` rows "CIKK000000"..., named "Termék <n>" and the tail.
+bool fillItems(Connection& db, long items, const std::string& nameTail = {});
 // Milliseconds for a plain "<sql> LIMIT 30 OFFSET offset" read to its last row: the page a
 // browser shows, fetched without the cursor.
 double plainPageMs(Connection& db, const std::string& sql, long offset);
