@@ -269,18 +269,19 @@ class TakeoverEvents : public DialogEvents {
         d.setTitle(kTakeoverCaption);
         d.setColumns(kTakeoverOrdersId,
                      {{"Megrendelés", 90}, {"Dátum", 90}, {"Nettó", 100}, {"Megjegyzés", 220}});
-        d.setColumns(kTakeoverLinesId, {{"Raktár", 50},
-                                        {"Termék", 90},
-                                        {"Megnevezés", 150},
-                                        {"Nyitott", 70},
-                                        {"M.e.", 40},
-                                        {"Rendelt", 70},
-                                        {"Átvett", 70},
-                                        {"Ár", 80}});
-        d.setColumns(kTakeoverTakenId, {{"Termék", 90},
-                                        {"Megnevezés", 150},
-                                        {"Mennyiség", 70},
-                                        {"Ár", 80},
+        // What a take needs to be decided on comes first; the rest is there to scroll to.
+        d.setColumns(kTakeoverLinesId, {{"Termék", 80},
+                                        {"Megnevezés", 120},
+                                        {"Nyitott", 60},
+                                        {"M.e.", 35},
+                                        {"Ár", 70},
+                                        {"Raktár", 45},
+                                        {"Rendelt", 60},
+                                        {"Átvett", 60}});
+        d.setColumns(kTakeoverTakenId, {{"Termék", 70},
+                                        {"Megnevezés", 100},
+                                        {"Mennyiség", 72},
+                                        {"Ár", 60},
                                         {"Megrendelés", 80}});
         d.setText(kTakeoverDateId, displayDate(todayIso()));
         model_.setDate(trim(d.text(kTakeoverDateId)));
@@ -381,7 +382,7 @@ class TakeoverEvents : public DialogEvents {
         std::vector<std::vector<std::string>> rows;
         for (const OrderLineRow& l : model_.lines())
             rows.push_back(
-                {l.warehouse, l.item, l.name, l.open, l.unit, l.ordered, l.taken, l.price});
+                {l.item, l.name, l.open, l.unit, l.price, l.warehouse, l.ordered, l.taken});
         d.setRows(kTakeoverLinesId, rows);
     }
 

@@ -175,15 +175,15 @@ TEST_P(OrderTakeoverDialogTest, TakesALineThenTheRestAndGivesOneBack) {
         d.selectRows(kTakeoverOrdersId, {0});
         // The open quantities; the line taken in full is not offered.
         ASSERT_EQ(d.rowCount(kTakeoverLinesId), 2);
-        EXPECT_EQ(d.rowTexts(kTakeoverLinesId, 0).at(1), "CSAVAR");
-        EXPECT_EQ(d.rowTexts(kTakeoverLinesId, 0).at(3), "5");
-        EXPECT_EQ(d.rowTexts(kTakeoverLinesId, 1).at(1), "ANYA");
+        EXPECT_EQ(d.rowTexts(kTakeoverLinesId, 0).at(0), "CSAVAR");
+        EXPECT_EQ(d.rowTexts(kTakeoverLinesId, 0).at(2), "5");
+        EXPECT_EQ(d.rowTexts(kTakeoverLinesId, 1).at(0), "ANYA");
 
         d.setSelectedRows(kTakeoverLinesId, {0});
         d.click(kTakeoverTakeId);
         receipt = d.text(kTakeoverNumberId);
         EXPECT_FALSE(receipt.empty());
-        EXPECT_EQ(firstColumn(d, kTakeoverLinesId), std::vector<std::string>{"0001"});
+        EXPECT_EQ(firstColumn(d, kTakeoverLinesId), std::vector<std::string>{"ANYA"});
         EXPECT_EQ(firstColumn(d, kTakeoverTakenId), std::vector<std::string>{"CSAVAR"});
         EXPECT_EQ(d.rowTexts(kTakeoverTakenId, 0).at(2), "5");
 
@@ -200,7 +200,7 @@ TEST_P(OrderTakeoverDialogTest, TakesALineThenTheRestAndGivesOneBack) {
         EXPECT_EQ(firstColumn(d, kTakeoverTakenId), std::vector<std::string>{"CSAVAR"});
         d.selectRows(kTakeoverOrdersId, {0});
         ASSERT_EQ(d.rowCount(kTakeoverLinesId), 1);
-        EXPECT_EQ(d.rowTexts(kTakeoverLinesId, 0).at(1), "ANYA");
+        EXPECT_EQ(d.rowTexts(kTakeoverLinesId, 0).at(0), "ANYA");
         d.click(kTakeoverExitId);
     });
     EXPECT_EQ(orderTakeoverDialog(*db, *locks), 1);

@@ -399,14 +399,17 @@ TEST_F(QtDialogTest, ReceiptChoiceAndTakeoverTemplatesHaveTheirControls) {
     EXPECT_EQ(choice->title(), "Bevét bizonylat felvitel");
     EXPECT_EQ(choice->text(1), "&1. Bevét felvitel");
     EXPECT_EQ(choice->text(2), "&2. Bevét felvitel megrendelésből");
-    std::unique_ptr<QtDialog> takeover = system.load("T010BEVETATVESZ", events);
-    ASSERT_TRUE(takeover);
-    EXPECT_EQ(takeover->title(), "Adatátvétel megrendelésből bevét bizonylatra");
-    for (int id : {202, 204, 205, 212, 250, 251, 255, 256, 257, 502, 503, 504, 505, 701})
-        EXPECT_TRUE(takeover->hasControl(id)) << id;
-    EXPECT_EQ(takeover->text(503), ">");
-    EXPECT_EQ(takeover->text(504), ">>");
-    EXPECT_EQ(takeover->text(505), "<");
+    for (const char* name : {"T010BEVETATVESZ", "T010BEVETATVESZ_1024"}) {
+        SCOPED_TRACE(name);
+        std::unique_ptr<QtDialog> takeover = system.load(name, events);
+        ASSERT_TRUE(takeover);
+        EXPECT_EQ(takeover->title(), "Adatátvétel megrendelésből bevét bizonylatra");
+        for (int id : {202, 204, 205, 212, 250, 251, 255, 256, 257, 502, 503, 504, 505, 701})
+            EXPECT_TRUE(takeover->hasControl(id)) << id;
+        EXPECT_EQ(takeover->text(503), ">");
+        EXPECT_EQ(takeover->text(504), ">>");
+        EXPECT_EQ(takeover->text(505), "<");
+    }
 }
 
 // Rows the user chooses in a table are a command of the table; rows the program sets or
