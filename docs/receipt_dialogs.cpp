@@ -12,6 +12,7 @@
 #include "docs/posting.h"
 #include "docs/receipt.h"
 #include "docs/receipt_changes.h"
+#include "forms/code_checks.h"
 #include "forms/form.h"
 #include "platform/dialog.h"
 #include "platform/keys.h"
@@ -41,8 +42,13 @@ std::string storedDate(const std::string& text) {
 
 class ReceiptLineEntry : public DialogEvents {
   public:
-    ReceiptLineEntry(Connection& connection, LockFile& locks, ReceiptInput& header)
-        : connection_(connection), locks_(locks), header_(header), reference_(referenceForm()) {}
+    ReceiptLineEntry(Connection& connection, LockFile& locks, ReceiptInput& header,
+                     std::function<void(const std::string&)> afterPost)
+        : connection_(connection),
+          locks_(locks),
+          header_(header),
+          afterPost_(std::move(afterPost)),
+          reference_(referenceForm()) {}
 
     bool reference() const { return reference_; }
     int posted() const { return posted_; }
@@ -100,6 +106,7 @@ class ReceiptLineEntry : public DialogEvents {
         ++posted_;
         header_.number = line.number;
         header_.warehouse = input.warehouse;
+        if (afterPost_) afterPost_(line.number);
         for (int field :
              {kLineItemId, kLineNameId, kLineQuantityId, kLineUnitId, kLinePriceId, kLineValueId})
             d.setText(field, "");
@@ -154,6 +161,7 @@ class ReceiptLineEntry : public DialogEvents {
     Connection& connection_;
     LockFile& locks_;
     ReceiptInput& header_;
+    std::function<void(const std::string&)> afterPost_;
     bool reference_;
     int posted_ = 0;
 };
@@ -267,6 +275,68 @@ int enterable(Form* f) {
     return f->mode == kFormDelete ? 0 : 1;
 }
 
+// A code of the header whose master name stands beside it: an empty code passes (the receipt
+// goes without one), another must exist, with the messages of the code checks.
+struct NamedCode {
+    const char* field;
+    const char* what;
+    int width;
+    int table;
+    const char* condition;
+    int nameControl;
+};
+constexpr NamedCode kHeaderPartner{"BF_05", "partner",          5,
+                                   kT111,   "`T111_01` = '%s'", kHeaderPartnerNameId};
+constexpr NamedCode kHeaderPayment{"BF_12", "fizetési mód",     2,
+                                   kT112,   "`T112_01` = '%s'", kHeaderPaymentNameId};
+
+// The name of the field's code as it stands, without a message: shown when the field is
+// entered and when the form opens.
+void showCodeName(Form* f, const NamedCode& code) {
+    if (!f->dialog) return;
+    std::string value = trim(f->field(code.field)->value), name;
+    if (!value.empty() && normaliseCode(value, code.width, 1, true) && f->connection) {
+        Connection& connection = *f->connection;
+        const std::string& q = connection.quoteChar();
+        CursorGuard c(connection, connection.openScratchCursor(
+                                      "select * from " + q + tableName(code.table) + q + " where " +
+                                      fillCondition(code.condition, {value}, q)));
+        if (c.cursor && c->isOpen() && odbcOk(c->goTop()) && c->onRow()) name = trim(c->field(2));
+    }
+    f->dialog->setText(code.nameControl, name);
+}
+
+int checkCodeWithName(Form* f, const NamedCode& code) {
+    FormField* field = f->field(code.field);
+    if (trim(field->value).empty()) {
+        field->value.clear();
+        if (f->dialog) f->dialog->setText(code.nameControl, "");
+        return 1;
+    }
+    std::string name;
+    const int accepted =
+        checkExistingCode(f, code.what, code.width, 1, code.table, code.condition, 2, &name);
+    if (f->dialog) {
+        f->writeField(f->fieldOfControl(field->editId));
+        f->dialog->setText(code.nameControl, name);
+    }
+    return accepted;
+}
+
+// The receipt's totals as stored into the header's 213, 214 and 252.
+void showStoredTotals(Connection& connection, Form* f, const std::string& number) {
+    ReceiptInput stored;
+    HeaderTotalsShown totals;
+    if (!readReceiptHeader(connection, number, stored, &totals)) return;
+    const std::pair<const char*, std::string> shown[] = {
+        {"BF_13", totals.net}, {"BF_14", totals.vat}, {"BRUTTO", totals.gross}};
+    for (const auto& [name, value] : shown) {
+        FormField* field = f->field(name);
+        field->value = transform(value, kHeaderTotalPicture, 0);
+        if (f->dialog) f->writeField(f->fieldOfControl(field->editId));
+    }
+}
+
 }  // namespace
 
 int acceptReceiptNumber(Connection& connection, std::string& number, ReceiptInput& header) {
@@ -334,10 +404,22 @@ int receiptHeaderDialog(Connection& connection, LockFile& locks, int mode,
                 written = 1;
                 return 0;
             }
-            if (receiptLineDialog(connection, locks, header) > 0) written = 1;
+            // Each posted line shows the receipt's number and its stored totals at once.
+            auto shown = [&connection, f](const std::string& number) {
+                FormField* field = f->field("BF_02");
+                field->value = number;
+                if (f->dialog) f->writeField(f->fieldOfControl(field->editId));
+                showStoredTotals(connection, f, number);
+            };
+            if (receiptLineDialog(connection, locks, header, shown) > 0) written = 1;
             return 0;
         },
-        nullptr, nullptr, nullptr, nullptr, -1, 11);
+        [](Form* f) {
+            showCodeName(f, kHeaderPartner);
+            showCodeName(f, kHeaderPayment);
+            return 1;
+        },
+        nullptr, nullptr, nullptr, -1, 11);
     form.mode = mode;
     form.connection = &connection;
     const FieldDef* partner = nullptr;
@@ -347,6 +429,12 @@ int receiptHeaderDialog(Connection& connection, LockFile& locks, int mode,
             if (std::string(fd->name) == "BF_05") partner = fd;
             if (std::string(fd->name) == "BF_12") payment = fd;
         }
+    auto namedWhen = [](const NamedCode& code) {
+        return [&code](Form* f) {
+            showCodeName(f, code);
+            return enterable(f);
+        };
+    };
     formAddField(
         form, "BF_02", kHeaderNumberId - 100, "Bizonylatszám", kHeaderNumberId, header.number, 'C',
         6, "", [](Form* f) { return f->mode == kFormAppend ? 1 : 0; },
@@ -376,19 +464,24 @@ int receiptHeaderDialog(Connection& connection, LockFile& locks, int mode,
                 f->field(name)->value = value;
                 if (f->dialog) f->writeField(f->fieldOfControl(f->field(name)->editId));
             }
+            showCodeName(f, kHeaderPartner);
+            showCodeName(f, kHeaderPayment);
+            showStoredTotals(connection, f, found.number);
             return 1;
         },
         nullptr, 0, "");
     formAddField(form, "BF_18", kHeaderReferenceId - 100, "Hivatkozási szám", kHeaderReferenceId,
                  header.reference, 'C', 20, "", enterable, nullptr, nullptr, 1, "");
-    formAddField(form, "BF_05", kHeaderPartnerId - 100, "Szállító azonosító", kHeaderPartnerId,
-                 header.partner, 'C', 5, "", enterable,
-                 partner ? FormHook(partner->valid) : FormHook(),
-                 partner ? FormHook(partner->help) : FormHook(), 2, "");
-    formAddField(form, "BF_12", kHeaderPaymentId - 100, "Fizetési mód", kHeaderPaymentId,
-                 header.payment, 'C', 2, "", enterable,
-                 payment ? FormHook(payment->valid) : FormHook(),
-                 payment ? FormHook(payment->help) : FormHook(), 3, "");
+    formAddField(
+        form, "BF_05", kHeaderPartnerId - 100, "Szállító azonosító", kHeaderPartnerId,
+        header.partner, 'C', 5, "", namedWhen(kHeaderPartner),
+        [](Form* f) { return checkCodeWithName(f, kHeaderPartner); },
+        partner ? FormHook(partner->help) : FormHook(), 2, "");
+    formAddField(
+        form, "BF_12", kHeaderPaymentId - 100, "Fizetési mód", kHeaderPaymentId, header.payment,
+        'C', 2, "", namedWhen(kHeaderPayment),
+        [](Form* f) { return checkCodeWithName(f, kHeaderPayment); },
+        payment ? FormHook(payment->help) : FormHook(), 3, "");
     formAddField(form, "BF_04", kHeaderDateId - 100, "Dátum", kHeaderDateId, header.date, 'D', 10,
                  "@D", enterable, nullptr, nullptr, 4, "");
     formAddField(form, "BF_10", kHeaderPerformanceId - 100, "Teljesítés dátuma",
@@ -399,17 +492,18 @@ int receiptHeaderDialog(Connection& connection, LockFile& locks, int mode,
     formAddField(form, "BF_16", kHeaderRemarkId - 100, "Megjegyzés", kHeaderRemarkId, header.remark,
                  'C', 60, "", enterable, nullptr, nullptr, 7, "");
     formAddField(form, "BF_13", kHeaderNetId - 100, "A bevét nettó összege", kHeaderNetId,
-                 totals.net, 'C', 19, "", nullptr, nullptr, nullptr, 8, "");
+                 totals.net, 'N', 19, kHeaderTotalPicture, nullptr, nullptr, nullptr, 8, "");
     formAddField(form, "BF_14", kHeaderVatId - 100, "A bevét ÁFA értéke", kHeaderVatId, totals.vat,
-                 'C', 19, "", nullptr, nullptr, nullptr, 9, "");
+                 'N', 19, kHeaderTotalPicture, nullptr, nullptr, nullptr, 9, "");
     formAddField(form, "BRUTTO", kHeaderGrossId - 100, "A bevét bruttó összege", kHeaderGrossId,
-                 totals.gross, 'C', 19, "", nullptr, nullptr, nullptr, 10, "");
+                 totals.gross, 'N', 19, kHeaderTotalPicture, nullptr, nullptr, nullptr, 10, "");
     formRun(form, kReceiptHeaderTemplate);
     return written;
 }
 
-int receiptLineDialog(Connection& connection, LockFile& locks, ReceiptInput& header) {
-    ReceiptLineEntry events(connection, locks, header);
+int receiptLineDialog(Connection& connection, LockFile& locks, ReceiptInput& header,
+                      std::function<void(const std::string& number)> afterPost) {
+    ReceiptLineEntry events(connection, locks, header, std::move(afterPost));
     runDialog(events.reference() ? kReceiptLineReferenceTemplate : kReceiptLineTemplate, events);
     return events.posted();
 }

@@ -2,6 +2,7 @@
 // and quantity, saved by the change of the receipt line.
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace kerto {
@@ -45,9 +46,10 @@ int acceptReceiptNumber(Connection& connection, std::string& number, ReceiptInpu
 
 // The line entry for the receipt of `header` (number empty: a new one, numbered with its
 // first line): "&Ment" posts the line through postReceiptLine, clears the line fields and
-// shows the receipt's lines newest first; "&Kilép" leaves. The number of lines posted;
-// header.number holds the receipt's number afterwards.
-int receiptLineDialog(Connection& connection, LockFile& locks, ReceiptInput& header);
+// shows the receipt's lines newest first, and afterPost hears the receipt's number; "&Kilép"
+// leaves. The number of lines posted; header.number holds the receipt's number afterwards.
+int receiptLineDialog(Connection& connection, LockFile& locks, ReceiptInput& header,
+                      std::function<void(const std::string& number)> afterPost = {});
 
 // The receipt header form ("T010BEVET", "T010BEVET_1024" on wide screens) in the form
 // engine's modes kFormAppend, kFormModify and kFormDelete (the storno mode, where "&Tovább"
@@ -67,6 +69,9 @@ inline constexpr int kHeaderRemarkId = 216;
 inline constexpr int kHeaderNetId = 213;
 inline constexpr int kHeaderVatId = 214;
 inline constexpr int kHeaderGrossId = 252;
+inline constexpr int kHeaderPartnerNameId = 250;
+inline constexpr int kHeaderPaymentNameId = 251;
+inline constexpr const char* kHeaderTotalPicture = "@N 999,999,999.99";
 inline constexpr int kHeaderNextId = 501;
 int receiptHeaderDialog(Connection& connection, LockFile& locks, int mode,
                         const std::string& number);

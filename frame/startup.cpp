@@ -15,6 +15,7 @@
 #include "db/lock_file.h"
 #include "db/odbc_api.h"
 #include "db/parameters.h"
+#include "docs/order_takeover_dialog.h"
 #include "docs/receipt_dialogs.h"
 #include "forms/form.h"
 #include "frame/activity_log.h"
@@ -205,7 +206,7 @@ int runProgram(const std::string& alias) {
     setDocumentDialogHook([](const std::string& action, TableBrowser* b) {
         if (!b || !b->connection || !b->locks) return 0;
         int done = 0;
-        if (action == "T010BEVET_APPEND") done = newReceiptDialog(*b->connection, *b->locks);
+        if (action == "T010BEVET_APPEND") done = appendReceiptDialog(*b->connection, *b->locks);
         if (action == "T010BEVETTELJ_APP") {
             // The entries' browser follows the receipt lines' browser; the line is its row.
             TableBrowser* line = b->previous ? b->previous : b;

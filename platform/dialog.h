@@ -19,7 +19,7 @@ class DialogEvents {
     // The controls exist and the dialog is about to show.
     virtual void onInit(Dialog&) {}
     // A button (or a menu item of the dialog) was pressed, or the user chose another item of a
-    // combo or list box; true when handled.
+    // combo or list box or other rows of a table; true when handled.
     virtual bool onCommand(Dialog&, int /*id*/) { return false; }
     // An item of a list box was double-clicked (it is the current item by then); the modifier
     // keys held come with the click. True when handled.

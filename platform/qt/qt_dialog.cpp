@@ -218,6 +218,12 @@ void QtDialog::bindControls() {
             ids_.insert(list->viewport(), id);
             list->viewport()->installEventFilter(window_.get());
         }
+        // Rows chosen in a table control by the user are a command of the table too.
+        if (auto* table = qobject_cast<QTreeWidget*>(w)) {
+            QObject::connect(table, &QTreeWidget::itemSelectionChanged, window_.get(), [this, id] {
+                if (!ended_ && !settingItems_) events_.onCommand(*this, id);
+            });
+        }
     }
 }
 
@@ -662,6 +668,7 @@ void QtDialog::setColumns(int id, const std::vector<TableColumn>& columns) {
 void QtDialog::setRows(int id, const std::vector<std::vector<std::string>>& rows) {
     auto* table = qobject_cast<QTreeWidget*>(control(id));
     if (!table) return;
+    settingItems_ = true;
     table->clear();
     QList<QTreeWidgetItem*> items;
     for (const std::vector<std::string>& row : rows) {
@@ -670,6 +677,7 @@ void QtDialog::setRows(int id, const std::vector<std::vector<std::string>>& rows
         items << new QTreeWidgetItem(texts);
     }
     table->addTopLevelItems(items);
+    settingItems_ = false;
 }
 
 int QtDialog::rowCount(int id) const {
@@ -708,9 +716,14 @@ std::vector<int> QtDialog::selectedRows(int id) const {
 void QtDialog::setSelectedRows(int id, const std::vector<int>& rows) {
     auto* table = qobject_cast<QTreeWidget*>(control(id));
     if (!table) return;
+    settingItems_ = true;
     table->clearSelection();
     for (int row : rows)
-        if (QTreeWidgetItem* item = table->topLevelItem(row)) item->setSelected(true);
+        if (QTreeWidgetItem* item = table->topLevelItem(row)) {
+            item->setSelected(true);
+            table->setCurrentItem(item, 0, QItemSelectionModel::NoUpdate);
+        }
+    settingItems_ = false;
 }
 
 void QtDialog::setPlaceholder(int id, const std::string& text) {

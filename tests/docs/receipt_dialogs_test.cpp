@@ -10,6 +10,7 @@
 #include "docs/receipt_changes.h"
 #include "forms/form.h"
 #include "platform/keys.h"
+#include "rtl/format.h"
 #include "rtl/named_values.h"
 #include "tests/docs/docs_fixture.h"
 #include "tests/support/fake_dialog.h"
@@ -54,6 +55,8 @@ class ReceiptDialogTest : public DocsTest {
             controls.push_back({id - 100, ControlKind::Label, ""});
             controls.push_back({id, ControlKind::Edit, ""});
         }
+        controls.push_back({kHeaderPartnerNameId, ControlKind::Label, ""});
+        controls.push_back({kHeaderPaymentNameId, ControlKind::Label, ""});
         controls.push_back({kMessageLine, ControlKind::Label, ""});
         controls.push_back({kHeaderNextId, ControlKind::Button, "&Tovább"});
         controls.push_back({502, ControlKind::Button, "&Kilép"});
@@ -270,6 +273,72 @@ TEST_P(ReceiptDialogTest, HeaderExtendsAnOpenReceiptAndModifySavesTheHeader) {
     });
     EXPECT_EQ(receiptHeaderDialog(*db, *locks, kFormDelete, open), 0);
     EXPECT_EQ(snapshot(), before);
+}
+
+TEST_P(ReceiptDialogTest, HeaderShowsNamesAndTheStoredTotalsOfEachPostedLine) {
+    addHeaderTemplate();
+    addLineTemplate(kReceiptLineTemplate);
+    run({"INSERT INTO t111 (T111_01, T111_02) VALUES ('00001', 'Szállító')",
+         "INSERT INTO t112 (T112_01, T112_02) VALUES ('01', 'Készpénz')"});
+    user.clear();
+    FakeDialog* header = nullptr;
+    dialogs.scripts.push_back([&](FakeDialog& d, DialogEvents&) {
+        header = &d;
+        // Unknown codes are refused with the code checks' messages, known ones named.
+        struct Case {
+            int field;
+            std::string typed, shown, name, message;
+        } cases[] = {
+            {kHeaderPartnerId, "9", "00009", "", "Nem létező partner!"},
+            {kHeaderPartnerId, "x", "x", "", "A(z) partner csak számjegyeket tartalmazhat!"},
+            {kHeaderPartnerId, "", "", "", ""},
+            {kHeaderPartnerId, "1", "00001", "Szállító", ""},
+            {kHeaderPaymentId, "7", "07", "", "Nem létező fizetési mód!"},
+            {kHeaderPaymentId, "1", "01", "Készpénz", ""},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.typed);
+            d.setFocus(c.field);
+            d.setText(c.field, c.typed);
+            d.setFocus(kHeaderRemarkId);
+            EXPECT_EQ(d.text(c.field), c.shown);
+            EXPECT_EQ(
+                d.text(c.field == kHeaderPartnerId ? kHeaderPartnerNameId : kHeaderPaymentNameId),
+                c.name);
+            EXPECT_EQ(d.text(kMessageLine), c.message);
+        }
+        d.click(kHeaderNextId);
+    });
+    dialogs.scripts.push_back([&](FakeDialog& d, DialogEvents&) {
+        d.setText(kLineWarehouseId, "1");
+        const std::pair<const char*, const char*> lines[] = {{"4", "100"}, {"1", "0.5"}};
+        const char* shown[][4] = {{"400.00", "108.00", "508.00", ""},
+                                  {"400.50", "108.14", "508.64", ""}};
+        for (int i = 0; i < 2; ++i) {
+            d.setText(kLineItemId, "CSAVAR");
+            d.setText(kLineQuantityId, lines[i].first);
+            d.setText(kLinePriceId, lines[i].second);
+            d.click(kLineSaveId);
+            ASSERT_EQ(messages(), std::vector<std::string>{});
+            EXPECT_EQ(header->text(kHeaderNumberId), value("SELECT BF_02 FROM t010"));
+            EXPECT_EQ(trim(header->text(kHeaderNetId)), shown[i][0]);
+            EXPECT_EQ(trim(header->text(kHeaderVatId)), shown[i][1]);
+            EXPECT_EQ(trim(header->text(kHeaderGrossId)), shown[i][2]);
+        }
+        d.click(kLineExitId);
+    });
+    EXPECT_EQ(receiptHeaderDialog(*db, *locks, kFormAppend, {}), 1);
+    EXPECT_EQ(value("SELECT BF_05 FROM t010"), "00001");
+    EXPECT_EQ(value("SELECT BF_12 FROM t010"), "01");
+
+    // The stored receipt's names show when the form opens.
+    dialogs.scripts.push_back([&](FakeDialog& d, DialogEvents&) {
+        EXPECT_EQ(d.text(kHeaderPartnerNameId), "Szállító");
+        EXPECT_EQ(d.text(kHeaderPaymentNameId), "Készpénz");
+        EXPECT_EQ(trim(d.text(kHeaderGrossId)), "508.64");
+        d.close();
+    });
+    receiptHeaderDialog(*db, *locks, kFormModify, value("SELECT BF_02 FROM t010"));
 }
 
 TEST_P(ReceiptDialogTest, PaymentEntryNeverPassesTheFullQuantity) {

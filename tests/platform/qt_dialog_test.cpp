@@ -392,6 +392,45 @@ TEST_F(QtDialogTest, ReceiptPaymentTemplateHasItsControls) {
     EXPECT_EQ(dialog->title(), "Bevét teljesítések");
 }
 
+TEST_F(QtDialogTest, ReceiptChoiceAndTakeoverTemplatesHaveTheirControls) {
+    DialogRecorder events;
+    std::unique_ptr<QtDialog> choice = system.load("T010BEVETSELECT", events);
+    ASSERT_TRUE(choice);
+    EXPECT_EQ(choice->title(), "Bevét bizonylat felvitel");
+    EXPECT_EQ(choice->text(1), "&1. Bevét felvitel");
+    EXPECT_EQ(choice->text(2), "&2. Bevét felvitel megrendelésből");
+    for (const char* name : {"T010BEVETATVESZ", "T010BEVETATVESZ_1024"}) {
+        SCOPED_TRACE(name);
+        std::unique_ptr<QtDialog> takeover = system.load(name, events);
+        ASSERT_TRUE(takeover);
+        EXPECT_EQ(takeover->title(), "Adatátvétel megrendelésből bevét bizonylatra");
+        for (int id : {202, 204, 205, 212, 250, 251, 255, 256, 257, 502, 503, 504, 505, 701})
+            EXPECT_TRUE(takeover->hasControl(id)) << id;
+        EXPECT_EQ(takeover->text(503), ">");
+        EXPECT_EQ(takeover->text(504), ">>");
+        EXPECT_EQ(takeover->text(505), "<");
+    }
+}
+
+// Rows the user chooses in a table are a command of the table; rows the program sets or
+// selects are not.
+TEST_F(QtDialogTest, ChosenTableRowsAreACommand) {
+    DialogRecorder events;
+    std::unique_ptr<QtDialog> dialog = system.load("T010BEVETATVESZ", events);
+    ASSERT_TRUE(dialog);
+    dialog->setColumns(255, {{"Megrendelés", 90}});
+    dialog->setRows(255, {{"000001"}, {"000002"}});
+    dialog->setSelectedRows(255, {0});
+    dialog->setRows(255, {{"000001"}, {"000002"}, {"000003"}});
+    dialog->setSelectedRows(255, {1});
+    EXPECT_TRUE(events.only("command").empty());
+    auto* table = dialog->window()->findChild<QTreeWidget*>("c255");
+    ASSERT_NE(table, nullptr);
+    table->setCurrentItem(table->topLevelItem(2));
+    EXPECT_EQ(events.only("command"), std::vector<std::string>{"command 255"});
+    EXPECT_EQ(dialog->selectedRows(255), std::vector<int>{2});
+}
+
 TEST_F(QtDialogTest, WideScreenTakesThe1024VariantWhenThereIsOne) {
     const struct {
         int width;

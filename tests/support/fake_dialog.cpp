@@ -89,6 +89,16 @@ void FakeDialog::select(int id, int index) {
     deliverPosted();
 }
 
+void FakeDialog::selectRows(int id, const std::vector<int>& rows) {
+    if (ended_) return;
+    const FakeControl* c = control(id);
+    if (!c || !c->enabled || c->kind != ControlKind::Table) return;
+    setFocus(id);
+    setSelectedRows(id, rows);
+    if (!ended_ && events_) events_->onCommand(*this, id);
+    deliverPosted();
+}
+
 void FakeDialog::doubleClick(int id, int index, Modifiers modifiers) {
     if (ended_) return;
     const FakeControl* c = control(id);

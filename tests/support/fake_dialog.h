@@ -95,6 +95,8 @@ class FakeDialog : public Dialog {
     // double-clicks one with the modifier keys held.
     void select(int id, int index);
     void doubleClick(int id, int index, Modifiers modifiers = {});
+    // Chooses rows of a table control as a user does (the command of the table).
+    void selectRows(int id, const std::vector<int>& rows);
     // Delivers the messages the dialog posted to itself, as its message loop would once it
     // runs again; every user action above ends with it.
     void deliverPosted();
