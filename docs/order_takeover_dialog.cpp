@@ -22,14 +22,6 @@
 namespace kerto {
 namespace {
 
-void tell(const std::string& text) {
-    userIo().message(kMessageTitle, text);
-}
-
-std::string sql(Connection& connection, const std::string& text) {
-    return rewriteQuotes(text, connection.quoteChar());
-}
-
 // Money with two decimals; quantities with what they have, up to four.
 std::string moneyText(const std::string& stored) {
     return trim(numberText(amountValue(stored), 19, 2));
