@@ -285,8 +285,8 @@ TEST_P(MenuDbTest, NewEntriesAndListsReachTheAdministratorOfAnExistingDatabase) 
     EXPECT_EQ(dialogs.runs[0].dialog->text(112), "Lista oszlopai");
 }
 
-// "Kiadások" shows the issues newest first and the lines of the current one; a new database
-// has the VAT rates the items need.
+// "Kiadások" shows the issues newest first and the lines of the current one, "Bevét
+// bizonylatok" the receipts with theirs; a new database has the VAT rates the items need.
 TEST_P(MenuDbTest, IssuesEntryShowsTheIssuesAndTheirLines) {
     EXPECT_EQ(db->count("t106", ""), 4);
     EXPECT_EQ(db->count("t106", "T106_01 = '1' and T106_03 = 27"), 1);
@@ -298,7 +298,7 @@ TEST_P(MenuDbTest, IssuesEntryShowsTheIssuesAndTheirLines) {
              row + ", '2024-05-03', '00000', 'N')"});
     const char* lines[] = {"'04', '000002', 'CSAVAR', '0000101'",
                            "'04', '000002', 'ANYA', '0000102'", "'04', '000001', 'ANYA', '0000103'",
-                           "'01', '000002', 'CSAVAR', '0000104'"};
+                           "'01', '000007', 'CSAVAR', '0000104'"};
     for (const char* line : lines)
         run({std::string("INSERT INTO t011 (BT_01, BT_02, BT_04, BT_17, BT_03, BT_05, BT_20) "
                          "VALUES (") +
@@ -331,6 +331,22 @@ TEST_P(MenuDbTest, IssuesEntryShowsTheIssuesAndTheirLines) {
     const std::vector<MenuItem> items = loadMenuItems(*db, kAdministrator, "");
     EXPECT_EQ(runMenuCommand(*db, kAdministrator, items, 21), 1);
     ASSERT_EQ(dialogs.runs.size(), 1u);
+
+    // The receipts, their lines and the lines' payment entries.
+    for (int id : {193, 183})
+        linked.push_back({id, id == 193 ? ControlKind::Label : ControlKind::List, {}});
+    dialogs.addTemplate("LISTA_BR3", linked);
+    dialogs.scripts.push_back([&](FakeDialog& d, DialogEvents&) {
+        d.deliverPosted();
+        EXPECT_EQ(d.text(113), "Bevét bizonylatok");
+        EXPECT_EQ(d.text(193), "Bevét teljesítések");
+        EXPECT_EQ(texts(d, 115, 1), std::vector<std::string>{"000007"});
+        EXPECT_EQ(texts(d, 116, 4), std::vector<std::string>{"CSAVAR"});
+        EXPECT_EQ(texts(d, 183, 2), std::vector<std::string>{});
+        d.click(107);
+    });
+    EXPECT_EQ(runMenuCommand(*db, kAdministrator, items, 20), 1);
+    ASSERT_EQ(dialogs.runs.size(), 2u);
     EXPECT_TRUE(user.messages.empty()) << user.messages.front().text;
 }
 
