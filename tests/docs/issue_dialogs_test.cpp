@@ -182,6 +182,24 @@ TEST_P(IssueDialogTest, NewIssueThroughTheHeaderAndLineDialogs) {
     EXPECT_EQ(number("SELECT T021_03 FROM t021"), 3);
 }
 
+// The totals the form shows from the lines agree with the header's under both valuations.
+TEST_P(IssueDialogTest, LineTotalsFollowTheValuationOfTheHeader) {
+    twoReceipts();
+    for (const char* valuation : {"BT_10", "BT_06"}) {
+        SCOPED_TRACE(valuation);
+        setText("ELSZAR", valuation);
+        const PostedLine issued = postIssue("5");
+        const IssueTotals totals = issueLineTotals(*db, issued.number);
+        EXPECT_EQ(amountValue(totals.net),
+                  number("SELECT BF_13 FROM t010 WHERE BF_01 = '04' AND BF_02 = '" + issued.number +
+                         "'"));
+        EXPECT_EQ(totals.net, std::string(valuation) == "BT_10" ? "17.00" : "7.50");
+        EXPECT_EQ(issuePriceLabel(),
+                  std::string(valuation) == "BT_10" ? "Ut.besz.ár" : "Elszámoló ár");
+    }
+    EXPECT_EQ(issueLineTotals(*db, "999999").gross, "0.00");
+}
+
 TEST_P(IssueDialogTest, SimplifiedRecordsRefuseANewIssue) {
     setText("EGYSZERU", "1");
     EXPECT_EQ(newIssueDialog(*db, *locks), 0);
