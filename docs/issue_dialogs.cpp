@@ -55,14 +55,20 @@ const FieldDef* headerColumn(const char* name) {
 // when there is none.
 std::string costCodeName(Connection& connection, const std::string& column,
                          const std::string& code) {
-    const char* table = column == "BF_06" ? "t102" : column == "BF_07" ? "t101" : "t104";
-    const std::string prefix = std::string(table).replace(0, 1, "T");
+    struct Master {
+        const char *column, *table, *key, *name;
+    };
+    static constexpr Master kMasters[] = {{"BF_06", "t102", "T102_01", "T102_02"},
+                                          {"BF_07", "t101", "T101_01", "T101_02"},
+                                          {"BF_08", "t104", "T104_01", "T104_02"}};
     std::string name;
     if (trim(code).empty()) return name;
-    connection.queryValue(sql(connection, "select `" + prefix + "_02` from `" + table +
-                                              "` where `" + prefix + "_01` = ") +
-                              quoteValue(trim(code)),
-                          name);
+    for (const Master& m : kMasters)
+        if (column == m.column)
+            connection.queryValue(sql(connection, std::string("select `") + m.name + "` from `" +
+                                                      m.table + "` where `" + m.key + "` = ") +
+                                      quoteValue(trim(code)),
+                                  name);
     return trim(name);
 }
 
