@@ -38,9 +38,12 @@ std::vector<std::vector<std::string>> documentLineRows(Connection& connection,
         connection.quoteChar());
     CursorGuard c(connection, connection.openScratchCursor(text));
     if (!c.cursor || !c->isOpen()) return rows;
+    // Quantities and prices with the decimals the lines store, whatever the driver returns.
     for (int rc = c->goTop(); odbcOk(rc) && c->onRow(); rc = c->skip(1))
         rows.push_back({trim(c->field("BT_03")), trim(c->field("BT_04")), trim(c->field("T110_02")),
-                        trim(c->field("BT_05")), trim(c->field("T110_04")), trim(c->field(price))});
+                        trim(numberText(amountValue(c->field("BT_05")), 19, 2)),
+                        trim(c->field("T110_04")),
+                        trim(numberText(amountValue(c->field(price)), 19, 4))});
     return rows;
 }
 
