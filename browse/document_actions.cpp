@@ -30,10 +30,6 @@ DocumentDialogHook& dialogHook() {
     return hook;
 }
 
-void tell(const std::string& text) {
-    userIo().message(kMessageTitle, text);
-}
-
 bool usable(TableBrowser* b) {
     return b && b->connection && b->locks && !b->currentRowEmpty();
 }

@@ -6,6 +6,7 @@
 #include "db/sql_text.h"
 #include "dict/dictionary.h"
 #include "docs/amounts.h"
+#include "docs/document_dialogs.h"
 #include "docs/document_model.h"
 #include "docs/issue.h"
 #include "docs/line_checks.h"
@@ -24,16 +25,6 @@
 namespace kerto {
 namespace {
 
-bool referenceForm() {
-    const std::string v = trim(textValue("DAVADUD"));
-    return !v.empty() && amountValue(v) != 0;
-}
-
-// The column the line list shows as the price.
-std::string listedPriceColumn() {
-    return trim(textValue("ELSZAR")) == "BT_06" ? "BT_06" : "BT_10";
-}
-
 // A stored date as the postings take it back.
 std::string storedDate(const std::string& text) {
     const std::string t = trim(text);
@@ -48,7 +39,7 @@ class ReceiptLineEntry : public DialogEvents {
           locks_(locks),
           header_(header),
           afterPost_(std::move(afterPost)),
-          reference_(referenceForm()) {}
+          reference_(referenceNumberMode()) {}
 
     bool reference() const { return reference_; }
     int posted() const { return posted_; }
@@ -57,12 +48,7 @@ class ReceiptLineEntry : public DialogEvents {
         d.setTitle(kReceiptLineCaption);
         d.setText(kLinePriceLabelId, receiptPriceLabel());
         d.setText(kLineWarehouseId, header_.warehouse);
-        d.setColumns(kLineListId, {{"Raktár", 50},
-                                   {"Termék", 110},
-                                   {"Megnevezés", 200},
-                                   {"Mennyiség", 90},
-                                   {"M.e.", 50},
-                                   {receiptPriceLabel(), 100}});
+        d.setColumns(kLineListId, documentLineColumns(receiptPriceLabel()));
         showLines(d);
         d.setFocus(trim(header_.warehouse).empty() ? kLineWarehouseId : kLineItemId);
     }
@@ -139,23 +125,7 @@ class ReceiptLineEntry : public DialogEvents {
     }
 
     void showLines(Dialog& d) {
-        std::vector<std::vector<std::string>> rows;
-        if (!header_.number.empty()) {
-            const std::string price = listedPriceColumn();
-            const std::string text = rewriteQuotes(
-                "SELECT `BT_03`,`BT_04`,`T110_02`,`BT_05`,`T110_04`,`" + price +
-                    "` FROM `t011`,`t110` WHERE `BT_04` = `T110_01` and `BT_01` = " +
-                    quoteValue(kKindReceipt) + " and `BT_02` = " + quoteValue(header_.number) +
-                    " order by `BT_17` desc",
-                connection_.quoteChar());
-            CursorGuard c(connection_, connection_.openScratchCursor(text));
-            if (c.cursor && c->isOpen())
-                for (int rc = c->goTop(); odbcOk(rc) && c->onRow(); rc = c->skip(1))
-                    rows.push_back({trim(c->field("BT_03")), trim(c->field("BT_04")),
-                                    trim(c->field("T110_02")), trim(c->field("BT_05")),
-                                    trim(c->field("T110_04")), trim(c->field(price))});
-        }
-        d.setRows(kLineListId, rows);
+        d.setRows(kLineListId, documentLineRows(connection_, kKindReceipt, header_.number));
     }
 
     Connection& connection_;

@@ -68,9 +68,10 @@ int seedStarterRows(Connection& connection, int* failures) {
 
 const std::vector<StarterMasterRow>& starterMasterRows() {
     static const std::vector<StarterMasterRow> rows = {
-        {kT108, "0001", "Központi raktár"},
-        {kT112, "01", "Készpénz"},
-        {kT112, "02", "Átutalás"},
+        {kT108, "0001", "Központi raktár"}, {kT112, "01", "Készpénz"},
+        {kT112, "02", "Átutalás"},          {kT106, "1", "Általános", "27"},
+        {kT106, "2", "Kedvezményes", "18"}, {kT106, "3", "Kedvezményes", "5"},
+        {kT106, "4", "Mentes", "0"},
     };
     return rows;
 }
@@ -97,6 +98,7 @@ int seedMasterRows(Connection& connection, int* failures) {
         if (row->columnCount() == 0) return -1;
         row->setField(def->fields[0].name, r.key);
         row->setField(def->fields[1].name, r.name);
+        if (r.third) row->setField(def->fields[2].name, r.third);
         if (odbcOk(write(*row.cursor, def->name, kWriteInsert, nullptr)))
             ++inserted;
         else if (failures)
@@ -116,6 +118,12 @@ const std::vector<StarterMenuEntry>& starterMenu() {
         {"0100000000", "&Listák", "03", "", 3, ""},
         {"0100000000", "&Karbantartás", "04", "", 4, ""},
         {"0100000000", "&Beállítások", "05", "", 5, ""},
+        // The receipts with their lines and payments, the issues with their lines, the change
+        // of a receipt line by its number and position, and the import of issues.
+        {"0102000000", "Bevét bizonylatok", "01", "LISTA_BR3(200;201;202,LISTA_BR3)", 20, ""},
+        {"0102000000", "Kiadások", "03", "LISTA_BR2(210,211)", 21, ""},
+        {"0102000000", "Bevét tétel módosítás", "04", "T010_BEVETUP()", 26, ""},
+        {"0102000000", "Kiadás import", "05", "T010_KIIMP()", 27, ""},
         // The prints of receipts and issues; the documents' own entries come before them.
         {"0102000000", "Bevét nyomtatás", "20", "P21_BIZONYLAT(01)", 28, ""},
         {"0102000000", "Kiadás nyomtatás", "21", "P21_BIZONYLAT(04)", 29, ""},

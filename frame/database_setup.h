@@ -24,13 +24,16 @@ const std::vector<StarterKind>& starterKinds();
 // table cannot be read. Rows the database refused are counted in failures.
 int seedStarterRows(Connection& connection, int* failures = nullptr);
 
-// A row a new master table starts with: its key (the first column) and its name (the second).
+// A row a new master table starts with: its key (the first column), its name (the second) and,
+// where the table has one, the value of its third column (a VAT rate's percentage).
 struct StarterMasterRow {
     int table;
     const char* key;
     const char* name;
+    const char* third = nullptr;
 };
-// The warehouse "0001" (the default of "EGYRAKTAR") and the two payment methods.
+// The warehouse "0001" (the default of "EGYRAKTAR"), the two payment methods and the VAT
+// rates.
 const std::vector<StarterMasterRow>& starterMasterRows();
 // Inserts the starter rows of the master tables that have no rows at all (rows the user
 // deleted from a table in use stay deleted); returns how many, -1 when a table cannot be read

@@ -7,6 +7,7 @@
 #include "browse/document_actions.h"
 #include "browse/export.h"
 #include "browse/find_filter_sort.h"
+#include "browse/issue_dialog_hook.h"
 #include "browse/print_grid.h"
 #include "browse/record_actions.h"
 #include "browse/table_browser.h"
@@ -219,6 +220,8 @@ int runProgram(const std::string& alias) {
             done = receiptHeaderDialog(*b->connection, *b->locks,
                                        action == "T010BEVET_MODIFY" ? kFormModify : kFormDelete,
                                        trim(b->value("BF_02")));
+        // The issue dialogs: the new issue, the modify form and the storno mode.
+        if (const int issue = openIssueDialog(action, b); issue >= 0) done = issue;
         if (done) showRowsAgain(b);
         return done > 0 ? 1 : 0;
     });

@@ -178,6 +178,88 @@ std::vector<StarterList> makeLists() {
                                          {"`BT_05`", "Mennyiség", "N", "12", kQuantity},
                                          {"`BT_10`", "Egységár", "N", "14", kPrice}})});
     }
+    // Receipts ("01") with their lines and the lines' payment entries, and issues ("04") with
+    // their lines. The hidden columns are what the actions and the drawn pictures read.
+    ListHeader receipts = header("200", "Bevét bizonylatok", "biz_f", "`t010`", "`BF_02` desc");
+    receipts.filter = "`BF_01` = '01'";
+    receipts.appendHandler = "T010BEVET_APPEND";
+    receipts.modifyHandler = "T010BEVET_MODIFY";
+    receipts.deleteHandler = "T010BEVET_DELETE";
+    receipts.listHandler = "T010BEVET_LIST";
+    lists.push_back({receipts, columns("200", {{"`BF_01`", "Fajta", "C", "4", "", "0"},
+                                               {"`BF_02`", "Bizonylatszám", "C", "8"},
+                                               {"`BF_04`", "Dátum", "D", "10", "@D"},
+                                               {"`BF_05`", "Szállító", "C", "8"},
+                                               {"`BF_13`", "Nettó érték", "N", "14", kQuantity},
+                                               {"`BF_14`", "ÁFA érték", "N", "14", kQuantity},
+                                               {"*PRINTED*", "Nyomtatott", "C", "4"},
+                                               {"`BF_09`", "Nyomtatott", "C", "4", "", "0"}})});
+    ListHeader receiptLines = header("201", "Bevét tételek", "biz_t", "`t011`, `t110`", "`BT_17`",
+                                     "`BT_01` = '<BF_01>' and `BT_02` = '<BF_02>'");
+    receiptLines.filter = "`BT_04` = `T110_01`";
+    receiptLines.appendHandler = "T121_BEVET_APP";
+    receiptLines.modifyHandler = "T010BEVETRECORD_MOD";
+    receiptLines.deleteHandler = "T010BEVETRECORD_DEL";
+    receiptLines.listHandler = "T010BEVET_LISTREC";
+    lists.push_back({receiptLines, columns("201", {{"`BT_01`", "Fajta", "C", "4", "", "0"},
+                                                   {"`BT_02`", "Bizonylatszám", "C", "8", "", "0"},
+                                                   {"`BT_17`", "Pozíció", "C", "8"},
+                                                   {"`BT_03`", "Raktár", "C", "6"},
+                                                   {"`BT_04`", "Termék azonosító", "C", "20"},
+                                                   {"`T110_02`", "Megnevezés", "C", "30"},
+                                                   {"`BT_05`", "Mennyiség", "N", "12", kQuantity},
+                                                   {"`BT_10`", "Beszerzési ár", "N", "14", kPrice},
+                                                   {"`BT_20`", "Felhasznált", "N", "12", kQuantity},
+                                                   {"*TELJESITETT*", "Felhasználva", "C", "4"},
+                                                   {"`BT_12`", "Teljesített", "N", "12", kQuantity},
+                                                   {"*FIZETETT*", "Fizetve", "C", "4"}})});
+    ListHeader payments = header("202", "Bevét teljesítések", "biz_b", "`t012`", "`BB_05`",
+                                 "`BB_01` = '<BT_02>' and `BB_02` = '<BT_17>'");
+    payments.appendHandler = "T010BEVETTELJ_APP";
+    payments.deleteHandler = "T010BEVETTELJ_DEL";
+    payments.listHandler = "T010BEVETTELJ_LST";
+    lists.push_back({payments, columns("202", {{"`BB_01`", "Bizonylatszám", "C", "8", "", "0"},
+                                               {"`BB_02`", "Pozíció", "C", "8", "", "0"},
+                                               {"`BB_05`", "Sorszám", "C", "8"},
+                                               {"`BB_04`", "Dátum", "D", "10", "@D"},
+                                               {"`BB_03`", "Mennyiség", "N", "12", kQuantity}})});
+
+    ListHeader issues = header("210", "Kiadások", "biz_f", "`t010`", "`BF_02` desc");
+    issues.filter = "`BF_01` = '04'";
+    issues.appendHandler = "T010KI_APPEND";
+    issues.modifyHandler = "T010KI_MODIFY";
+    issues.deleteHandler = "T010KI_DELETE";
+    issues.listHandler = "T010KI_LIST";
+    lists.push_back({issues, columns("210", {{"`BF_01`", "Fajta", "C", "4", "", "0"},
+                                             {"`BF_02`", "Bizonylatszám", "C", "8"},
+                                             {"`BF_04`", "Dátum", "D", "10", "@D"},
+                                             {"`BF_06`", "Költséghely", "C", "8"},
+                                             {"`BF_07`", "Költségnem", "C", "8"},
+                                             {"`BF_08`", "Költségviselő", "C", "8"},
+                                             {"`BF_13`", "Nettó érték", "N", "14", kQuantity},
+                                             {"`BF_14`", "ÁFA érték", "N", "14", kQuantity},
+                                             {"*PRINTED*", "Nyomtatott", "C", "4"},
+                                             {"`BF_09`", "Nyomtatott", "C", "4", "", "0"}})});
+    ListHeader issueLines = header("211", "Kiadás tételek", "biz_t", "`t011`, `t110`", "`BT_17`",
+                                   "`BT_01` = '<BF_01>' and `BT_02` = '<BF_02>'");
+    issueLines.filter = "`BT_04` = `T110_01`";
+    issueLines.appendHandler = "T121_KI_APP";
+    issueLines.modifyHandler = "T010KI_MODIFY";
+    issueLines.deleteHandler = "T010KIRECORD_DEL";
+    issueLines.listHandler = "T010KI_LISTREC";
+    lists.push_back(
+        {issueLines, columns("211", {{"`BT_01`", "Fajta", "C", "4", "", "0"},
+                                     {"`BT_02`", "Bizonylatszám", "C", "8", "", "0"},
+                                     {"`BT_17`", "Pozíció", "C", "8"},
+                                     {"`BT_03`", "Raktár", "C", "6"},
+                                     {"`BT_04`", "Termék azonosító", "C", "20"},
+                                     {"`T110_02`", "Megnevezés", "C", "30"},
+                                     {"`BT_05`", "Mennyiség", "N", "12", kQuantity},
+                                     {"`BT_10`", "Beszerzési ár", "N", "14", kPrice},
+                                     {"`BT_06`", "Elszámoló ár", "N", "14", kPrice},
+                                     {"`BT_22`", "Bevét", "C", "8"},
+                                     {"`BT_16`", "Dátum", "D", "10", "@D", "0"},
+                                     {"`BT_20`", "Felhasznált", "N", "12", kQuantity, "0"}})});
     return lists;
 }
 

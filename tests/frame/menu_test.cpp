@@ -8,7 +8,9 @@
 #include <map>
 #include <set>
 
+#include "browse/action_table.h"
 #include "browse/description.h"
+#include "browse/table_browser.h"
 #include "db/connection.h"
 #include "db/lock_file.h"
 #include "db/sql_text.h"
@@ -46,6 +48,35 @@ TEST(StarterMenu, InventoryEntriesOpenTheirLists) {
     for (const char* code : {"150", "151", "152", "153", "154"}) EXPECT_TRUE(lists.count(code));
     for (const char* name : {"LISTA_BR1", "LISTA_BR2", "LELTARZARAS"})
         EXPECT_NE(findProgramFunction(name), nullptr) << name;
+}
+
+// The receipt and issue entries open their starter lists, whose keys name actions of the
+// action table and whose pictures are drawn by its hooks.
+TEST(StarterMenu, DocumentEntriesOpenTheirLists) {
+    std::map<std::string, std::string> calls;
+    for (const StarterMenuEntry& e : starterMenu())
+        if (std::string(e.code) == "0102000000") calls[e.caption] = e.call;
+    EXPECT_EQ(calls["Bevét bizonylatok"], "LISTA_BR3(200;201;202,LISTA_BR3)");
+    EXPECT_EQ(calls["Kiadások"], "LISTA_BR2(210,211)");
+    EXPECT_EQ(calls["Bevét tétel módosítás"], "T010_BEVETUP()");
+    EXPECT_EQ(calls["Kiadás import"], "T010_KIIMP()");
+    EXPECT_NE(findProgramFunction("T010_BEVETUP"), nullptr);
+    std::set<std::string> codes;
+    for (const StarterList& list : starterLists()) {
+        const ListHeader& h = list.header;
+        codes.insert(h.code);
+        if (h.code < "200" || h.code > "211") continue;
+        for (const std::string& handler :
+             {h.appendHandler, h.modifyHandler, h.deleteHandler, h.listHandler})
+            if (!handler.empty()) {
+                EXPECT_NE(findAction(handler), nullptr) << h.code << handler;
+            }
+        for (const ListColumnRow& column : list.columns)
+            if (column.expression[0] == '*') {
+                EXPECT_NE(findAction(column.expression), nullptr) << column.expression;
+            }
+    }
+    for (const char* code : {"200", "201", "202", "210", "211"}) EXPECT_TRUE(codes.count(code));
 }
 
 TEST(Dispatcher, FunctionCalls) {
@@ -252,6 +283,71 @@ TEST_P(MenuDbTest, NewEntriesAndListsReachTheAdministratorOfAnExistingDatabase) 
     EXPECT_EQ(dialogs.runs[0].name, "LISTA_BR2");
     EXPECT_EQ(dialogs.runs[0].dialog->text(113), "Listadefiníciók");
     EXPECT_EQ(dialogs.runs[0].dialog->text(112), "Lista oszlopai");
+}
+
+// "Kiadások" shows the issues newest first and the lines of the current one, "Bevét
+// bizonylatok" the receipts with theirs; a new database has the VAT rates the items need.
+TEST_P(MenuDbTest, IssuesEntryShowsTheIssuesAndTheirLines) {
+    EXPECT_EQ(db->count("t106", ""), 4);
+    EXPECT_EQ(db->count("t106", "T106_01 = '1' and T106_03 = 27"), 1);
+    run({"INSERT INTO sys03 (SYS03_01, SYS03_03) VALUES ('ADMIN', 'Rendszergazda')",
+         "INSERT INTO t110 (T110_01, T110_02, T110_04) VALUES ('CSAVAR', 'Csavar', 'db')",
+         "INSERT INTO t110 (T110_01, T110_02, T110_04) VALUES ('ANYA', 'Anya', 'db')"});
+    for (const char* row : {"'01', '000007', '1'", "'04', '000001', '2'", "'04', '000002', '2'"})
+        run({std::string("INSERT INTO t010 (BF_01, BF_02, BF_03, BF_04, BF_05, BF_09) VALUES (") +
+             row + ", '2024-05-03', '00000', 'N')"});
+    const char* lines[] = {"'04', '000002', 'CSAVAR', '0000101'",
+                           "'04', '000002', 'ANYA', '0000102'", "'04', '000001', 'ANYA', '0000103'",
+                           "'01', '000007', 'CSAVAR', '0000104'"};
+    for (const char* line : lines)
+        run({std::string("INSERT INTO t011 (BT_01, BT_02, BT_04, BT_17, BT_03, BT_05, BT_20) "
+                         "VALUES (") +
+             line + ", '0001', 1, 0)"});
+    ASSERT_EQ(grantAllRights(*db, kAdministrator), 1);
+    setText("USERID", "ADMIN");
+    ScriptedDialogSystem dialogs;
+    std::vector<FakeControlDef> linked;
+    for (int id : {113, 112}) linked.push_back({id, ControlKind::Label, {}});
+    for (int id : {115, 116}) linked.push_back({id, ControlKind::List, {}});
+    for (int id = 102; id <= 107; ++id) linked.push_back({id, ControlKind::Button, {}});
+    dialogs.addTemplate("LISTA_BR2", linked);
+    auto texts = [](FakeDialog& d, int grid, int column) {
+        std::vector<std::string> out;
+        auto* b = dynamic_cast<TableBrowser*>(d.control(grid)->grid);
+        if (!b) return out;
+        for (int row = 0; row < b->visibleRows && !b->pageText(row, column).empty(); ++row)
+            out.push_back(b->pageText(row, column));
+        return out;
+    };
+    dialogs.scripts.push_back([&](FakeDialog& d, DialogEvents&) {
+        d.deliverPosted();
+        EXPECT_EQ(d.text(113), "Kiadások");
+        EXPECT_EQ(d.text(112), "Kiadás tételek");
+        EXPECT_EQ(texts(d, 115, 1), (std::vector<std::string>{"000002", "000001"}));
+        EXPECT_EQ(texts(d, 116, 4), (std::vector<std::string>{"CSAVAR", "ANYA"}));
+        EXPECT_EQ(texts(d, 116, 5), (std::vector<std::string>{"Csavar", "Anya"}));
+        d.click(107);
+    });
+    const std::vector<MenuItem> items = loadMenuItems(*db, kAdministrator, "");
+    EXPECT_EQ(runMenuCommand(*db, kAdministrator, items, 21), 1);
+    ASSERT_EQ(dialogs.runs.size(), 1u);
+
+    // The receipts, their lines and the lines' payment entries.
+    for (int id : {193, 183})
+        linked.push_back({id, id == 193 ? ControlKind::Label : ControlKind::List, {}});
+    dialogs.addTemplate("LISTA_BR3", linked);
+    dialogs.scripts.push_back([&](FakeDialog& d, DialogEvents&) {
+        d.deliverPosted();
+        EXPECT_EQ(d.text(113), "Bevét bizonylatok");
+        EXPECT_EQ(d.text(193), "Bevét teljesítések");
+        EXPECT_EQ(texts(d, 115, 1), std::vector<std::string>{"000007"});
+        EXPECT_EQ(texts(d, 116, 4), std::vector<std::string>{"CSAVAR"});
+        EXPECT_EQ(texts(d, 183, 2), std::vector<std::string>{});
+        d.click(107);
+    });
+    EXPECT_EQ(runMenuCommand(*db, kAdministrator, items, 20), 1);
+    ASSERT_EQ(dialogs.runs.size(), 2u);
+    EXPECT_TRUE(user.messages.empty()) << user.messages.front().text;
 }
 
 // An entry new to the starter menu reaches the administrator of a database made before it, and

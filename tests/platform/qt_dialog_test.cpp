@@ -383,6 +383,38 @@ TEST_F(QtDialogTest, ReceiptHeaderTemplatesHaveTheirControls) {
     }
 }
 
+// The issue templates: every id the issue dialogs address, names beside the codes read-only.
+TEST_F(QtDialogTest, IssueTemplatesHaveTheirControls) {
+    const struct {
+        const char* name;
+        const char* title;
+        std::vector<int> ids, names;
+    } cases[] = {
+        {"T010KI",
+         "Kiadás",
+         {202, 204, 206, 207, 208, 216, 418, 318, 213, 214, 252, 501, 502, 701},
+         {254, 255, 256}},
+        {"T010KIDAVADUD",
+         "Kiadás tételek",
+         {418, 404, 408, 416, 203, 204, 205, 206, 106, 501, 502, 701},
+         {250, 256}},
+        {"T010KIDAVADUDMOD", "Kiadás", {402, 418, 404, 408, 416, 501, 502, 701}, {256}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DialogRecorder events;
+        std::unique_ptr<QtDialog> dialog = system.load(c.name, events);
+        ASSERT_TRUE(dialog);
+        EXPECT_EQ(dialog->title(), c.title);
+        for (int id : c.ids) EXPECT_TRUE(dialog->hasControl(id)) << id;
+        for (int id : c.names) {
+            auto* edit = qobject_cast<QLineEdit*>(dialog->control(id));
+            ASSERT_NE(edit, nullptr) << id;
+            EXPECT_TRUE(edit->isReadOnly()) << id;
+        }
+    }
+}
+
 TEST_F(QtDialogTest, ReceiptPaymentTemplateHasItsControls) {
     DialogRecorder events;
     std::unique_ptr<QtDialog> dialog = system.load("T010BEVETFIZ", events);

@@ -1,0 +1,24 @@
+#include "browse/issue_dialog_hook.h"
+
+#include "browse/table_browser.h"
+#include "docs/issue_dialogs.h"
+#include "forms/form.h"
+#include "rtl/format.h"
+
+namespace kerto {
+
+int openIssueDialog(const std::string& action, TableBrowser* b) {
+    const bool append = action == "T010KI_APPEND";
+    const bool modify = action == "T010KI_MODIFY";
+    if (!append && !modify && action != "T010KI_DELETE") return -1;
+    if (!b || !b->connection || !b->locks) return 0;
+    if (append) return newIssueDialog(*b->connection, *b->locks);
+    if (b->currentRowEmpty()) return 0;
+    // The line browser of the reference-number form modifies from a line row.
+    const std::string number =
+        trim(b->value("BF_02")).empty() ? trim(b->value("BT_02")) : trim(b->value("BF_02"));
+    if (modify) return changeIssueDialog(*b->connection, *b->locks, number);
+    return issueHeaderDialog(*b->connection, *b->locks, kFormDelete, number);
+}
+
+}  // namespace kerto

@@ -1,0 +1,55 @@
+#include "docs/document_dialogs.h"
+
+#include "db/connection.h"
+#include "db/cursor.h"
+#include "db/cursor_guard.h"
+#include "db/return_codes.h"
+#include "db/sql_text.h"
+#include "docs/amounts.h"
+#include "rtl/format.h"
+#include "rtl/named_values.h"
+
+namespace kerto {
+
+bool referenceNumberMode() {
+    const std::string v = trim(textValue("DAVADUD"));
+    return !v.empty() && amountValue(v) != 0;
+}
+
+std::string listedPriceColumn() {
+    return trim(textValue("ELSZAR")) == "BT_06" ? "BT_06" : "BT_10";
+}
+
+std::vector<TableColumn> documentLineColumns(const std::string& priceCaption) {
+    return {{"Raktár", 50},    {"Termék", 110}, {"Megnevezés", 200},
+            {"Mennyiség", 90}, {"M.e.", 50},    {priceCaption, 100}};
+}
+
+std::vector<std::vector<std::string>> documentLineRows(Connection& connection,
+                                                       const std::string& kind,
+                                                       const std::string& number) {
+    std::vector<std::vector<std::string>> rows;
+    if (trim(number).empty()) return rows;
+    const std::string price = listedPriceColumn();
+    const std::string text = rewriteQuotes(
+        "SELECT `BT_03`,`BT_04`,`T110_02`,`BT_05`,`T110_04`,`" + price +
+            "` FROM `t011`,`t110` WHERE `BT_04` = `T110_01` and `BT_01` = " + quoteValue(kind) +
+            " and `BT_02` = " + quoteValue(trim(number)) + " order by `BT_17` desc",
+        connection.quoteChar());
+    CursorGuard c(connection, connection.openScratchCursor(text));
+    if (!c.cursor || !c->isOpen()) return rows;
+    // Quantities and prices with the decimals the lines store, whatever the driver returns.
+    for (int rc = c->goTop(); odbcOk(rc) && c->onRow(); rc = c->skip(1))
+        rows.push_back({trim(c->field("BT_03")), trim(c->field("BT_04")), trim(c->field("T110_02")),
+                        trim(numberText(amountValue(c->field("BT_05")), 19, 2)),
+                        trim(c->field("T110_04")),
+                        trim(numberText(amountValue(c->field(price)), 19, 4))});
+    return rows;
+}
+
+std::string storedDay(const std::string& text) {
+    const std::string t = trim(text);
+    return t.size() > 10 ? t.substr(0, 10) : t;
+}
+
+}  // namespace kerto

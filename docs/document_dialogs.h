@@ -1,0 +1,32 @@
+// Pieces the receipt and issue entry dialogs share: the list of the document's lines under the
+// line fields, and the switch of the reference-number form.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/dialog.h"
+
+namespace kerto {
+
+class Connection;
+
+// True when the system parameter "DAVADUD" asks for the reference-number form.
+bool referenceNumberMode();
+
+// The price column the line list shows: "BT_06" when "ELSZAR" names it, else "BT_10".
+std::string listedPriceColumn();
+
+// The line list's columns, the price column captioned as the dialog's price field.
+std::vector<TableColumn> documentLineColumns(const std::string& priceCaption);
+
+// The lines of the document (kind, number), newest first: warehouse, item, name, quantity,
+// unit and the listed price. None for an empty number or a failed read.
+std::vector<std::vector<std::string>> documentLineRows(Connection& connection,
+                                                       const std::string& kind,
+                                                       const std::string& number);
+
+// A stored date as the postings take it back ("YYYY-MM-DD" without a time part).
+std::string storedDay(const std::string& text);
+
+}  // namespace kerto
