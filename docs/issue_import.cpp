@@ -20,6 +20,7 @@
 #include "rtl/clock.h"
 #include "rtl/dates.h"
 #include "rtl/format.h"
+#include "rtl/utf8.h"
 
 namespace kerto {
 namespace {
@@ -53,6 +54,14 @@ ImportTable csvTable(const std::string& text, char separator) {
         }
     }
     return table;
+}
+
+bool validUtf8(const std::string& text) {
+    for (size_t i = 0, length = 0; i < text.size(); i += length)
+        if (decodeUtf8(text, i, &length) == kReplacementChar &&
+            text.compare(i, 3, "\xEF\xBF\xBD") != 0)
+            return false;
+    return true;
 }
 
 // A decimal written with a comma is read with a point.
@@ -127,6 +136,8 @@ bool importRowsOf(const ImportTable& table, std::vector<ImportRow>& rows) {
 bool readImportCsv(const std::string& given, std::vector<ImportRow>& rows) {
     std::string text = given;
     if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
+    // A Hungarian spreadsheet program saves its CSV in Windows-1250, which is seldom valid UTF-8.
+    if (!validUtf8(text)) text = cp1250ToUtf8(text);
     const std::string head = text.substr(0, text.find('\n'));
     // The header names no column with a separator in it, so its line tells which one is used.
     const char separator = head.find(';') != std::string::npos ? ';' : ',';

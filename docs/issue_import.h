@@ -33,8 +33,8 @@ using ImportTable = std::vector<std::vector<std::string>>;
 // becomes "YYYY-MM-DD". False when one of the four columns is missing.
 bool importRowsOf(const ImportTable& table, std::vector<ImportRow>& rows);
 
-// The same of a CSV text (UTF-8, ";" or "," between fields, the first line naming the
-// columns).
+// The same of a CSV text (UTF-8, or Windows-1250 when it is no valid UTF-8; ";" or ","
+// between fields, the first line naming the columns).
 bool readImportCsv(const std::string& text, std::vector<ImportRow>& rows);
 
 // The rows of a file: a ".csv" one as CSV, any other as an Excel workbook (.xls, .xlsx),

@@ -347,9 +347,9 @@ bool cellReference(QStringView reference, long& row, int& column) {
     return true;
 }
 
-bool readSheet(const XmlWorkbook& book, const std::string& name,
-               const std::vector<std::string>& strings, const std::set<int>& dateStyles,
-               bool from1904, SheetRows& rows) {
+bool readSheetPart(const XmlWorkbook& book, const std::string& name,
+                   const std::vector<std::string>& strings, const std::set<int>& dateStyles,
+                   bool from1904, SheetRows& rows) {
     QByteArray bytes;
     if (!book.part(name, bytes)) return false;
     QXmlStreamReader xml(bytes);
@@ -484,8 +484,7 @@ int readXmlWorkbook(const std::string& path, const QString& wanted, SheetRows& r
     std::set<int> dateStyles;
     if (!readSharedStrings(book, sharedStrings, strings) ||
         !readDateStyles(book, styles, dateStyles) ||
-        !readSheet(book, sheet, strings, dateStyles, from1904, rows)) {
-        rows.clear();
+        !readSheetPart(book, sheet, strings, dateStyles, from1904, rows)) {
         error = unreadable(path);
         return 0;
     }
@@ -511,11 +510,15 @@ int readSheet(const std::string& path, const std::string& sheetName, SheetRows& 
                                       '\xA1', '\xB1', '\x1A', '\xE1'};
     QString wanted = QString::fromUtf8(sheetName).trimmed();
     if (wanted.endsWith(u'$')) wanted.chop(1);
-    if (std::equal(head, head + 8, kCompound)) return readBinaryWorkbook(path, wanted, rows, error);
-    if (head[0] == 'P' && head[1] == 'K' && head[2] == '\x03' && head[3] == '\x04')
-        return readXmlWorkbook(path, wanted, rows, error);
-    error = "A fájl nem Excel munkafüzet: " + path;
-    return 0;
+    int done = 0;
+    if (std::equal(head, head + 8, kCompound))
+        done = readBinaryWorkbook(path, wanted, rows, error);
+    else if (head[0] == 'P' && head[1] == 'K' && head[2] == '\x03' && head[3] == '\x04')
+        done = readXmlWorkbook(path, wanted, rows, error);
+    else
+        error = "A fájl nem Excel munkafüzet: " + path;
+    if (!done) rows.clear();  // nothing half read
+    return done;
 }
 
 }  // namespace kerto

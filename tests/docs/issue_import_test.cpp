@@ -91,6 +91,13 @@ TEST(IssueImportCsv, ReadsTheNamedColumnsAndOnlyIssues) {
     EXPECT_EQ(rows[1].date, "2024.05.04");
     ASSERT_TRUE(readImportCsv("Item Number,Description,Posting Date,Qty\n", rows));
     EXPECT_TRUE(rows.empty());
+    // Saved in Windows-1250, as a Hungarian spreadsheet program does; a line break in quotes.
+    ASSERT_TRUE(
+        readImportCsv("Item Number;Description;Posting Date;Qty\n"
+                      "CSAVAR;\"\xC1rv\xEDzt\xFBr\xF5\r\nt\xFCk\xF6r\";2024.05.03;-1\n",
+                      rows));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].description, "Árvíztűrő\r\ntükör");
     EXPECT_FALSE(readImportCsv("Item Number;Description;Qty\nX;Y;-1\n", rows));
     EXPECT_FALSE(readImportCsv("", rows));
 }
