@@ -86,7 +86,8 @@ bool sameName(const std::string& cell, const char* name) {
 // texts stay as written.
 std::string sheetDate(const std::string& cell) {
     const std::string text = trim(cell);
-    if (text.size() > 10 && text[4] == '-' && text[7] == '-' && text[10] == ' ')
+    if (text.size() > 10 && text[4] == '-' && text[7] == '-' &&
+        (text[10] == ' ' || text[10] == 'T'))
         return text.substr(0, 10);
     long double serial = 0;
     if (text.empty() || text.find_first_not_of("0123456789.") != std::string::npos ||

@@ -113,12 +113,13 @@ TEST(IssueImportRows, ColumnsByNameAndDatesOfSheets) {
                       {"", "-1", "ANYA", "", "2024-05-04 13:30:00", "Anya"},
                       {"", "-0.5", "ALATET", "", "2024.05.05", "Alátét"},
                       {"", "-4", "RUGO", "", "59.5", "Rugó"},
+                      {"", "-3", "LAP", "", "2024-05-06T00:00:00", "Lap"},
                       {"", "5", "CSAVAR"},
                       {"", "0", "CSAVAR"},
                       {"", "sok", "CSAVAR"},
                       {}},
                      rows));
-    ASSERT_EQ(rows.size(), 4u);
+    ASSERT_EQ(rows.size(), 5u);
     EXPECT_EQ(rows[0].item, "CSAVAR");
     EXPECT_EQ(rows[0].description, "Csavar");
     EXPECT_EQ(rows[0].date, "2024-05-03");
@@ -126,6 +127,7 @@ TEST(IssueImportRows, ColumnsByNameAndDatesOfSheets) {
     EXPECT_EQ(rows[1].date, "2024-05-04");
     EXPECT_EQ(rows[2].date, "2024.05.05");
     EXPECT_EQ(rows[3].date, "1900-02-28");
+    EXPECT_EQ(rows[4].date, "2024-05-06");
     EXPECT_FALSE(importRowsOf({{"Item Number", "Description", "Posting Date", "Quantity"},
                                {"CSAVAR", "Csavar", "2024-05-03", "-1"}},
                               rows));
