@@ -83,6 +83,9 @@ void usage() {
         "          [--centre K] [--type K] [--bearer K] [--lock-dir KVT]\n"
         "                                 egy kiadás tétel könyvelése; kiírja:\n"
         "                                 SZÁM<TAB>POZÍCIÓ[,POZÍCIÓ...]\n"
+        "  import adatbázis FÁJL --warehouse R [--reference H] [--bearer K] [--lock-dir KVT]\n"
+        "                                 kiadás import Excel (.xls, .xlsx) vagy CSV fájlból,\n"
+        "                                 egy bizonylatba; kiírja: SZÁM<TAB>POZÍCIÓ[,...]\n"
         "  post adatbázis FÁJL|- [--lock-dir KVT]\n"
         "                                 soronként egy receipt/issue művelet (adatbázis nélkül)\n"
         "  Kilépési kód: 0 siker, 1 elutasítva, 2 hibás használat, 3 foglalt zárolás.\n"
@@ -603,7 +606,8 @@ int main(int argc, char** argv) {
         if (args[1].empty() || args[2].empty() || args[4].empty())
             return refuse("Hiányzik a bizonylat fajtája, száma vagy a fájl neve.");
         rc = printDocumentToFile(args[0], args[1], args[2], args[3] == "--pdf", args[4]);
-    } else if (command == "receipt" || command == "issue" || command == "post") {
+    } else if (command == "receipt" || command == "issue" || command == "post" ||
+               command == "import") {
         rc = runPostingCommand(command, args);
         if (rc == kPostUsage) usage();
     } else if (command == "report") {

@@ -15,6 +15,7 @@
 #include "db/lock_file.h"
 #include "db/parameters.h"
 #include "docs/issue.h"
+#include "docs/issue_import.h"
 #include "docs/receipt.h"
 #include "platform/user_io.h"
 #include "rtl/format.h"
@@ -48,7 +49,8 @@ const std::vector<std::string>& optionsOf(const std::string& kind) {
     static const std::vector<std::string> issue = {
         "--warehouse", "--item", "--qty",    "--date",   "--doc",
         "--centre",    "--type", "--bearer", "--remark", "--reference"};
-    return kind == "receipt" ? receipt : issue;
+    static const std::vector<std::string> import = {"--warehouse", "--reference", "--bearer"};
+    return kind == "receipt" ? receipt : kind == "import" ? import : issue;
 }
 
 bool parseOptions(const std::string& kind, const std::vector<std::string>& words,
@@ -66,7 +68,8 @@ bool parseOptions(const std::string& kind, const std::vector<std::string>& words
         }
         values[word] = words[++i];
     }
-    std::vector<std::string> required = {"--warehouse", "--item", "--qty"};
+    std::vector<std::string> required = {"--warehouse"};
+    if (kind != "import") required.insert(required.end(), {"--item", "--qty"});
     if (kind == "receipt") required.push_back("--price");
     for (const std::string& option : required)
         if (!values.count(option)) {
@@ -79,6 +82,7 @@ bool parseOptions(const std::string& kind, const std::vector<std::string>& words
 struct Operation {
     std::string kind;
     std::map<std::string, std::string> values;
+    std::string file;  // the sheet of an import
 };
 
 std::string get(const Operation& op, const char* option) {
@@ -91,7 +95,10 @@ int postOperation(Connection& connection, LockFile& locks, const Operation& op,
                   std::string& result) {
     PostedLine posted;
     int done = 0;
-    if (op.kind == "receipt") {
+    if (op.kind == "import") {
+        done = importIssueFile(connection, locks, op.file, get(op, "--reference"),
+                               get(op, "--warehouse"), get(op, "--bearer"), posted);
+    } else if (op.kind == "receipt") {
         ReceiptInput in;
         in.number = get(op, "--doc");
         in.date = get(op, "--date");
@@ -257,6 +264,14 @@ int runPostingCommand(const std::string& command, const std::vector<std::string>
         }
     } else {
         op.kind = command;
+        if (command == "import") {
+            if (rest.empty() || rest[0].rfind("--", 0) == 0) {
+                std::fprintf(stderr, "Hiányzik az import fájl neve.\n");
+                return kPostUsage;
+            }
+            op.file = rest[0];
+            rest.erase(rest.begin());
+        }
         std::string error;
         if (!parseOptions(command, rest, op.values, error)) {
             std::fprintf(stderr, "%s\n", error.c_str());

@@ -1,5 +1,5 @@
 // kertoctl's posting commands: a receipt or an issue line posted by the very functions the
-// dialogs use, alone or one a line from a file.
+// dialogs use, alone or one a line from a file, and the issue import of a spreadsheet.
 #pragma once
 
 #include <string>
@@ -14,7 +14,8 @@ inline constexpr int kPostRefused = 1;
 inline constexpr int kPostUsage = 2;
 inline constexpr int kPostBusy = 3;
 
-// "receipt"/"issue" ALIAS options... [--lock-dir DIR] and "post" ALIAS FILE|- [--lock-dir DIR];
+// "receipt"/"issue" ALIAS options... [--lock-dir DIR], "import" ALIAS FILE --warehouse W
+// [--reference R] [--bearer B] [--lock-dir DIR] and "post" ALIAS FILE|- [--lock-dir DIR];
 // args are the words after the command. Usage errors are written to standard error and
 // answered with kPostUsage before anything is opened.
 int runPostingCommand(const std::string& command, const std::vector<std::string>& args);

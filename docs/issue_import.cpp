@@ -1,43 +1,62 @@
 #include "docs/issue_import.h"
 
+#include <cctype>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <map>
 
 #include "db/connection.h"
 #include "db/lock_file.h"
+#include "db/parameters.h"
 #include "docs/amounts.h"
 #include "docs/document_entry.h"
 #include "docs/document_model.h"
 #include "docs/issue.h"
 #include "docs/line_checks.h"
 #include "docs/posting.h"
+#include "platform/spreadsheet.h"
 #include "platform/user_io.h"
 #include "rtl/clock.h"
+#include "rtl/dates.h"
 #include "rtl/format.h"
+#include "rtl/utf8.h"
 
 namespace kerto {
 namespace {
 
-// One line of CSV: fields split at the separator outside double quotes, "" inside quotes.
-std::vector<std::string> fieldsOf(const std::string& line, char separator) {
-    std::vector<std::string> fields(1);
+// The lines and fields of a CSV text: fields split at the separator outside double quotes,
+// "" inside quotes, a quoted field may hold line breaks.
+ImportTable csvTable(const std::string& text, char separator) {
+    ImportTable table(1, std::vector<std::string>(1));
     bool quoted = false;
-    for (size_t i = 0; i < line.size(); ++i) {
-        const char c = line[i];
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        std::vector<std::string>& line = table.back();
         if (c == '"') {
-            if (quoted && i + 1 < line.size() && line[i + 1] == '"') {
-                fields.back() += '"';
+            if (quoted && i + 1 < text.size() && text[i + 1] == '"') {
+                line.back() += '"';
                 ++i;
             } else {
                 quoted = !quoted;
             }
         } else if (c == separator && !quoted) {
-            fields.emplace_back();
-        } else if (c != '\r') {
-            fields.back() += c;
+            line.emplace_back();
+        } else if (c == '\n' && !quoted) {
+            table.emplace_back(1);
+        } else if (c != '\r' || quoted) {
+            line.back() += c;
         }
     }
-    for (std::string& f : fields) f = trim(f);
-    return fields;
+    return table;
+}
+
+bool validUtf8(const std::string& text) {
+    for (size_t i = 0, length = 0; i < text.size(); i += length)
+        if (decodeUtf8(text, i, &length) == kReplacementChar &&
+            text.compare(i, 3, "\xEF\xBF\xBD") != 0)
+            return false;
+    return true;
 }
 
 // A decimal written with a comma is read with a point.
@@ -47,36 +66,121 @@ std::string decimal(std::string text) {
     return text;
 }
 
+bool sameName(const std::string& cell, const char* name) {
+    const std::string text = trim(cell);
+    if (text.size() != std::strlen(name)) return false;
+    for (size_t i = 0; i < text.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(text[i])) !=
+            std::tolower(static_cast<unsigned char>(name[i])))
+            return false;
+    return true;
+}
+
+// A posting date as a sheet may give it: a serial day number (a date cell the sheet left in
+// the General format) becomes "YYYY-MM-DD", a date with a time of day loses the time; other
+// texts stay as written.
+std::string sheetDate(const std::string& cell) {
+    const std::string text = trim(cell);
+    if (text.size() > 10 && text[4] == '-' && text[7] == '-' &&
+        (text[10] == ' ' || text[10] == 'T'))
+        return text.substr(0, 10);
+    long double serial = 0;
+    if (text.empty() || text.find_first_not_of("0123456789.") != std::string::npos ||
+        !parseAmount(text, serial) || serial < 1 || serial >= 2958466)
+        return text;
+    // Day 1 is 1900-01-01; from day 61 on the sheets count a 29 February 1900 that never was.
+    long day = static_cast<long>(serial);
+    const long base = day >= 61 ? dayNumber(1899, 12, 30) : dayNumber(1899, 12, 31);
+    if (day == 60) day = 59;
+    return dateIso(base + day);
+}
+
 }  // namespace
 
-bool readImportCsv(const std::string& given, std::vector<ImportRow>& rows) {
+bool importRowsOf(const ImportTable& table, std::vector<ImportRow>& rows) {
     rows.clear();
-    std::string text = given;
-    if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
-    size_t end = text.find('\n');
-    const std::string head = text.substr(0, end);
-    const char separator = head.find(';') != std::string::npos ? ';' : ',';
-    const std::vector<std::string> names = fieldsOf(head, separator);
+    size_t head = 0;
+    auto blank = [](const std::vector<std::string>& line) {
+        for (const std::string& cell : line)
+            if (!trim(cell).empty()) return false;
+        return true;
+    };
+    while (head < table.size() && blank(table[head])) ++head;
+    if (head == table.size()) return false;
+    const std::vector<std::string>& names = table[head];
     int item = -1, description = -1, date = -1, quantity = -1;
     for (int i = 0; i < static_cast<int>(names.size()); ++i) {
-        if (names[i] == "Item Number") item = i;
-        if (names[i] == "Description") description = i;
-        if (names[i] == "Posting Date") date = i;
-        if (names[i] == "Qty") quantity = i;
+        if (item < 0 && sameName(names[i], "Item Number")) item = i;
+        if (description < 0 && sameName(names[i], "Description")) description = i;
+        if (date < 0 && sameName(names[i], "Posting Date")) date = i;
+        if (quantity < 0 && sameName(names[i], "Qty")) quantity = i;
     }
     if (item < 0 || description < 0 || date < 0 || quantity < 0) return false;
-    while (end != std::string::npos) {
-        const size_t start = end + 1;
-        end = text.find('\n', start);
-        const std::string line = text.substr(start, end == std::string::npos ? end : end - start);
-        if (trim(line).empty()) continue;
-        const std::vector<std::string> f = fieldsOf(line, separator);
-        auto at = [&](int i) { return i < static_cast<int>(f.size()) ? f[i] : std::string(); };
+    for (size_t r = head + 1; r < table.size(); ++r) {
+        const std::vector<std::string>& f = table[r];
+        if (blank(f)) continue;
+        auto at = [&](int i) {
+            return i < static_cast<int>(f.size()) ? trim(f[i]) : std::string();
+        };
         const std::string qty = decimal(at(quantity));
         if (amountValue(qty) >= 0) continue;
-        rows.push_back({at(item), at(description), at(date), qty});
+        rows.push_back({at(item), at(description), sheetDate(at(date)), qty});
     }
     return true;
+}
+
+bool readImportCsv(const std::string& given, std::vector<ImportRow>& rows) {
+    std::string text = given;
+    if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
+    // A Hungarian spreadsheet program saves its CSV in Windows-1250, which is seldom valid UTF-8.
+    if (!validUtf8(text)) text = cp1250ToUtf8(text);
+    const std::string head = text.substr(0, text.find('\n'));
+    // The header names no column with a separator in it, so its line tells which one is used.
+    const char separator = head.find(';') != std::string::npos ? ';' : ',';
+    return importRowsOf(csvTable(text, separator), rows);
+}
+
+int readImportFile(const std::string& path, const std::string& sheetName,
+                   std::vector<ImportRow>& rows) {
+    rows.clear();
+    std::string lower = path;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    bool columns = false;
+    if (lower.size() >= 4 && lower.compare(lower.size() - 4, 4, ".csv") == 0) {
+        std::ifstream file(path, std::ios::binary);
+        std::string text;
+        if (file) text.assign(std::istreambuf_iterator<char>(file), {});
+        if (!file && !file.eof()) {
+            tell(kMsgImportFileUnreadable + path);
+            return 0;
+        }
+        columns = readImportCsv(text, rows);
+    } else {
+        SheetRows sheet;
+        std::string error;
+        if (!readSheet(path, sheetName, sheet, error)) {
+            tell(error);
+            return 0;
+        }
+        columns = importRowsOf(sheet, rows);
+    }
+    if (!columns) {
+        tell(kMsgImportEmpty);
+        return 0;
+    }
+    return 1;
+}
+
+int importIssueFile(Connection& connection, LockFile& locks, const std::string& path,
+                    const std::string& reference, const std::string& warehouse,
+                    const std::string& bearer, PostedLine& posted) {
+    posted = {};
+    std::vector<ImportRow> rows;
+    userIo().waitCursor(true);
+    if (!readImportFile(path, parameterValue(connection, "KI_XLS"), rows)) return 0;
+    const int done = importIssues(connection, locks, rows, reference, warehouse, bearer, posted);
+    userIo().waitCursor(false);
+    return done;
 }
 
 int importIssues(Connection& connection, LockFile& locks, const std::vector<ImportRow>& rows,

@@ -1,5 +1,6 @@
-// Issues from a spreadsheet export: the rows with a negative quantity become the lines of one
-// issue, posted in one transaction, and nothing at all when any item is short.
+// Issues from a spreadsheet (an Excel workbook or its CSV export): the rows with a negative
+// quantity become the lines of one issue, posted in one transaction, and nothing at all when any
+// item is short.
 #pragma once
 
 #include <string>
@@ -13,6 +14,8 @@ class Connection;
 class LockFile;
 
 inline constexpr const char* kMsgImportEmpty = "Üres paraméter tábla!";
+inline constexpr const char* kImportTitle = "Navision import kiválasztása";
+inline constexpr const char* kMsgImportFileUnreadable = "A fájl nem olvasható: ";
 inline constexpr const char* kImportFilter = "Excel fájlok (*.xls *.xlsx *.csv)";
 
 struct ImportRow {
@@ -22,9 +25,24 @@ struct ImportRow {
     std::string quantity;     // "Qty" as written (negative for an issue)
 };
 
-// The rows of a CSV text (UTF-8, ";" or "," between fields, the first line naming the
-// columns) whose "Qty" is below 0. False when one of the four columns is missing.
+// A sheet as rows of cell texts (platform/spreadsheet.h), or the lines of a CSV text.
+using ImportTable = std::vector<std::vector<std::string>>;
+
+// The rows whose "Qty" is below 0; the first row that is not blank names the columns (in any
+// letter case), blank rows are passed over. A "Posting Date" given as a serial day number
+// becomes "YYYY-MM-DD". False when one of the four columns is missing.
+bool importRowsOf(const ImportTable& table, std::vector<ImportRow>& rows);
+
+// The same of a CSV text (UTF-8, or Windows-1250 when it is no valid UTF-8; ";" or ","
+// between fields, the first line naming the columns).
 bool readImportCsv(const std::string& text, std::vector<ImportRow>& rows);
+
+// The rows of a file: a ".csv" one as CSV, any other as an Excel workbook (.xls, .xlsx),
+// whose sheet of the name is read, or its first sheet when it has none of that name. 0 after
+// telling the user why not: a file that cannot be read, or one without the four columns
+// ("Üres paraméter tábla!").
+int readImportFile(const std::string& path, const std::string& sheetName,
+                   std::vector<ImportRow>& rows);
 
 // Posts the rows as one issue of the warehouse with the reference (BF_18) and cost bearer
 // (BF_08). Before anything is written each item's stock is compared with what its rows take;
@@ -33,5 +51,11 @@ bool readImportCsv(const std::string& text, std::vector<ImportRow>& rows);
 int importIssues(Connection& connection, LockFile& locks, const std::vector<ImportRow>& rows,
                  const std::string& reference, const std::string& warehouse,
                  const std::string& bearer, PostedLine& posted);
+
+// The whole import of a file, as the dialog and kertoctl run it: readImportFile with the sheet
+// named by the system parameter "KI_XLS", then importIssues.
+int importIssueFile(Connection& connection, LockFile& locks, const std::string& path,
+                    const std::string& reference, const std::string& warehouse,
+                    const std::string& bearer, PostedLine& posted);
 
 }  // namespace kerto

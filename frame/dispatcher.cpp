@@ -10,6 +10,7 @@
 #include "db/lock_file.h"
 #include "docs/receipt_dialogs.h"
 #include "docs/inventory.h"
+#include "docs/issue_import_dialog.h"
 #include "docs/stock_recalc.h"
 #include "forms/form.h"
 #include "frame/database_setup.h"
@@ -46,6 +47,12 @@ int helpText(Connection& connection, LockFile&, const std::string&, const std::s
 int receiptLineChange(Connection& connection, LockFile& locks, const std::string&,
                       const std::string&, const std::string&, const std::string&, int) {
     return receiptLineChangeDialog(connection, locks, {}, {}, {}, {});
+}
+
+// "T010_KIIMP": issues imported from a spreadsheet.
+int issueImportFunction(Connection& connection, LockFile& locks, const std::string&,
+                        const std::string&, const std::string&, const std::string&, int) {
+    return issueImportDialog(connection, locks);
 }
 
 // "T010_RECALC", "T010_RECALCH", "KESZLET_REPAIR": the rebuilds of stock and totals.
@@ -118,6 +125,7 @@ const std::vector<Entry>& table() {
         {"TORZS", masterDataFunction},
         {"P21_BIZONYLAT", documentPrintFunction},
         {"T010_BEVETUP", receiptLineChange},
+        {"T010_KIIMP", issueImportFunction},
         {"T010_RECALC", recalcFunction},
         {"T010_RECALCH", recalcHeadersFunction},
         {"KESZLET_REPAIR", repairFunction},

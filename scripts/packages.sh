@@ -1,6 +1,7 @@
 # Installs the Debian packages that are missing; sourced by run.sh and test.sh.
 # Packages for building and running the program:
 RUN_PACKAGES=(g++ cmake ninja-build pkg-config unixodbc unixodbc-dev libsqliteodbc libsqlite3-dev libsodium-dev
+              libfreexl-dev libzip-dev  # Excel workbooks for the imports
               qt6-base-dev qt6-tools-dev libqt6opengl6-dev fonts-dejavu-core fonts-liberation
               xdg-utils cups-client)  # mail hand-over (xdg-email), text jobs to print queues (lp)
 # and for the tests:

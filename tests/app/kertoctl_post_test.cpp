@@ -325,5 +325,37 @@ void KertoctlPost::postConcurrently(const std::string& placement) {
     EXPECT_EQ(after.status, 0) << after.err;
 }
 
+// The issue import of a sheet runs the dialog's own function: one document, or a refusal that
+// names the shortage and writes nothing.
+TEST_P(KertoctlPost, ImportPostsASheetAsOneIssue) {
+    ASSERT_EQ(post("receipt " + target + " --warehouse 1 --item I100 --qty 10 --price 2").status,
+              0);
+    const std::string sheet = files.path() + "nav.csv";
+    std::ofstream(sheet) << "Item Number;Description;Posting Date;Qty\n"
+                            "I100;Termék;2024.05.03;-4\n"
+                            "I100;Termék;2024.05.03;3\n"
+                            "I100;Termék;2024.05.04;-5\n";
+    const Outcome usage = post("import " + target + " --warehouse 1");
+    EXPECT_EQ(usage.status, 2);
+    EXPECT_NE(usage.err.find("Hiányzik az import fájl neve."), std::string::npos) << usage.err;
+    EXPECT_EQ(post("import " + target + " '" + sheet + "' --reference NAV-9").status, 2);
+
+    const Outcome done =
+        post("import " + target + " '" + sheet + "' --warehouse 1 --reference NAV-9");
+    ASSERT_EQ(done.status, 0) << done.err;
+    EXPECT_EQ(done.out, "000001\t0000002,0000003\n");
+    EXPECT_EQ(value("SELECT BF_18 FROM t010 WHERE BF_01 = '04' AND BF_02 = '000001'"), "NAV-9");
+    EXPECT_EQ(number("SELECT T021_03 FROM t021"), 1.0);
+
+    const double lines = number("SELECT COUNT(*) FROM t011");
+    const Outcome shortage =
+        post("import " + target + " '" + sheet + "' --warehouse 1 --reference NAV-10");
+    EXPECT_EQ(shortage.status, 1);
+    EXPECT_NE(shortage.err.find("Nincs elegendő készlet : I100 - Termék - 2024.05.04 - -5"),
+              std::string::npos)
+        << shortage.err;
+    EXPECT_EQ(number("SELECT COUNT(*) FROM t011"), lines);
+}
+
 }  // namespace
 }  // namespace kerto::test

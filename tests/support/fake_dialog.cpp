@@ -508,8 +508,9 @@ bool ScriptedDialogSystem::chooseFontFamily(std::string& family) {
     return answer.has_value();
 }
 
-std::string ScriptedDialogSystem::fileOpen(const std::string&, const std::string&,
-                                           const std::string&) {
+std::string ScriptedDialogSystem::fileOpen(const std::string& directory, const std::string& title,
+                                           const std::string& filter) {
+    openRequests.push_back({directory, title, filter});
     return nextAnswer(files).value_or(std::string());
 }
 

@@ -206,6 +206,11 @@ class ScriptedDialogSystem : public DialogSystem {
     int printResult = 1;
     // The starting folder and title of every save chooser opened (its answers come from files).
     std::vector<std::pair<std::string, std::string>> saveRequests;
+    // The starting folder, title and filter of every open chooser opened.
+    struct OpenRequest {
+        std::string directory, title, filter;
+    };
+    std::vector<OpenRequest> openRequests;
     // The title of every folder chooser opened.
     std::vector<std::string> folderRequests;
     int width = 1024;
