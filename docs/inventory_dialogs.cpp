@@ -2,14 +2,23 @@
 
 #include <string>
 
+#include "dict/dictionary.h"
 #include "docs/amounts.h"
 #include "docs/inventory.h"
 #include "forms/form.h"
 #include "platform/dialog.h"
+#include "platform/user_io.h"
+#include "rtl/clock.h"
 #include "rtl/format.h"
+#include "rtl/named_values.h"
 
 namespace kerto {
 namespace {
+
+const FieldDef* columnDef(int table, const char* name) {
+    const int index = fieldIndex(table, name);
+    return index < 0 ? nullptr : &tableDef(table)->fields[index];
+}
 
 class CountRecord : public DialogEvents {
   public:
@@ -143,6 +152,41 @@ class CountChoice : public DialogEvents {
 };
 
 }  // namespace
+
+int inventoryClosingDialog(Connection& connection, LockFile& locks) {
+    int closed = 0;
+    Form form;
+    formCreate(
+        form, kClosingCaption,
+        [&](Form* f) {
+            const std::string date = storageDate(trim(f->fields[2].value));
+            if (date.empty()) {
+                userIo().message(kMessageTitle, kMsgBadDate);
+                return 1;
+            }
+            if (!closeInventory(connection, locks, trim(f->fields[0].value),
+                                trim(f->fields[1].value), date))
+                return 1;
+            closed = 1;
+            return 0;
+        },
+        nullptr, nullptr, nullptr, nullptr, -1, 3);
+    form.connection = &connection;
+    // The lookups of the stock row's warehouse and of the item's ledger account, bound into the
+    // dictionary at start-up.
+    const FieldDef* warehouse = columnDef(kT021, "T021_01");
+    const FieldDef* account = columnDef(kT110, "T110_22");
+    const std::string help = textValue("TEXTHELP");
+    formAddField(form, "RAKTAR", 101, "Raktár", kClosingWarehouseId, "", 'C', 4, "@S4 9999",
+                 hookAlwaysTrue, nullptr, warehouse ? FormHook(warehouse->help) : FormHook(), 0,
+                 help);
+    formAddField(form, "FOKSZ", 102, "Főkönyvi szám", kClosingAccountId, "", 'C', 8, "@S8 99999999",
+                 hookAlwaysTrue, nullptr, account ? FormHook(account->help) : FormHook(), 1, help);
+    formAddField(form, "DATUM", 103, "Bizonylat dátum", kClosingDateId, todayIso(), 'D', 10, "",
+                 hookAlwaysTrue, nullptr, nullptr, 2, "");
+    if (formRun(form, kClosingTemplate) < 0) formRunGenerated(form);
+    return closed;
+}
 
 int inventoryCountDialog(Connection& connection, LockFile& locks) {
     CountChoice events(connection, locks);

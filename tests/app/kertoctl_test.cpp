@@ -125,6 +125,15 @@ TEST(Kertoctl, RecalcStornoAndReportsWithoutAScreen) {
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_NE(bytes.find("0001.LAP"), std::string::npos);
     EXPECT_NE(bytes.find("30.00"), std::string::npos) << bytes;
+    // --pdf makes the graphic job, whatever the user's print mode says.
+    const std::string pdf = dir.path() + "p26.pdf";
+    Outcome graphic =
+        kertoctl(dir, "report " + db + " P26_KESZLETERT 203=A 204=A --pdf '" + pdf + "'");
+    EXPECT_EQ(graphic.status, 0) << graphic.output;
+    std::ifstream pdfIn(pdf, std::ios::binary);
+    std::string head(5, '\0');
+    pdfIn.read(head.data(), 5);
+    EXPECT_EQ(head, "%PDF-");
 
     Outcome storno = kertoctl(dir, "storno " + db + " 01 000001 --yes");
     EXPECT_EQ(storno.status, 0) << storno.output;
@@ -151,12 +160,26 @@ TEST(Kertoctl, RecalcStornoAndReportsWithoutAScreen) {
          "Hibás dátum!"},
         {"recalc " + db + " --headers --repair", 2, "--repair"},
         {"storno " + db + " 01", 2, "storno"},
+        // A quote in a range or a storno key is a value like any other.
+        {"report " + db + " P26_KESZLETERT \"203=A' OR '1'='1\" 204=Z --txt '" + dir.path() +
+             "x.txt'",
+         1, "Nincs leválogatott tétel!"},
+        {"storno " + db + " \"0' OR '1'='1\" 000001 --yes", 1, "Nem létező bizonylat"},
     };
     for (const Case& c : cases) {
         Outcome out = kertoctl(dir, c.arguments);
         EXPECT_EQ(out.status, c.status) << c.arguments << "\n" << out.output;
         EXPECT_NE(out.output.find(c.says), std::string::npos) << c.arguments << "\n" << out.output;
     }
+    EXPECT_FALSE(std::filesystem::exists(dir.path() + "x.txt"));
+
+    // A query that fails is the database's error, not an empty selection.
+    ASSERT_EQ(kertoctl(dir, "sql " + db + " \"ALTER TABLE t110 RENAME TO t110x\"").status, 0);
+    Outcome failed =
+        kertoctl(dir, "report " + db + " P26_KESZLETERT --txt '" + dir.path() + "x.txt'");
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_NE(failed.output.find("ODBC error"), std::string::npos) << failed.output;
+    EXPECT_EQ(failed.output.find("Nincs leválogatott tétel!"), std::string::npos) << failed.output;
     EXPECT_FALSE(std::filesystem::exists(dir.path() + "x.txt"));
 }
 
