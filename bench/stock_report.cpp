@@ -47,8 +47,9 @@ class Quiet : public UserIo {
 };
 
 // Seconds to read every row of the statement as texts, and how many there were.
-double plainRead(Connection& db, const std::string& sql, long& rows) {
+double plainRead(Connection& db, const std::string& sql, long& rows, double& cpu) {
     const double start = seconds();
+    const double cpuStart = bench::cpuSeconds();
     rows = 0;
     Statement plain(db);
     if (!plain.execute(sql)) return -1;
@@ -59,12 +60,14 @@ double plainRead(Connection& db, const std::string& sql, long& rows) {
         ++rows;
     }
     const double took = seconds() - start;
+    cpu = bench::cpuSeconds() - cpuStart;
     db.commit();
     return took;
 }
 
 struct Run {
     double total = 0;       // from the start of the report to the written PDF
+    double cpu = 0;         // processor time of the same
     double firstPaint = 0;  // from `finish` to the first page painted
     double pdf = 0;         // writing the PDF
     long pages = 0;
@@ -91,20 +94,26 @@ Run timed(const std::string& pdf, const std::function<int()>& report) {
         return 1;
     });
     const double start = seconds();
+    const double cpuStart = bench::cpuSeconds();
     run.ok = report() == 1;
     run.total = seconds() - start;
+    run.cpu = bench::cpuSeconds() - cpuStart;
     setPrintPresenter(nullptr);
     std::error_code ec;
     run.megabytes = static_cast<double>(std::filesystem::file_size(pdf, ec)) / 1048576.0;
     return run;
 }
 
-void show(const char* name, const Run& run, long rows, double plain, const std::string& why) {
+void show(const char* name, const Run& run, long rows, double plain, double plainCpu,
+          const std::string& why) {
     std::printf(
-        "%s: %.2f s to the PDF (%ld pages, %.1f MB, PDF writing %.2f s), first page painted "
-        "%.0f ms after finish; plain read of the %ld rows %.2f s, ratio %.1f%s%s\n",
-        name, run.total, run.pages, run.megabytes, run.pdf, run.firstPaint * 1000, rows, plain,
-        plain > 0 ? run.total / plain : 0.0, run.ok ? "" : " FAILED: ", run.ok ? "" : why.c_str());
+        "%s: %.2f s to the PDF (processor %.2f s; %ld pages, %.1f MB, PDF writing %.2f s), first "
+        "page painted %.0f ms after finish; plain read of the %ld rows %.2f s (processor %.2f "
+        "s), ratio %.1f (processor %.1f)%s%s\n",
+        name, run.total, run.cpu, run.pages, run.megabytes, run.pdf, run.firstPaint * 1000, rows,
+        plain, plainCpu, plain > 0 ? run.total / plain : 0.0,
+        plainCpu > 0 ? run.cpu / plainCpu : 0.0,
+        run.ok ? "" : " FAILED: ", run.ok ? "" : why.c_str());
 }
 
 }  // namespace
@@ -171,27 +180,28 @@ int main(int argc, char** argv) {
         overrideReportMode(&mode);
 
         long rows = 0;
+        double cpu = 0;
         const double plainItems = plainRead(
             db,
             "SELECT T110_01, T110_02, T110_04, T110_05, T110_06, T110_07, T110_11 FROM t110 WHERE "
             "T110_01 >= '' AND T110_01 <= 'ZZZZZZZZZZZZZZZZZZZZ' ORDER BY T110_01",
-            rows);
+            rows, cpu);
         const Run average = timed((scratch / "keszletertek.pdf").string(), [&] {
             return printStockAtAverage(db, "", "ZZZZZZZZZZZZZZZZZZZZ");
         });
-        show("P26 item list", average, rows, plainItems, user.last);
+        show("P26 item list", average, rows, plainItems, cpu, user.last);
 
         const double plainLines = plainRead(
             db,
             "SELECT BT_16, BT_01, T107_02, BF_03, T110_22, BT_10, BT_05 FROM t011 INNER JOIN t010 "
             "ON BF_01 = BT_01 AND BF_02 = BT_02 INNER JOIN t110 ON T110_01 = BT_04 INNER JOIN "
             "t107 ON T107_01 = BT_01 WHERE T110_22 <> ''",
-            rows);
+            rows, cpu);
         const Run ledger = timed((scratch / "nyilvantartas.pdf").string(), [&] {
             return printStockLedger(db, "0000", "9999", "2024-03-01", "2024-12-31", "2024.03.01",
                                     "2024.12.31");
         });
-        show("P2A ledger", ledger, rows, plainLines, user.last);
+        show("P2A ledger", ledger, rows, plainLines, cpu, user.last);
 
         overrideReportMode(nullptr);
         setUserIo(nullptr);
