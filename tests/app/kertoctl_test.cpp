@@ -313,6 +313,14 @@ TEST(Kertoctl, StockValueReportsAsText) {
     EXPECT_EQ(got[1].size(), 81u);
     got[1].clear();
     for (std::size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i], expected2a[i]) << "P2A " << i;
+
+    // A warehouse range without warehouses prints nothing: an empty job, written.
+    const std::string none = dir.path() + "none.txt";
+    Outcome empty =
+        kertoctl(dir, "report " + db + " P2A_KESZLETERT 201=5000 202=6000 --txt '" + none + "'");
+    EXPECT_EQ(empty.status, 0) << empty.output;
+    EXPECT_TRUE(std::filesystem::exists(none));
+    EXPECT_EQ(std::filesystem::file_size(none), 0u);
 }
 
 // init on a database server: the administrator's database account is made when the data
