@@ -10,6 +10,7 @@
 #include "dict/dictionary.h"
 #include "docs/inventory.h"
 #include "forms/form.h"
+#include "platform/keys.h"
 #include "rtl/named_values.h"
 #include "tests/docs/docs_fixture.h"
 #include "tests/support/dictionary_guard.h"
@@ -55,6 +56,20 @@ class InventoryDialogTest : public DocsTest {
     ScriptedDialogSystem dialogs;
 };
 KERTO_DB_TEST_SUITE(InventoryDialogTest);
+
+// Stand-ins for the lookups that start-up binds to the warehouse and ledger account columns.
+int chooseWarehouse(Form* form) {
+    form->fields[static_cast<std::size_t>(form->current)].value = "0001";
+    return 1;
+}
+int chooseItem(Form* form) {
+    form->fields[static_cast<std::size_t>(form->current)].value = "URES";
+    return 1;
+}
+int chooseAccount(Form* form) {
+    form->fields[static_cast<std::size_t>(form->current)].value = "261";
+    return 1;
+}
 
 TEST_P(InventoryDialogTest, CountsTheWarehouseItemAfterItem) {
     count("", [&](FakeDialog& d, DialogEvents&) {
@@ -124,14 +139,36 @@ TEST_P(InventoryDialogTest, ALedgerAccountOffersOnlyItsItems) {
     EXPECT_EQ(number("SELECT T021_07 FROM t021 WHERE T021_02 = 'URES'"), 4);
 }
 
-// Stand-ins for the lookups that start-up binds to the warehouse and ledger account columns.
-int chooseWarehouse(Form* form) {
-    form->fields[static_cast<std::size_t>(form->current)].value = "0001";
-    return 1;
-}
-int chooseAccount(Form* form) {
-    form->fields[static_cast<std::size_t>(form->current)].value = "261";
-    return 1;
+// F1 on the warehouse, the ledger account and the item opens their lookups.
+TEST_P(InventoryDialogTest, CodeFieldsOfTheCountOfferTheirLookups) {
+    DictionaryGuard unbound;
+    mutableField(kT021, fieldIndex(kT021, "T021_01"))->help = chooseWarehouse;
+    mutableField(kT021, fieldIndex(kT021, "T021_02"))->help = chooseItem;
+    mutableField(kT110, fieldIndex(kT110, "T110_22"))->help = chooseAccount;
+    run({"UPDATE t110 SET T110_22 = '261'"});
+    dialogs.scripts.push_back([](FakeDialog& d, DialogEvents&) {
+        d.setFocus(kCountWarehouseId);
+        d.key(kKeyF1);
+        EXPECT_EQ(d.text(kCountWarehouseId), "0001");
+        d.setFocus(kCountAccountId);
+        d.key(kKeyF1);
+        EXPECT_EQ(d.text(kCountAccountId), "261");
+        d.click(kCountNextId);
+        d.click(kCountExitId);
+    });
+    dialogs.scripts.push_back([](FakeDialog& d, DialogEvents&) {
+        EXPECT_EQ(d.text(kCountItemId), "CSAVAR");
+        d.setFocus(kCountItemId);
+        d.key(kKeyF1);
+        EXPECT_EQ(d.text(kCountItemId), "URES");
+        d.click(kCountSaveId);
+        EXPECT_EQ(d.text(kCountNameId), "Üres");
+        d.setText(kCountQuantityId, "4");
+        d.click(kCountSaveId);
+        d.click(kCountRecordExitId);
+    });
+    EXPECT_EQ(inventoryCountDialog(*db, *locks), 1);
+    EXPECT_EQ(number("SELECT T021_07 FROM t021 WHERE T021_02 = 'URES'"), 4);
 }
 
 TEST_P(InventoryDialogTest, ClosingThroughItsFormIsAllOrNothing) {
