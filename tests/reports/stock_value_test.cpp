@@ -25,6 +25,7 @@
 #include "reports/report_registry.h"
 #include "rtl/clock.h"
 #include "rtl/dates.h"
+#include "rtl/format.h"
 #include "rtl/named_values.h"
 #include "rtl/settings.h"
 #include "tests/support/db_fixture.h"
@@ -138,14 +139,16 @@ class StockValueTest : public DbTest {
     }
     // One line on a document of its own.
     void line(const std::string& kind, const std::string& direction, const std::string& item,
-              const std::string& quantity, const std::string& price, const std::string& day) {
+              const std::string& quantity, const std::string& price, const std::string& day,
+              const std::string& warehouse = "0001") {
         const std::string number = std::to_string(100000 + ++documents);
         run({"INSERT INTO t010 (BF_01, BF_02, BF_03, BF_04, BF_05, BF_09) VALUES ('" + kind +
                  "', '" + number + "', '" + direction + "', '" + day + "', '00000', 'N')",
              "INSERT INTO t011 (BT_01, BT_02, BT_03, BT_04, BT_05, BT_06, BT_07, BT_10, BT_16, "
              "BT_17) VALUES ('" +
-                 kind + "', '" + number + "', '0001', '" + item + "', " + quantity + ", 0, 27, " +
-                 price + ", '" + day + "', '" + std::to_string(1000000 + documents) + "')"});
+                 kind + "', '" + number + "', '" + warehouse + "', '" + item + "', " + quantity +
+                 ", 0, 27, " + price + ", '" + day + "', '" + std::to_string(1000000 + documents) +
+                 "')"});
     }
     int ledger(const std::string& from = "2024-05-01", const std::string& to = "2024-06-30") {
         return printStockLedger(*db, "0000", "9999", from, to, from, to);
@@ -216,6 +219,34 @@ TEST_P(StockValueTest, LedgerCountsOnlyLinesThatMoveStock) {
     EXPECT_EQ(lines[at + 2], "");
     EXPECT_EQ(lines[at + 3].rfind("2024.05 Egyenleg", 0), 0u);
     EXPECT_NE(bytes.find("0001.LAP"), std::string::npos);
+}
+
+// Every warehouse of the range starts a page with its own opening and turnover; lines of a
+// warehouse that is not in the range, or not in the master, count nowhere.
+TEST_P(StockValueTest, LedgerPerWarehouse) {
+    run({"INSERT INTO t108 (T108_01, T108_02) VALUES ('0002', 'Bolt')",
+         "INSERT INTO t108 (T108_01, T108_02) VALUES ('0004', 'Telep')"});
+    item("A", "261");
+    line("01", "1", "A", "10", "5", "2024-04-02", "0001");
+    line("01", "1", "A", "3", "5", "2024-05-02", "0001");
+    line("01", "1", "A", "2", "7", "2024-04-02", "0002");
+    line("04", "2", "A", "1", "7", "2024-06-02", "0002");
+    line("01", "1", "A", "100", "1", "2024-05-02", "0003");
+    line("01", "1", "A", "100", "1", "2024-05-02", "0004");
+    ASSERT_EQ(printStockLedger(*db, "0001", "0003", "2024-05-01", "2024-06-30", "2024.05.01",
+                               "2024.06.30"),
+              1);
+    const auto lines = linesOf(bytes);
+    std::vector<std::string> seen;  // warehouse, opening and balances in order
+    for (const std::string& l : lines) {
+        if (l.rfind("Rakt", 0) == 0) seen.push_back(trim(l.substr(23)));
+        if (l.rfind("Nyit", 0) == 0 || l.find("Egyenleg") != std::string::npos)
+            seen.push_back(trim(l.substr(53, 14)));
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"Kozponti", "50", "65", "Bolt", "14", "7"}));
+    EXPECT_NE(bytes.find("0002.LAP"), std::string::npos);
+    EXPECT_EQ(bytes.find("0003.LAP"), std::string::npos);
+    EXPECT_EQ(bytes.find("Telep"), std::string::npos);
 }
 
 TEST_P(StockValueTest, LedgerValuesThatDoNotFitAreNeverCut) {
