@@ -203,6 +203,7 @@ int inventoryClosingDialog(Connection& connection, LockFile& locks) {
         },
         nullptr, nullptr, nullptr, nullptr, -1, 3);
     form.connection = &connection;
+    form.messageControl = kMessageLine;
     // The lookups of the stock row's warehouse and of the item's ledger account, bound into the
     // dictionary at start-up.
     const FieldDef* warehouse = columnDef(kT021, "T021_01");
