@@ -35,7 +35,11 @@ int generateStockLedger(Connection& connection, const std::map<int, std::string>
 }
 
 int generateStockAverage(Connection& connection, const std::map<int, std::string>& values) {
-    return printStockAtAverage(connection, trim(valueOf(values, 203)), trim(valueOf(values, 204)));
+    // An empty end is the end of the item codes. The field starts empty rather than with that
+    // end, so that F1 in it offers every item instead of those matching "ZZZ...".
+    std::string to = trim(valueOf(values, 204));
+    if (to.empty()) to = std::string(20, 'Z');
+    return printStockAtAverage(connection, trim(valueOf(values, 203)), to);
 }
 
 const std::vector<ReportDefinition>& reports() {
@@ -55,7 +59,7 @@ const std::vector<ReportDefinition>& reports() {
                         "P26KESZLETERTEK",
                         kStockAverageCaption,
                         {{203, 103, "Termék", 'C', 20, "@S20!", "", kItemLookup},
-                         {204, 0, "", 'C', 20, "@S20!", std::string(20, 'Z'), kItemLookup}},
+                         {204, 0, "", 'C', 20, "@S20!", "", kItemLookup}},
                         generateStockAverage});
         return list;
     }();

@@ -479,8 +479,6 @@ TEST_P(ReportDialogTest, ItemRangeFromTheLookup) {
     dialogs.scripts = {[&](FakeDialog& d, DialogEvents&) {
                            EXPECT_EQ(d.title(), kStockAverageCaption);
                            EXPECT_EQ(lookUp(d, 203), "B");
-                           // What the field holds narrows the item lookup: emptied, all.
-                           d.setText(204, "");
                            EXPECT_EQ(lookUp(d, 204), "C");
                            d.click(501);
                            EXPECT_FALSE(d.ended());
