@@ -11,6 +11,7 @@
 #include <string>
 
 #include "bench/bench_util.h"
+#include "bench/stock_rows.h"
 #include "db/connection.h"
 #include "db/lock_file.h"
 #include "db/odbc_binding.h"
@@ -39,73 +40,6 @@ class Answering : public UserIo {
     std::string last;
 };
 
-std::string itemCode(long n) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "CIKK%08ld", n);
-    return buffer;
-}
-
-std::string digits(long n, int width) {
-    std::string text = std::to_string(n);
-    return std::string(static_cast<std::size_t>(width) - text.size(), '0') + text;
-}
-
-// Receipts of 10 and issues of 5 in turns of one line per item and warehouse, so that no
-// issue goes beyond the stock; ten lines to a document.
-bool seed(Connection& db, long lines) {
-    checkSchema(db);
-    for (const char* s :
-         {"INSERT INTO t107 (T107_01, T107_02, T107_03, T107_04) VALUES ('01', 'Bevét', '1', 0)",
-          "INSERT INTO t107 (T107_01, T107_02, T107_03, T107_04) VALUES ('04', 'Kiadás', '2', 0)",
-          "INSERT INTO t107 (T107_01, T107_02, T107_03, T107_04) VALUES ('91', 'Pozíció', '0', 0)",
-          "INSERT INTO t106 (T106_01, T106_02, T106_03) VALUES ('5', 'Általános', 27)",
-          "INSERT INTO t109 (T109_01, T109_02, T109_03, T109_04) VALUES ('T1', 'Áru', '5', 'N')"})
-        if (!odbcOk(db.execute(s, 0))) return false;
-    Statement item(db);
-    if (!item.prepare("INSERT INTO t110 (T110_01, T110_02, T110_03, T110_04, T110_05, T110_06, "
-                      "T110_07, T110_08) VALUES (?, 'Termék', 'T1', 'db', 0, 1, 0, 0)") ||
-        !item.bindText(1, 'C', 20))
-        return false;
-    for (long n = 0; n < kItems; ++n) {
-        item.setText(1, itemCode(n));
-        if (!item.run()) return false;
-    }
-    Statement header(db), line(db);
-    if (!header.prepare("INSERT INTO t010 (BF_01, BF_02, BF_03, BF_04, BF_05, BF_09) VALUES (?, "
-                        "?, ?, {d'2024-05-02'}, '00000', 'N')") ||
-        !header.bindText(1, 'C', 2) || !header.bindText(2, 'C', 6) || !header.bindText(3, 'C', 1))
-        return false;
-    if (!line.prepare("INSERT INTO t011 (BT_01, BT_02, BT_03, BT_04, BT_05, BT_06, BT_07, BT_10, "
-                      "BT_16, BT_17, BT_20) VALUES (?, ?, ?, ?, ?, 0, 27, ?, {d'2024-05-02'}, ?, "
-                      "0)") ||
-        !line.bindText(1, 'C', 2) || !line.bindText(2, 'C', 6) || !line.bindText(3, 'C', 4) ||
-        !line.bindText(4, 'C', 20) || !line.bindText(5, 'N', 16) || !line.bindText(6, 'N', 16) ||
-        !line.bindText(7, 'C', 7))
-        return false;
-    const long pairs = kItems * kWarehouses;
-    for (long n = 0; n < lines; ++n) {
-        const bool receipt = (n / pairs) % 2 == 0;
-        const std::string kind = receipt ? "01" : "04";
-        const std::string number = digits(n / 10 + 1, 6);
-        if (n % 10 == 0) {
-            header.setText(1, kind);
-            header.setText(2, number);
-            header.setText(3, receipt ? "1" : "2");
-            if (!header.run()) return false;
-        }
-        line.setText(1, kind);
-        line.setText(2, number);
-        line.setText(3, digits((n / kItems) % kWarehouses + 1, 4));
-        line.setText(4, itemCode(n % kItems));
-        line.setText(5, receipt ? "10" : "5");
-        line.setText(6, std::to_string(2 + n % 7));
-        line.setText(7, digits(n + 1, 7));
-        if (!line.run()) return false;
-        if (n % 100000 == 99999 && !odbcOk(db.commit())) return false;
-    }
-    return odbcOk(db.commit());
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -131,7 +65,11 @@ int main(int argc, char** argv) {
     setText("ELSZAR", "BT_10");
     setText("EGYSZERU", "0");
     double start = seconds();
-    if (!seed(db, lines)) {
+    bench::StockData data;
+    data.items = kItems;
+    data.warehouses = kWarehouses;
+    data.lines = lines;
+    if (!bench::seedStock(db, data)) {
         std::fprintf(stderr, "the data could not be written\n");
         return 1;
     }

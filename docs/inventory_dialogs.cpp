@@ -2,14 +2,42 @@
 
 #include <string>
 
+#include "dict/dictionary.h"
 #include "docs/amounts.h"
 #include "docs/inventory.h"
 #include "forms/form.h"
 #include "platform/dialog.h"
+#include "platform/keys.h"
+#include "platform/user_io.h"
+#include "rtl/clock.h"
 #include "rtl/format.h"
+#include "rtl/named_values.h"
 
 namespace kerto {
 namespace {
+
+const FieldDef* columnDef(int table, const char* name) {
+    const int index = fieldIndex(table, name);
+    return index < 0 ? nullptr : &tableDef(table)->fields[index];
+}
+
+// F1 in an edit control of a plain dialog: the lookup bound to the dictionary column runs on a
+// form of that one field, as it would in a form, and its answer goes into the control.
+bool lookUpColumn(Dialog& d, Connection& connection, int id, int table, const char* column,
+                  Modifiers modifiers) {
+    const FieldDef* def = columnDef(table, column);
+    if (!def || !def->help) return false;
+    Form form;
+    formCreate(form, "", nullptr, nullptr, nullptr, nullptr, nullptr, -1, 1);
+    form.connection = &connection;
+    formAddField(form, def->name, 0, "", id, trim(d.text(id)), 'C',
+                 static_cast<int>(fieldLength(*def)), "", hookAlwaysTrue, nullptr, nullptr, 0, "");
+    form.current = 0;
+    form.keyModifiers = modifiers;
+    def->help(&form);
+    d.setText(id, trim(form.fields[0].value));
+    return true;
+}
 
 class CountRecord : public DialogEvents {
   public:
@@ -48,6 +76,10 @@ class CountRecord : public DialogEvents {
     }
     void onFocusIn(Dialog&, int id) override {
         if (id == kCountQuantityId || id == kCountPriceId) looked_ = false;
+    }
+    bool onKey(Dialog& d, int id, int key, Modifiers modifiers) override {
+        if (key != kKeyF1 || id != kCountItemId) return false;
+        return lookUpColumn(d, connection_, id, kT021, "T021_02", modifiers);
     }
     bool onCommand(Dialog& d, int id) override {
         if (id == kCountRecordExitId) {
@@ -118,6 +150,14 @@ class CountChoice : public DialogEvents {
         d.setTitle(kCountCaption);
         d.setFocus(kCountWarehouseId);
     }
+    bool onKey(Dialog& d, int id, int key, Modifiers modifiers) override {
+        if (key != kKeyF1) return false;
+        if (id == kCountWarehouseId)
+            return lookUpColumn(d, connection_, id, kT021, "T021_01", modifiers);
+        if (id == kCountAccountId)
+            return lookUpColumn(d, connection_, id, kT110, "T110_22", modifiers);
+        return false;
+    }
     bool onCommand(Dialog& d, int id) override {
         if (id == kCountExitId) {
             d.end(0);
@@ -143,6 +183,42 @@ class CountChoice : public DialogEvents {
 };
 
 }  // namespace
+
+int inventoryClosingDialog(Connection& connection, LockFile& locks) {
+    int closed = 0;
+    Form form;
+    formCreate(
+        form, kClosingCaption,
+        [&](Form* f) {
+            const std::string date = storageDate(trim(f->fields[2].value));
+            if (date.empty()) {
+                userIo().message(kMessageTitle, kMsgBadDate);
+                return 1;
+            }
+            if (!closeInventory(connection, locks, trim(f->fields[0].value),
+                                trim(f->fields[1].value), date))
+                return 1;
+            closed = 1;
+            return 0;
+        },
+        nullptr, nullptr, nullptr, nullptr, -1, 3);
+    form.connection = &connection;
+    form.messageControl = kMessageLine;
+    // The lookups of the stock row's warehouse and of the item's ledger account, bound into the
+    // dictionary at start-up.
+    const FieldDef* warehouse = columnDef(kT021, "T021_01");
+    const FieldDef* account = columnDef(kT110, "T110_22");
+    const std::string help = textValue("TEXTHELP");
+    formAddField(form, "RAKTAR", 101, "Raktár", kClosingWarehouseId, "", 'C', 4, "@S4 9999",
+                 hookAlwaysTrue, nullptr, warehouse ? FormHook(warehouse->help) : FormHook(), 0,
+                 help);
+    formAddField(form, "FOKSZ", 102, "Főkönyvi szám", kClosingAccountId, "", 'C', 8, "@S8 99999999",
+                 hookAlwaysTrue, nullptr, account ? FormHook(account->help) : FormHook(), 1, help);
+    formAddField(form, "DATUM", 103, "Bizonylat dátum", kClosingDateId, todayIso(), 'D', 10, "",
+                 hookAlwaysTrue, nullptr, nullptr, 2, "");
+    if (formRun(form, kClosingTemplate) < 0) formRunGenerated(form);
+    return closed;
+}
 
 int inventoryCountDialog(Connection& connection, LockFile& locks) {
     CountChoice events(connection, locks);

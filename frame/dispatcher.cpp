@@ -8,9 +8,10 @@
 #include "browse/table_browser.h"
 #include "db/connection.h"
 #include "db/lock_file.h"
-#include "docs/receipt_dialogs.h"
 #include "docs/inventory.h"
+#include "docs/inventory_dialogs.h"
 #include "docs/issue_import_dialog.h"
+#include "docs/receipt_dialogs.h"
 #include "docs/stock_recalc.h"
 #include "forms/form.h"
 #include "frame/database_setup.h"
@@ -72,31 +73,7 @@ int repairFunction(Connection& connection, LockFile& locks, const std::string&, 
 // "LELTARZARAS": the inventory closing of a warehouse (and a ledger account) on a date.
 int inventoryClosingFunction(Connection& connection, LockFile& locks, const std::string&,
                              const std::string&, const std::string&, const std::string&, int) {
-    Form form;
-    formCreate(
-        form, "Leltár zárás",
-        [&](Form* f) {
-            const std::string date = storageDate(f->fields[2].value);
-            if (date.empty()) {
-                userIo().message(kMessageTitle, "Hibás dátum!");
-                return 1;
-            }
-            return closeInventory(connection, locks, trim(f->fields[0].value),
-                                  trim(f->fields[1].value), date)
-                       ? 0
-                       : 1;
-        },
-        nullptr, nullptr, nullptr, nullptr, -1, 3);
-    form.connection = &connection;
-    formAddField(form, "RAKTAR", 101, "Raktár", 201, "", 'C', 4, "@S4 9999", nullptr, nullptr,
-                 nullptr, 0, "");
-    formAddField(form, "FOKSZ", 102, "Főkönyvi szám", 202, "", 'C', 8, "", nullptr, nullptr,
-                 nullptr, 1, "");
-    formAddField(form, "DATUM", 103, "Bizonylat dátum", 203, todayIso(), 'D', 10, "", nullptr,
-                 nullptr, nullptr, 2, "");
-    int result = formRun(form, "T021LELTARZAR");
-    if (result < 0) result = formRunGenerated(form);
-    return result > 0 ? 1 : 0;
+    return inventoryClosingDialog(connection, locks);
 }
 
 // "ZARAS": the year-end closing of simplified records.

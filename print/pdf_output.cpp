@@ -23,8 +23,9 @@ bool copyFile(const std::string& from, const std::string& to) {
     if (!in) return false;
     std::ofstream out(to, std::ios::binary | std::ios::trunc);
     if (!out) return false;
-    out << in.rdbuf();
-    // An empty text file copies no byte, which is no failure.
+    // An empty text job (a report without rows) copies no byte, which is no failure; streaming
+    // an empty buffer would mark the output failed.
+    if (in.peek() != std::ifstream::traits_type::eof()) out << in.rdbuf();
     if (in.peek() != std::ifstream::traits_type::eof()) return false;
     out.flush();
     out.close();

@@ -6,6 +6,7 @@
 #include "reports/stock_value.h"
 #include "rtl/clock.h"
 #include "rtl/format.h"
+#include "rtl/named_values.h"
 
 namespace kerto {
 namespace {
@@ -14,6 +15,10 @@ std::string valueOf(const std::map<int, std::string>& values, int id) {
     auto it = values.find(id);
     return it == values.end() ? std::string() : it->second;
 }
+
+// The stock row's columns carry the warehouse and the item lookups.
+constexpr const char* kWarehouseLookup = "t021.T021_01";
+constexpr const char* kItemLookup = "t021.T021_02";
 
 int generateStockLedger(Connection& connection, const std::map<int, std::string>& values) {
     const std::string shownStart = trim(valueOf(values, 203));
@@ -30,7 +35,11 @@ int generateStockLedger(Connection& connection, const std::map<int, std::string>
 }
 
 int generateStockAverage(Connection& connection, const std::map<int, std::string>& values) {
-    return printStockAtAverage(connection, trim(valueOf(values, 203)), trim(valueOf(values, 204)));
+    // An empty end is the end of the item codes. The field starts empty rather than with that
+    // end, so that F1 in it offers every item instead of those matching "ZZZ...".
+    std::string to = trim(valueOf(values, 204));
+    if (to.empty()) to = std::string(20, 'Z');
+    return printStockAtAverage(connection, trim(valueOf(values, 203)), to);
 }
 
 const std::vector<ReportDefinition>& reports() {
@@ -41,16 +50,16 @@ const std::vector<ReportDefinition>& reports() {
         list.push_back({"P2A_KESZLETERT",
                         "T011KESZLETERTEK",
                         kStockLedgerCaption,
-                        {{201, 101, "Raktár", 'C', 4, "@S4 9999", ""},
-                         {202, 0, "", 'C', 4, "@S4 9999", "9999"},
-                         {203, 103, "Feldolgozandó időszak", 'D', 10, "", yearStart},
-                         {204, 0, "", 'D', 10, "", today}},
+                        {{201, 101, "Raktár", 'C', 4, "@S4 9999", "", kWarehouseLookup},
+                         {202, 0, "", 'C', 4, "@S4 9999", "9999", kWarehouseLookup},
+                         {203, 103, "Feldolgozandó időszak", 'D', 10, "", yearStart, ""},
+                         {204, 0, "", 'D', 10, "", today, ""}},
                         generateStockLedger});
         list.push_back({"P26_KESZLETERT",
                         "P26KESZLETERTEK",
                         kStockAverageCaption,
-                        {{203, 103, "Termék", 'C', 20, "@S20!", ""},
-                         {204, 0, "", 'C', 20, "@S20!", std::string(20, 'Z')}},
+                        {{203, 103, "Termék", 'C', 20, "@S20!", "", kItemLookup},
+                         {204, 0, "", 'C', 20, "@S20!", "", kItemLookup}},
                         generateStockAverage});
         return list;
     }();
@@ -58,6 +67,15 @@ const std::vector<ReportDefinition>& reports() {
 }
 
 }  // namespace
+
+FieldHook reportLookup(const ReportField& field) {
+    const std::size_t dot = field.lookup.find('.');
+    if (dot == std::string::npos) return nullptr;
+    const int table = tableNumber(field.lookup.substr(0, dot));
+    const int index = fieldIndex(table, field.lookup.substr(dot + 1));
+    if (index < 0) return nullptr;
+    return tableDef(table)->fields[index].help;
+}
 
 const ReportDefinition* findReport(const std::string& name) {
     for (const ReportDefinition& r : reports())
@@ -87,9 +105,12 @@ int runReportDialog(Connection& connection, const ReportDefinition& report) {
     form.messageControl = kMessageLine;
     int index = 0;
     for (const ReportField& field : report.fields) {
+        // Bound when the form is made: the hooks are put into the dictionary at start-up.
+        const FieldHook lookup = reportLookup(field);
         formAddField(form, "F" + std::to_string(field.id), field.labelId, field.label, field.id,
-                     field.initial, field.type, field.width, field.picture, nullptr, nullptr,
-                     nullptr, index++, "");
+                     field.initial, field.type, field.width, field.picture, hookAlwaysTrue, nullptr,
+                     lookup ? FormHook(lookup) : FormHook(), index++,
+                     lookup ? textValue("TEXTHELP") : std::string());
     }
     int result = formRun(form, report.templateName);
     if (result < 0) result = formRunGenerated(form);

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "dict/dictionary.h"
+
 namespace kerto {
 
 class Connection;
@@ -21,6 +23,8 @@ struct ReportField {
     int width;          // characters of a text field
     std::string picture;
     std::string initial;  // display format
+    // The dictionary column whose F1 lookup the field offers ("t021.T021_01"); empty for none.
+    std::string lookup;
 };
 
 struct ReportDefinition {
@@ -35,6 +39,9 @@ struct ReportDefinition {
 // The definition of a menu key, or null.
 const ReportDefinition* findReport(const std::string& name);
 std::vector<std::string> reportNames();
+
+// The F1 hook of a field: the lookup bound to its dictionary column at start-up; null for none.
+FieldHook reportLookup(const ReportField& field);
 
 // Opens the report's parameter dialog and runs its generator from button 501 while the dialog
 // stays open. The menu functions test the rights first ("IIIII"-like strings: 4th and 5th "I").

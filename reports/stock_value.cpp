@@ -139,65 +139,64 @@ int printStockLedger(Connection& connection, const std::string& warehouseFrom,
             firstPage = false;
         }
     };
-    // Lines by day, kind and account; whole months are summed here so that no dialect's date
-    // functions are needed.
-    const std::string select =
-        "SELECT `BT_16`, `BT_01`, `T107_02`, `BF_03`, `T110_22`, SUM(`" + column +
-        "` * `BT_05`) AS `ERTEK` FROM `t011` INNER JOIN `t010` ON `BF_01` = `BT_01` AND `BF_02` = "
-        "`BT_02` INNER JOIN `t110` ON `T110_01` = `BT_04` INNER JOIN `t107` ON `T107_01` = "
-        "`BT_01` WHERE " +
-        moving + " AND `T110_22` <> '' AND `BT_03` = ";
-    const std::string groups =
-        " GROUP BY `BT_16`, `BT_01`, `T107_02`, `BF_03`, `T110_22` ORDER BY `BT_16`, `BT_01`";
-    bool ok = true;
-    for (const Warehouse& w : warehouses) {
-        warehouseName = w.name;
-        std::fill(balances.begin(), balances.end(), 0);
-        userIo().status("Nyitó értékek gyűjtése...");
-        {
-            CursorGuard c(connection,
-                          connection.openScratchCursor(
-                              sql(connection, select + quoteValue(w.code) + " AND `BT_16` < {d'" +
-                                                  periodStart + "'}" + groups)));
-            if (!c.cursor || !c->isOpen()) {
-                ok = false;
-                break;
-            }
-            for (int rc = c->goTop(); odbcOk(rc) && c->onRow(); rc = c->skip(1)) {
-                auto it = accountIndex.find(trim(c->field("T110_22")));
-                if (it == accountIndex.end()) continue;
-                const long double value = amountValue(c->field("ERTEK"));
-                balances[it->second] += trim(c->field("BF_03")) == "1" ? value : -value;
-            }
-        }
-        userIo().status("Forgalom feldolgozása...");
+    // One pass over the lines of the whole warehouse range, by warehouse, day, kind and
+    // account: a pass per warehouse and phase would read a million lines six times. Whole months
+    // are summed here so that no dialect's date functions are needed; the lines before the
+    // period make the opening, the rest the turnover.
+    struct Sums {
+        std::vector<long double> opening;
         // (year * 100 + month, kind) -> movements per account.
         std::map<std::pair<long, std::string>, KindMonth> months;
-        {
-            CursorGuard c(
+    };
+    std::map<std::string, Sums> sums;
+    for (const Warehouse& w : warehouses) sums[trim(w.code)].opening.assign(accounts.size(), 0);
+    userIo().status("Nyitó értékek gyűjtése...");
+    bool ok = true;
+    if (!warehouses.empty()) {
+        CursorGuard c(
+            connection,
+            connection.openScratchCursor(sql(
                 connection,
-                connection.openScratchCursor(sql(
-                    connection, select + quoteValue(w.code) + " AND `BT_16` >= {d'" + periodStart +
-                                    "'} AND `BT_16` <= {d'" + periodEnd + "'}" + groups)));
-            if (!c.cursor || !c->isOpen()) {
-                ok = false;
-                break;
+                "SELECT `BT_03`, `BT_16`, `BT_01`, `T107_02`, `BF_03`, `T110_22`, SUM(`" + column +
+                    "` * `BT_05`) AS `ERTEK` FROM `t011` INNER JOIN `t010` ON `BF_01` = `BT_01` "
+                    "AND `BF_02` = `BT_02` INNER JOIN `t110` ON `T110_01` = `BT_04` INNER JOIN "
+                    "`t107` ON `T107_01` = `BT_01` WHERE " +
+                    moving + " AND `T110_22` <> '' AND `BT_03` >= " +
+                    quoteValue(warehouses.front().code) + " AND `BT_03` <= " +
+                    quoteValue(warehouses.back().code) + " AND `BT_16` <= {d'" + periodEnd +
+                    "'} GROUP BY `BT_03`, `BT_16`, `BT_01`, `T107_02`, `BF_03`, `T110_22`")));
+        ok = c.cursor && c->isOpen();
+        int rc = ok ? c->goTop() : -1;
+        for (; ok && odbcOk(rc) && c->onRow(); rc = c->skip(1)) {
+            auto warehouse = sums.find(trim(c->field("BT_03")));
+            auto account = accountIndex.find(trim(c->field("T110_22")));
+            if (warehouse == sums.end() || account == accountIndex.end()) continue;
+            const long double value = amountValue(c->field("ERTEK"));
+            const long double signedValue = trim(c->field("BF_03")) == "1" ? value : -value;
+            const std::string day = c->field("BT_16").substr(0, 10);
+            if (day < periodStart) {
+                warehouse->second.opening[account->second] += signedValue;
+                continue;
             }
-            for (int rc = c->goTop(); odbcOk(rc) && c->onRow(); rc = c->skip(1)) {
-                auto it = accountIndex.find(trim(c->field("T110_22")));
-                if (it == accountIndex.end()) continue;
-                const std::string day = c->field("BT_16");
-                const long month =
-                    std::atol(day.substr(0, 4).c_str()) * 100 + std::atol(day.substr(5, 2).c_str());
-                KindMonth& k = months[{month, trim(c->field("BT_01"))}];
-                if (k.values.empty()) {
-                    k.values.assign(accounts.size(), 0);
-                    k.name = trim(c->field("T107_02"));
-                }
-                const long double value = amountValue(c->field("ERTEK"));
-                k.values[it->second] += trim(c->field("BF_03")) == "1" ? value : -value;
+            const long month =
+                std::atol(day.substr(0, 4).c_str()) * 100 + std::atol(day.substr(5, 2).c_str());
+            KindMonth& k = warehouse->second.months[{month, trim(c->field("BT_01"))}];
+            if (k.values.empty()) {
+                k.values.assign(accounts.size(), 0);
+                k.name = trim(c->field("T107_02"));
             }
+            k.values[account->second] += signedValue;
         }
+        // A read that breaks off is no shorter report.
+        if (ok && !odbcOk(rc) && !odbcNoData(rc)) ok = false;
+    }
+    userIo().status("Forgalom feldolgozása...");
+    for (const Warehouse& w : warehouses) {
+        if (!ok) break;
+        warehouseName = w.name;
+        const Sums& sum = sums[trim(w.code)];
+        balances = sum.opening;
+        const auto& months = sum.months;
         firstPage = true;
         job.forcePage();
         char label[96];

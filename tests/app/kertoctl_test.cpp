@@ -8,6 +8,8 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "db/connection.h"
 #include "db/return_codes.h"
@@ -125,6 +127,15 @@ TEST(Kertoctl, RecalcStornoAndReportsWithoutAScreen) {
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_NE(bytes.find("0001.LAP"), std::string::npos);
     EXPECT_NE(bytes.find("30.00"), std::string::npos) << bytes;
+    // --pdf makes the graphic job, whatever the user's print mode says.
+    const std::string pdf = dir.path() + "p26.pdf";
+    Outcome graphic =
+        kertoctl(dir, "report " + db + " P26_KESZLETERT 203=A 204=A --pdf '" + pdf + "'");
+    EXPECT_EQ(graphic.status, 0) << graphic.output;
+    std::ifstream pdfIn(pdf, std::ios::binary);
+    std::string head(5, '\0');
+    pdfIn.read(head.data(), 5);
+    EXPECT_EQ(head, "%PDF-");
 
     Outcome storno = kertoctl(dir, "storno " + db + " 01 000001 --yes");
     EXPECT_EQ(storno.status, 0) << storno.output;
@@ -151,6 +162,11 @@ TEST(Kertoctl, RecalcStornoAndReportsWithoutAScreen) {
          "Hibás dátum!"},
         {"recalc " + db + " --headers --repair", 2, "--repair"},
         {"storno " + db + " 01", 2, "storno"},
+        // A quote in a range or a storno key is a value like any other.
+        {"report " + db + " P26_KESZLETERT \"203=A' OR '1'='1\" 204=Z --txt '" + dir.path() +
+             "x.txt'",
+         1, "Nincs leválogatott tétel!"},
+        {"storno " + db + " \"0' OR '1'='1\" 000001 --yes", 1, "Nem létező bizonylat"},
     };
     for (const Case& c : cases) {
         Outcome out = kertoctl(dir, c.arguments);
@@ -158,6 +174,153 @@ TEST(Kertoctl, RecalcStornoAndReportsWithoutAScreen) {
         EXPECT_NE(out.output.find(c.says), std::string::npos) << c.arguments << "\n" << out.output;
     }
     EXPECT_FALSE(std::filesystem::exists(dir.path() + "x.txt"));
+
+    // A query that fails is the database's error, not an empty selection.
+    ASSERT_EQ(kertoctl(dir, "sql " + db + " \"ALTER TABLE t110 RENAME TO t110x\"").status, 0);
+    Outcome failed =
+        kertoctl(dir, "report " + db + " P26_KESZLETERT --txt '" + dir.path() + "x.txt'");
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_NE(failed.output.find("ODBC error"), std::string::npos) << failed.output;
+    EXPECT_EQ(failed.output.find("Nincs leválogatott tétel!"), std::string::npos) << failed.output;
+    EXPECT_FALSE(std::filesystem::exists(dir.path() + "x.txt"));
+}
+
+// A line of a text report as its columns place the texts: each text at its column (negative:
+// right-aligned to end before the column's absolute value).
+std::string placed(const std::vector<std::pair<int, std::string>>& texts) {
+    std::string line;
+    for (const auto& [column, text] : texts) {
+        const std::size_t at = column >= 0 ? static_cast<std::size_t>(column)
+                                           : static_cast<std::size_t>(-column) - text.size();
+        if (line.size() < at) line.resize(at, ' ');
+        line += text;
+    }
+    return line;
+}
+
+std::vector<std::string> textLines(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// Both stock value reports as their text jobs, line for line (CP1250 bytes, one per character;
+// the date of the heading is today's).
+TEST(Kertoctl, StockValueReportsAsText) {
+    TempDir dir;
+    const std::string db = "'" + dir.path() + "k.db'";
+    std::ofstream(dir.path() + "pw.txt") << "titkos-jelszo\n";
+    ASSERT_EQ(kertoctl(dir, "init " + db + " --password-file '" + dir.path() + "pw.txt'").status,
+              0);
+    std::vector<std::string> statements = {
+        "INSERT INTO t106 (T106_01, T106_03) VALUES ('Q', 27)",
+        "INSERT INTO t109 (T109_01, T109_03, T109_04) VALUES ('T1', 'Q', 'N')",
+        "INSERT INTO t110 (T110_01, T110_02, T110_03, T110_04, T110_05, T110_11, T110_22) VALUES "
+        "('A', 'Alma', 'T1', 'kg', 10, 3, '261')",
+        "INSERT INTO t110 (T110_01, T110_02, T110_03, T110_04, T110_05, T110_11, T110_22) VALUES "
+        "('K', 'K\xc3\xb6rte', 'T1', 'db', 2.5, 1.2, '262')"};
+    // Before the period, on its first day, and in two months; kinds 01 in and 04 out.
+    const char* lines[][6] = {{"01", "000001", "2024-04-30", "A", "10", "3"},
+                              {"01", "000002", "2024-05-01", "K", "4", "250"},
+                              {"04", "000001", "2024-05-20", "A", "2", "3"},
+                              {"04", "000002", "2024-06-03", "K", "1", "250"}};
+    int position = 0;
+    for (const auto& l : lines) {
+        const std::string kind = l[0], number = l[1], day = l[2];
+        statements.push_back(
+            "INSERT INTO t010 (BF_01, BF_02, BF_03, BF_04, BF_05, BF_09) VALUES ('" + kind +
+            "', '" + number + "', '" + (kind == "01" ? "1" : "2") + "', '" + day +
+            "', '00000', 'N')");
+        statements.push_back(
+            "INSERT INTO t011 (BT_01, BT_02, BT_03, BT_04, BT_05, BT_06, BT_07, BT_10, BT_16, "
+            "BT_17, BT_20) VALUES ('" +
+            kind + "', '" + number + "', '0001', '" + l[3] + "', " + l[4] + ", 0, 27, " + l[5] +
+            ", '" + day + "', '000000" + std::to_string(++position) + "', 0)");
+    }
+    for (const std::string& statement : statements) {
+        Outcome out = kertoctl(dir, "sql " + db + " \"" + statement + "\"");
+        ASSERT_EQ(out.status, 0) << statement << "\n" << out.output;
+    }
+
+    const std::string p26 = dir.path() + "p26.txt";
+    ASSERT_EQ(kertoctl(dir, "report " + db + " P26_KESZLETERT --txt '" + p26 + "'").status, 0);
+    const std::string rule132(132, '-');
+    const std::vector<std::string> expected26 = {
+        "\x1b@\x0f",
+        "",  // today at 122
+        placed({{51, "K\xe9szlet \xe9rt\xe9k a term\xe9kt\xf6rzsb\xf5l"}, {124, "0001.LAP"}}),
+        "",
+        "Term\xe9k :  - ZZZZZZZZZZZZZZZZZZZZ",
+        rule132,
+        placed({{0, "Term\xe9k"},
+                {11, "Megnevez\xe9s"},
+                {62, "K\xe9szlet menny."},
+                {78, "M.E."},
+                {86, "Ut.Besz.\xe1r"},
+                {99, "K\xe9szlet \xe9rt\xe9k"}}),
+        rule132,
+        placed(
+            {{0, "A"}, {21, "Alma"}, {-86, "10.00"}, {87, "kg"}, {-107, "3.00"}, {-122, "30.00"}}),
+        placed({{0, "K"},
+                {21, "K\xf6rte"},
+                {-86, "2.50"},
+                {87, "db"},
+                {-107, "1.20"},
+                {-122, "3.00"}}),
+        "",
+        placed({{0, "K\xe9szlet\xe9rt\xe9k :"}, {-122, "33.00"}})};
+    std::vector<std::string> got = textLines(p26);
+    ASSERT_EQ(got.size(), expected26.size());
+    EXPECT_EQ(got[1].size(), 132u);
+    EXPECT_EQ(got[1].find_first_not_of(' '), 122u);
+    got[1].clear();
+    for (std::size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i], expected26[i]) << "P26 " << i;
+
+    const std::string p2a = dir.path() + "p2a.txt";
+    ASSERT_EQ(kertoctl(dir, "report " + db +
+                                " P2A_KESZLETERT 201=0001 202=0001 203=2024.05.01 204=2024.06.30 "
+                                "--txt '" +
+                                p2a + "'")
+                  .status,
+              0);
+    const std::string rule81(81, '-');
+    const std::vector<std::string> expected2a = {
+        "\x1b@\x0f",
+        "",  // " P2A" and today at 71
+        placed({{27, "K\xc9SZLET\xc9RT\xc9K NYILV\xc1NTART\xc1S"}, {73, "0001.LAP"}}),
+        placed({{0, "Rakt\xe1r               :"}, {23, "K\xf6zponti rakt\xe1r"}}),
+        placed({{0, "Feldolgozott id\xf5szak :"}, {23, "2024.05.01-2024.06.30"}}),
+        rule81,
+        placed({{0, "\xc9v-h\xf3nap Bizonylat"}, {-53, "261"}, {-67, "262"}}),
+        rule81,
+        placed({{0, "Nyit\xf3 ->"}, {-53, "30"}, {-67, "0"}, {-81, "30"}}),
+        rule81,
+        placed({{0, "2024.05 Bev\xe9t bizonylat"}, {-53, "0"}, {-67, "1,000"}, {-81, "1,000"}}),
+        placed({{0, "2024.05 Kiad\xe1s"}, {-53, "-6"}, {-67, "0"}, {-81, "-6"}}),
+        "",
+        placed({{0, "2024.05 Egyenleg ->"}, {-53, "24"}, {-67, "1,000"}, {-81, "1,024"}}),
+        "",
+        placed({{0, "2024.06 Kiad\xe1s"}, {-53, "0"}, {-67, "-250"}, {-81, "-250"}}),
+        "",
+        placed({{0, "2024.06 Egyenleg ->"}, {-53, "24"}, {-67, "750"}, {-81, "774"}})};
+    got = textLines(p2a);
+    ASSERT_EQ(got.size(), expected2a.size());
+    EXPECT_EQ(got[1].substr(0, 71), placed({{1, "P2A"}, {71, ""}}));
+    EXPECT_EQ(got[1].size(), 81u);
+    got[1].clear();
+    for (std::size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i], expected2a[i]) << "P2A " << i;
+
+    // A warehouse range without warehouses prints nothing: an empty job, written.
+    const std::string none = dir.path() + "none.txt";
+    Outcome empty =
+        kertoctl(dir, "report " + db + " P2A_KESZLETERT 201=5000 202=6000 --txt '" + none + "'");
+    EXPECT_EQ(empty.status, 0) << empty.output;
+    EXPECT_TRUE(std::filesystem::exists(none));
+    EXPECT_EQ(std::filesystem::file_size(none), 0u);
 }
 
 // init on a database server: the administrator's database account is made when the data

@@ -657,13 +657,22 @@ TEST_P(RecalcTest, InventoryClosingOfOneAccountAndItsFailures) {
     EXPECT_EQ(value("SELECT T021_06 FROM t021 WHERE T021_02 = 'CSAVAR'"), "N");
     EXPECT_EQ(value("SELECT T021_06 FROM t021 WHERE T021_02 = 'URES'"), "I");
 
-    // An item whose tariff is gone fails the closing by its name; nothing changes.
-    run({"UPDATE t110 SET T110_03 = 'XX' WHERE T110_01 = 'URES'"});
-    std::string before = snapshot();
-    user.clear();
-    EXPECT_EQ(closeInventory(*db, *locks, "0001", "", "2024-05-21"), 0);
-    EXPECT_EQ(messages(), std::vector<std::string>{std::string(kMsgItemParameters) + "\r\nURES"});
-    EXPECT_EQ(snapshot(), before);
+    // An item whose tariff or whose tariff's VAT code is gone fails the closing by its name;
+    // nothing changes.
+    run(
+        {"INSERT INTO t109 (T109_01, T109_02, T109_03, T109_04) VALUES ('NV', 'Nincs ÁFA', 'X', "
+         "'N')"});
+    std::string before;
+    for (const char* tariff : {"XX", "NV"}) {
+        SCOPED_TRACE(tariff);
+        run({std::string("UPDATE t110 SET T110_03 = '") + tariff + "' WHERE T110_01 = 'URES'"});
+        before = snapshot();
+        user.clear();
+        EXPECT_EQ(closeInventory(*db, *locks, "0001", "", "2024-05-21"), 0);
+        EXPECT_EQ(messages(),
+                  std::vector<std::string>{std::string(kMsgItemParameters) + "\r\nURES"});
+        EXPECT_EQ(snapshot(), before);
+    }
 
     // A failed line write leaves every row frozen with its count, no header, the counters.
     run({"UPDATE t110 SET T110_03 = 'T1' WHERE T110_01 = 'URES'",
@@ -761,6 +770,70 @@ TEST_P(RecalcTest, OfTwoConcurrentStornosOneWins) {
     EXPECT_EQ(value("SELECT COUNT(*) FROM t011 WHERE BT_05 < 0"), "1");
     EXPECT_EQ(four(number("SELECT T021_03 FROM t021")), "5.0000");
     EXPECT_EQ(itemValue("T110_05"), "5.0000");
+}
+
+// Another workstation holding one of the regions: each function refuses with its own message
+// and writes nothing.
+TEST_P(RecalcTest, RegionsHeldElsewhereRefuseWithTheirMessages) {
+    const std::string n = enter("01", "CSAVAR", "10", "3");
+    ASSERT_EQ(saveCount(*db, *locks, "0001", "CSAVAR", "9", "3"), 1);
+    setText("EGYSZERU", "1");
+    struct Case {
+        const char* name;
+        int region;
+        std::function<int()> call;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"recalculation", kRegionItems, [&] { return recalculateStock(*db, *locks); },
+         kMsgRecalcBusy},
+        {"header totals", kRegionKinds, [&] { return recalculateHeaderTotals(*db, *locks); },
+         kMsgHeadersBusy},
+        {"repair", kRegionStock, [&] { return repairStock(*db, *locks); }, kMsgRecalcBusy},
+        {"storno", kRegionKinds, [&] { return stornoDocument(*db, *locks, "01", n); },
+         kMsgStornoBusy},
+        {"count", kRegionStock, [&] { return saveCount(*db, *locks, "0001", "CSAVAR", "7", "3"); },
+         kMsgCountBusy},
+        {"count removal", kRegionStock,
+         [&] { return removeFromCount(*db, *locks, "0001", "CSAVAR"); }, kMsgCountRemoveBusy},
+        {"closing", kRegionItems,
+         [&] { return closeInventory(*db, *locks, "0001", "", "2024-05-20"); }, kMsgClosingBusy},
+        {"year-end closing", kRegionHeaders, [&] { return yearEndClosing(*db, *locks); },
+         kMsgYearEndBusy},
+    };
+    const std::string before = snapshot();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LockFile elsewhere(lockDir.path() + kLockFileName);
+        ASSERT_EQ(elsewhere.lockRegion(c.region), 1);
+        user.clear();
+        user.answers = {true};
+        EXPECT_EQ(c.call(), 0);
+        EXPECT_EQ(messages(), std::vector<std::string>{c.message});
+        EXPECT_EQ(snapshot(), before);
+    }
+}
+
+// Quotes in what the user types stay part of the value: a prefix finds no item, an account
+// closes nothing, a storno key names no document.
+TEST_P(RecalcTest, QuotesInPrefixAccountAndKeyAreValues) {
+    const std::string n = enter("01", "CSAVAR", "10", "3");
+    run({"UPDATE t110 SET T110_22 = '261'"});
+    ASSERT_EQ(saveCount(*db, *locks, "0001", "CSAVAR", "9", "3"), 1);
+    const std::string before = snapshot();
+    CountItem item;
+    EXPECT_EQ(findCountItem(*db, "0001", "", "C' OR '1' = '1", item), 0);
+    EXPECT_EQ(findCountItem(*db, "0001", "2' OR '1' = '1", "C", item), 0);
+    EXPECT_EQ(item.code, "");
+    user.clear();
+    ASSERT_EQ(closeInventory(*db, *locks, "0001", "261' OR '1' = '1", "2024-05-20"), 1);
+    EXPECT_EQ(value("SELECT T021_06 FROM t021"), "I");
+    EXPECT_EQ(value("SELECT COUNT(*) FROM t010 WHERE BF_01 = '08'"), "0");
+    user.clear();
+    user.answers = {true};
+    EXPECT_EQ(stornoDocument(*db, *locks, "01", n + "' OR '1' = '1"), 0);
+    EXPECT_EQ(messages(), std::vector<std::string>{kMsgStornoMissing});
+    EXPECT_EQ(snapshot(), before);
 }
 
 KERTO_DB_TEST_SUITE(RecalcTest);

@@ -247,6 +247,15 @@ TEST_F(PageOutputTest, PresentedToFiles) {
               "\x1b@Fejl\xe9"
               "c\r\nSor");
     EXPECT_EQ(writePdf(text, scratch.dir.path() + "b.pdf"), 0);
+
+    // A text job without a page is an empty file, written.
+    PrintDevice empty;
+    ASSERT_EQ(empty.create("Lista", true, 80, true, scratch.dir.path() + "O101.prn", 66), 1);
+    ASSERT_EQ(empty.startDoc("Lista"), 1);
+    ASSERT_EQ(empty.finish(), 1);
+    ASSERT_EQ(presentToFile(empty, scratch.dir.path() + "ures.txt"), 1);
+    EXPECT_TRUE(fs::exists(scratch.dir.path() + "ures.txt"));
+    EXPECT_EQ(readWholeFile(scratch.dir.path() + "ures.txt"), "");
     EXPECT_TRUE(user.messages.empty());
 }
 

@@ -1,24 +1,36 @@
-// The stock value reports as text jobs: their layout, paging, values that do not fit their
-// pictures, and which lines count.
+// The stock value reports as text jobs and as previews: their layout, paging, values that do
+// not fit their pictures, which lines count, and their parameter dialogs with the lookups.
 #include "reports/stock_value.h"
 
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "browse/lookup.h"
+#include "browse/table_browser.h"
 #include "db/connection.h"
+#include "db/lock_file.h"
 #include "db/schema.h"
+#include "forms/form.h"
+#include "frame/dictionary_hooks.h"
+#include "platform/qt/qt_page_graphics.h"
 #include "print/print_device.h"
 #include "reports/report_frame.h"
+#include "reports/report_registry.h"
 #include "rtl/clock.h"
 #include "rtl/dates.h"
+#include "rtl/format.h"
 #include "rtl/named_values.h"
 #include "rtl/settings.h"
 #include "tests/support/db_fixture.h"
+#include "tests/support/dictionary_guard.h"
+#include "tests/support/fake_dialog.h"
 
 namespace kerto::test {
 namespace {
@@ -88,7 +100,14 @@ class StockValueTest : public DbTest {
             columns = d.columns();
             landscape = d.landscape();
             fileName = d.textPath();
-            bytes = readWholeFile(d.textPath());
+            graphic = !d.isText();
+            pages = static_cast<int>(d.pages().size());
+            bytes = graphic ? std::string() : readWholeFile(d.textPath());
+            if (graphic && pages > 0 && !pictureName.empty()) {
+                picture = renderPageFile(d.pages().front(), d.pageGeometry(), 1400);
+                picture.save(QString::fromStdString(std::string(KERTO_PICTURE_DIR) + "/" +
+                                                    pictureName + ".png"));
+            }
             ++jobs;
             return 1;
         });
@@ -120,14 +139,16 @@ class StockValueTest : public DbTest {
     }
     // One line on a document of its own.
     void line(const std::string& kind, const std::string& direction, const std::string& item,
-              const std::string& quantity, const std::string& price, const std::string& day) {
+              const std::string& quantity, const std::string& price, const std::string& day,
+              const std::string& warehouse = "0001") {
         const std::string number = std::to_string(100000 + ++documents);
         run({"INSERT INTO t010 (BF_01, BF_02, BF_03, BF_04, BF_05, BF_09) VALUES ('" + kind +
                  "', '" + number + "', '" + direction + "', '" + day + "', '00000', 'N')",
              "INSERT INTO t011 (BT_01, BT_02, BT_03, BT_04, BT_05, BT_06, BT_07, BT_10, BT_16, "
              "BT_17) VALUES ('" +
-                 kind + "', '" + number + "', '0001', '" + item + "', " + quantity + ", 0, 27, " +
-                 price + ", '" + day + "', '" + std::to_string(1000000 + documents) + "')"});
+                 kind + "', '" + number + "', '" + warehouse + "', '" + item + "', " + quantity +
+                 ", 0, 27, " + price + ", '" + day + "', '" + std::to_string(1000000 + documents) +
+                 "')"});
     }
     int ledger(const std::string& from = "2024-05-01", const std::string& to = "2024-06-30") {
         return printStockLedger(*db, "0000", "9999", from, to, from, to);
@@ -139,13 +160,36 @@ class StockValueTest : public DbTest {
         return {};
     }
 
+    // The user's print mode, as the settings dialog stores it.
+    void printMode(const std::string& mode) {
+        run({"DELETE FROM sys03",
+             "INSERT INTO sys03 (SYS03_01, SYS03_08) VALUES ('ADMIN', '" + mode + "')"});
+    }
+
     TempDir tmp;
     int columns = 0;
     bool landscape = false;
+    bool graphic = false;
+    int pages = 0;
     std::string fileName, bytes;
+    std::string pictureName;  // a graphic job's first page is saved under this name
+    QImage picture;
     int jobs = 0;
     int documents = 0;
 };
+
+// The columns of the picture that hold ink: the first and the last, -1 when it is blank.
+std::pair<int, int> inkColumns(const QImage& image) {
+    int first = -1, last = -1;
+    for (int x = 0; x < image.width(); ++x)
+        for (int y = 0; y < image.height(); ++y)
+            if (qGray(image.pixel(x, y)) < 128) {
+                if (first < 0) first = x;
+                last = x;
+                break;
+            }
+    return {first, last};
+}
 
 TEST_P(StockValueTest, LedgerCountsOnlyLinesThatMoveStock) {
     item("A", "261");
@@ -175,6 +219,34 @@ TEST_P(StockValueTest, LedgerCountsOnlyLinesThatMoveStock) {
     EXPECT_EQ(lines[at + 2], "");
     EXPECT_EQ(lines[at + 3].rfind("2024.05 Egyenleg", 0), 0u);
     EXPECT_NE(bytes.find("0001.LAP"), std::string::npos);
+}
+
+// Every warehouse of the range starts a page with its own opening and turnover; lines of a
+// warehouse that is not in the range, or not in the master, count nowhere.
+TEST_P(StockValueTest, LedgerPerWarehouse) {
+    run({"INSERT INTO t108 (T108_01, T108_02) VALUES ('0002', 'Bolt')",
+         "INSERT INTO t108 (T108_01, T108_02) VALUES ('0004', 'Telep')"});
+    item("A", "261");
+    line("01", "1", "A", "10", "5", "2024-04-02", "0001");
+    line("01", "1", "A", "3", "5", "2024-05-02", "0001");
+    line("01", "1", "A", "2", "7", "2024-04-02", "0002");
+    line("04", "2", "A", "1", "7", "2024-06-02", "0002");
+    line("01", "1", "A", "100", "1", "2024-05-02", "0003");
+    line("01", "1", "A", "100", "1", "2024-05-02", "0004");
+    ASSERT_EQ(printStockLedger(*db, "0001", "0003", "2024-05-01", "2024-06-30", "2024.05.01",
+                               "2024.06.30"),
+              1);
+    const auto lines = linesOf(bytes);
+    std::vector<std::string> seen;  // warehouse, opening and balances in order
+    for (const std::string& l : lines) {
+        if (l.rfind("Rakt", 0) == 0) seen.push_back(trim(l.substr(23)));
+        if (l.rfind("Nyit", 0) == 0 || l.find("Egyenleg") != std::string::npos)
+            seen.push_back(trim(l.substr(53, 14)));
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"Kozponti", "50", "65", "Bolt", "14", "7"}));
+    EXPECT_NE(bytes.find("0002.LAP"), std::string::npos);
+    EXPECT_EQ(bytes.find("0003.LAP"), std::string::npos);
+    EXPECT_EQ(bytes.find("Telep"), std::string::npos);
 }
 
 TEST_P(StockValueTest, LedgerValuesThatDoNotFitAreNeverCut) {
@@ -263,7 +335,194 @@ TEST_P(StockValueTest, AverageListPagesAndEmptyRange) {
     EXPECT_EQ(jobs, 0);
 }
 
+// The print mode of the user decides: exactly "DC" is the preview of graphic pages and leaves no
+// file; any other mode is the text job in TMP_DIR.
+TEST_P(StockValueTest, PrintModeChoosesPreviewOrTextFile) {
+    item("A", "261", "6, 2, 3, 4");
+    struct Case {
+        const char* mode;
+        bool graphic;
+    };
+    for (const Case& c :
+         std::vector<Case>{{"DC", true}, {"", false}, {"SZ", false}, {"dc", false}}) {
+        SCOPED_TRACE(c.mode);
+        std::filesystem::remove(tmp.path() + "t110KeszletErtek.prn");
+        printMode(c.mode);
+        ASSERT_EQ(printStockAtAverage(*db, "A", "A"), 1);
+        EXPECT_EQ(graphic, c.graphic);
+        EXPECT_EQ(std::filesystem::exists(tmp.path() + "t110KeszletErtek.prn"), !c.graphic);
+        if (c.graphic) {
+            EXPECT_EQ(pages, 1);
+            EXPECT_EQ(fileName, "");
+        } else {
+            EXPECT_EQ(fileName, tmp.path() + "t110KeszletErtek.prn");
+            EXPECT_NE(rowOf("A ").find("24.00"), std::string::npos);
+        }
+    }
+}
+
+// The ledger's preview by the number of accounts: portrait up to 132 columns, landscape above,
+// and every column, the row total included, on the page. The pictures are kept to be looked at.
+TEST_P(StockValueTest, LedgerPreviewKeepsEveryColumnOnThePage) {
+    printMode("DC");
+    struct Case {
+        int accounts;
+        bool landscape;
+    };
+    int made = 0;
+    for (const Case& c : std::vector<Case>{{3, false}, {7, true}, {8, true}}) {
+        SCOPED_TRACE(c.accounts);
+        for (; made < c.accounts; ++made) {
+            const std::string key = "A" + std::to_string(made);
+            item(key, "2611" + std::to_string(made));
+            line("01", "1", key, "10", "1234567.5", "2024-05-02");
+            line("04", "2", key, "3", "1234567.5", "2024-06-03");
+        }
+        pictureName = "stock_ledger_" + std::to_string(c.accounts) + "_accounts";
+        ASSERT_EQ(ledger(), 1);
+        EXPECT_TRUE(graphic);
+        EXPECT_EQ(columns, stockLedgerColumns(c.accounts));
+        EXPECT_EQ(landscape, c.landscape);
+        ASSERT_FALSE(picture.isNull());
+        EXPECT_EQ(picture.width() > picture.height(), c.landscape);
+        // The page is the printable area: the rules of W "-" span it, and the totals end in the
+        // last cells without being cut at its edge.
+        const auto [first, last] = inkColumns(picture);
+        EXPECT_LT(first, picture.width() / 100);
+        EXPECT_GT(last, picture.width() * 97 / 100);
+        EXPECT_LT(last, picture.width() - 2);
+    }
+}
+
+// A query that fails shows the database's error, never that nothing was selected, and no job
+// is made.
+TEST_P(StockValueTest, AFailedQueryIsNoEmptyResult) {
+    item("A", "261");
+    line("01", "1", "A", "10", "5", "2024-05-02");
+    run({"ALTER TABLE t110 RENAME TO t110_gone"});
+    for (int report = 0; report < 2; ++report) {
+        SCOPED_TRACE(report);
+        user.clear();
+        EXPECT_EQ(report ? printStockAtAverage(*db, "A", "Z") : ledger(), 0);
+        EXPECT_FALSE(user.textsTitled("ODBC error").empty());
+        for (const std::string& text : user.textsTitled("Üzenet")) {
+            EXPECT_NE(text, kMsgNoRows);
+            EXPECT_NE(text, kMsgNoAccounts);
+        }
+        EXPECT_EQ(jobs, 0);
+    }
+    run({"ALTER TABLE t110_gone RENAME TO t110"});
+}
+
+// The parameter dialogs as a user fills them: every field can be entered, the code fields offer
+// the lookup of their master table on F1 with the help line, and the button runs the report
+// while the dialog stays open.
+class ReportDialogTest : public StockValueTest {
+  protected:
+    void SetUp() override {
+        StockValueTest::SetUp();
+        bindDictionaryHooks();
+        setText("TEXTHELP", "F1 : Törzs");
+        dialogs.addTemplate(kLookupTemplate, {{kLookupGrid, ControlKind::List, {}},
+                                              {kLookupOk, ControlKind::Button, "&Kiválaszt"},
+                                              {kLookupCancel, ControlKind::Button, "&Mégse"}});
+        dialogs.addTemplate("P26KESZLETERTEK", {{103, ControlKind::Label, "Termék"},
+                                                {203, ControlKind::Edit, ""},
+                                                {204, ControlKind::Edit, ""},
+                                                {701, ControlKind::Label, ""},
+                                                {501, ControlKind::Button, "&Nyomtat"},
+                                                {502, ControlKind::Button, "&Mégse"}});
+        dialogs.addTemplate("T011KESZLETERTEK", {{101, ControlKind::Label, "Raktár"},
+                                                 {201, ControlKind::Edit, ""},
+                                                 {202, ControlKind::Edit, ""},
+                                                 {103, ControlKind::Label, ""},
+                                                 {203, ControlKind::Edit, ""},
+                                                 {204, ControlKind::Edit, ""},
+                                                 {701, ControlKind::Label, ""},
+                                                 {501, ControlKind::Button, "&Lista"},
+                                                 {502, ControlKind::Button, "&Mégse"}});
+        run({"INSERT INTO t108 (T108_01, T108_02) VALUES ('0002', 'Bolt')",
+             "INSERT INTO t108 (T108_01, T108_02) VALUES ('0003', 'Telep')"});
+    }
+    void TearDown() override {
+        removeValue("TEXTHELP", 'C');
+        StockValueTest::TearDown();
+    }
+    // The lookup's answer: the row `down` rows below the first, chosen with Enter.
+    static ScriptedDialogSystem::Script pick(int down) {
+        return [down](FakeDialog& d, DialogEvents&) {
+            auto* grid = dynamic_cast<TableBrowser*>(d.control(kLookupGrid)->grid);
+            ASSERT_NE(grid, nullptr);
+            grid->resize(400, 220);
+            for (int i = 0; i < down; ++i) grid->key(kKeyDown, {});
+            grid->key(kKeyEnter, {});
+        };
+    }
+    // F1 in the field; its text afterwards.
+    std::string lookUp(FakeDialog& d, int id) {
+        d.setFocus(id);
+        EXPECT_TRUE(d.isEnabled(id)) << id;
+        EXPECT_EQ(user.statusLine, "F1 : Törzs") << id;
+        d.key(kKeyF1);
+        return d.text(id);
+    }
+
+    DictionaryGuard unbound;
+    ScriptedDialogSystem dialogs;
+};
+
+TEST_P(ReportDialogTest, ItemRangeFromTheLookup) {
+    item("A", "261", "6, 2, 3, 4");
+    item("B", "261", "1, 2, 3, 5");
+    item("C", "261", "1, 2, 3, 6");
+    run({"UPDATE t110 SET T110_28 = 'I'"});
+    dialogs.scripts = {[&](FakeDialog& d, DialogEvents&) {
+                           EXPECT_EQ(d.title(), kStockAverageCaption);
+                           EXPECT_EQ(lookUp(d, 203), "B");
+                           EXPECT_EQ(lookUp(d, 204), "C");
+                           d.click(501);
+                           EXPECT_FALSE(d.ended());
+                           EXPECT_EQ(jobs, 1);
+                           d.click(502);
+                       },
+                       pick(1), pick(2)};
+    LockFile noLocks{std::string()};
+    stockAverageMenuFunction(*db, noLocks, "ADMIN", "IIIII", "", "", 1);
+    EXPECT_TRUE(dialogs.scripts.empty());
+    EXPECT_EQ(rowOf("A ").size(), 0u);
+    EXPECT_NE(rowOf("B ").find("5.00"), std::string::npos);
+    EXPECT_NE(rowOf("C ").find("6.00"), std::string::npos);
+    EXPECT_NE(bytes.find("Term\xe9k : B - C"), std::string::npos);
+}
+
+TEST_P(ReportDialogTest, WarehouseRangeFromTheLookupAndTheRights) {
+    item("A", "261");
+    line("01", "1", "A", "10", "5", "2024-05-02");
+    dialogs.scripts = {[&](FakeDialog& d, DialogEvents&) {
+                           EXPECT_EQ(d.title(), kStockLedgerCaption);
+                           EXPECT_EQ(lookUp(d, 201), "0001");
+                           EXPECT_EQ(lookUp(d, 202), "0002");
+                           d.setFocus(203);
+                           d.setText(203, "2024.05.01");
+                           d.setFocus(204);
+                           d.setText(204, "2024.06.30");
+                           d.click(501);
+                           EXPECT_EQ(jobs, 1);
+                       },
+                       pick(0), pick(1)};
+    LockFile noLocks{std::string()};
+    stockLedgerMenuFunction(*db, noLocks, "ADMIN", "IIIII", "", "", 1);
+    EXPECT_NE(rowOf("2024.05 Bevet").find("50"), std::string::npos);
+    EXPECT_TRUE(dialogs.scripts.empty());
+
+    // Query without listing: the menu entry shows, the report does not open.
+    const std::size_t shown = dialogs.runs.size();
+    EXPECT_EQ(stockLedgerMenuFunction(*db, noLocks, "ADMIN", "NNNIN", "", "", 1), 0);
+    EXPECT_EQ(dialogs.runs.size(), shown);
+}
+
 KERTO_DB_TEST_SUITE(StockValueTest);
+KERTO_DB_TEST_SUITE(ReportDialogTest);
 
 }  // namespace
 }  // namespace kerto::test
