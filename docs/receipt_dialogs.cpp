@@ -25,12 +25,6 @@
 namespace kerto {
 namespace {
 
-// A stored date as the postings take it back.
-std::string storedDate(const std::string& text) {
-    const std::string t = trim(text);
-    return t.size() > 10 ? t.substr(0, 10) : t;
-}
-
 class ReceiptLineEntry : public DialogEvents {
   public:
     ReceiptLineEntry(Connection& connection, LockFile& locks, ReceiptInput& header,
@@ -222,9 +216,9 @@ int readReceiptHeader(Connection& connection, const std::string& number, Receipt
                       connection.quoteChar())));
     if (!c.cursor || !c->isOpen() || !odbcOk(c->goTop()) || !c->onRow()) return 0;
     header.number = number;
-    header.date = storedDate(c->field("BF_04"));
-    header.performanceDate = storedDate(c->field("BF_10"));
-    header.dueDate = storedDate(c->field("BF_11"));
+    header.date = storedDay(c->field("BF_04"));
+    header.performanceDate = storedDay(c->field("BF_10"));
+    header.dueDate = storedDay(c->field("BF_11"));
     header.partner = trim(c->field("BF_05"));
     // "00000" stands for no supplier.
     if (header.partner.find_first_not_of('0') == std::string::npos) header.partner.clear();
