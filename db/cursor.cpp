@@ -492,15 +492,19 @@ const Cursor::KeyMark* Cursor::walkTo(long index) {
     const KeyMark* below = after == walkMarks_.begin() ? nullptr : &*(after - 1);
     if (below && below->index == index) return below;
     const KeyMark* above = after == walkMarks_.end() || !seekBack_ ? nullptr : &*after;
-    long forward = below ? index - below->index : index;
-    long backward = above ? above->index - index : count_ - index;
     // What a walk costs per row, as measured: MariaDB passes its index a third slower backwards
     // or from a key (the key's condition is checked on every row) than forwards from the top,
-    // SQLite three times slower from a key than from either end.
+    // SQLite some four times slower from a key than from either end. The ends themselves are
+    // weighed beside the nearest rows found.
     bool sqlite = dialect_ == kDialectSqlite;
-    long forwardCost = sqlite ? (below ? 3 : 1) : (below ? 3 : 2);
-    long backwardCost = sqlite ? 1 : (above ? 4 : 3);
-    bool down = forward * forwardCost <= backward * backwardCost;
+    const long top = sqlite ? 1 : 2, bottom = sqlite ? 1 : 3, fromKey = sqlite ? 4 : 3;
+    const long backFromKey = 4;
+    long forward = index, backward = count_ - index;
+    if (below && (index - below->index) * fromKey >= index * top) below = nullptr;
+    if (below) forward = index - below->index;
+    if (above && (above->index - index) * backFromKey >= backward * bottom) above = nullptr;
+    if (above) backward = above->index - index;
+    bool down = forward * (below ? fromKey : top) <= backward * (above ? backFromKey : bottom);
     std::vector<std::string> before, at;
     std::string from = " FROM (" + adaptSql(walkSql_, dialect_) + ") kerto_walk";
     bool found;
