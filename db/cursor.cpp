@@ -415,13 +415,16 @@ bool Cursor::walkReady() {
     if (!seek_) return false;
     long changes = connection_.changes();
     if (walkChanges_ == changes) return walkable_;
+    if (oneTable_ || !firstTable_.sql.empty()) {
+        if (countChanges_ != changes) count_ = -1;  // counted before the rows may have changed
+        knownCount();  // which judges the first table on the way where it can
+        if (walkChanges_ == changes) return walkable_;
+    }
     walkChanges_ = changes;
     walkable_ = false;
     walkMarks_.clear();
-    if (!oneTable_ && firstTable_.sql.empty()) return false;
-    if (countChanges_ != changes) count_ = -1;  // counted before the rows may have changed
-    long rows = knownCount();
-    if (rows < 0) return false;
+    long rows = count_;
+    if (rows < 0 || (!oneTable_ && firstTable_.sql.empty())) return false;
     if (oneTable_) {
         walkSql_ = unorderedSql_;
     } else {
@@ -627,7 +630,9 @@ bool Cursor::gatherKeyMarks() {
     std::string list;
     for (const OrderKey& k : keys_)
         list += (list.empty() ? "" : ", ") + quoteChar_ + k.column + quoteChar_;
-    std::string from = " FROM (" + adaptSql(unorderedSql_, dialect_) + ") kerto_keys";
+    // The keys of a first table that stands for the join are the join's, and cheaper to read.
+    const std::string& source = walksFirstTable() ? walkSql_ : unorderedSql_;
+    std::string from = " FROM (" + adaptSql(source, dialect_) + ") kerto_keys";
     std::string order = " ORDER BY " + orderByColumns(keys_, false, quoteChar_);
     size_t n = keys_.size();
     // Where the next statement starts: the row at index next begins a run and is the first
