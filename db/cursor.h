@@ -214,7 +214,8 @@ class Cursor {
     long runNextLength_ = 0;
 
     // Kept keys of rows some thousands apart, gathered by one pass over the ordering keys when
-    // a jump first needs them; they hold while the connection's change number stays.
+    // a jump first needs them and cannot walk to its row (see below); they hold while the
+    // connection's change number stays.
     std::vector<KeyMark> marks_;
     long marksChanges_ = -1;  // the change number they were gathered at (-1: none)
     bool marksFailed_ = false;
