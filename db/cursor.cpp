@@ -495,13 +495,14 @@ const Cursor::KeyMark* Cursor::walkTo(long index) {
     const KeyMark* below = after == walkMarks_.begin() ? nullptr : &*(after - 1);
     if (below && below->index == index) return below;
     const KeyMark* above = after == walkMarks_.end() || !seekBack_ ? nullptr : &*after;
-    // What a walk costs per row, as measured: MariaDB passes its index a third slower backwards
-    // or from a key (the key's condition is checked on every row) than forwards from the top,
-    // SQLite some four times slower from a key than from either end. The ends themselves are
-    // weighed beside the nearest rows found.
+    // What a walk costs per row, as measured: MariaDB takes half as long again to pass its
+    // index backwards from the bottom, and some two and a half times as long from a key (the
+    // key's condition is checked on every row), as forwards from the top; SQLite some four
+    // times as long from a key as from either end. The ends themselves are weighed beside the
+    // nearest rows found.
     bool sqlite = dialect_ == kDialectSqlite;
-    const long top = sqlite ? 1 : 2, bottom = sqlite ? 1 : 3, fromKey = sqlite ? 4 : 3;
-    const long backFromKey = 4;
+    const long top = sqlite ? 1 : 2, bottom = sqlite ? 1 : 3, fromKey = sqlite ? 4 : 5;
+    const long backFromKey = 5;
     long forward = index, backward = count_ - index;
     if (below && (index - below->index) * fromKey >= index * top) below = nullptr;
     if (below) forward = index - below->index;
