@@ -93,10 +93,25 @@ int main(int argc, char** argv) {
         bench::repeat(5, [&] { browser->key(kKeyEnd, {false, true, false}); }).report("Ctrl+End");
         bench::repeat(5, [&] { browser->key(kKeyHome, {false, true, false}); }).report("Ctrl+Home");
     }
+    // The first jump after opening, to each place on its own.
+    const int places[3] = {10, 50, 90};
+    std::vector<double> first[3];
+    for (int round = 0; round < rounds; ++round) {
+        for (int p = 0; p < 3; ++p) {
+            auto browser = openListBrowser(db, rights, "BSC", false, nullptr, true);
+            if (!browser) return 1;
+            browser->resize(800, 31 * 20);
+            thumb(*browser, places[p], first[p]);
+        }
+    }
     std::printf("medians of %d rounds (%ld rows counted):\n", rounds, counted);
     std::printf("  open and first page %8.2f ms\n", bench::median(open));
     std::printf("  cold thumb jump     %8.2f ms (to 30%%, the first after opening)\n",
                 bench::median(cold));
+    std::printf(
+        "  first jump to 10%% / 50%% / 90%%  %.2f / %.2f / %.2f ms (each the first after "
+        "opening)\n",
+        bench::median(first[0]), bench::median(first[1]), bench::median(first[2]));
     std::printf("  thumb to 10%%        %8.2f ms\n", bench::median(j10));
     std::printf("  thumb to 50%%        %8.2f ms (first row: %s)\n", bench::median(j50),
                 landed.c_str());

@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
     Cursor* c = nullptr;
     timed("open to first row", [&] { c = db.openCursor(kOrderedSelect); });
     timed("goBottom", [&] { c->goBottom(); });
-    // The first move far from both ends gathers the kept keys (and counts the rows).
+    // The first move far from both ends counts the rows and walks the ordering keys to it.
     timed("goTo(rows/2), first", [&] { c->goTo(rows / 2); });
     std::string atMiddle = c->field("BT_17");
     timed("skip(-1)", [&] { c->skip(-1); });

@@ -367,18 +367,30 @@ std::string Cursor::seekSql(Frame frame, const std::vector<std::string>& key, bo
 bool Cursor::jumpKey(Frame frame, const KeyMark* from, long start, std::vector<std::string>& before,
                      std::vector<std::string>& at) {
     bool reverse = frame == kReverse;
-    std::string list;
-    for (const OrderKey& k : keys_)
-        list += (list.empty() ? "" : ", ") + quoteChar_ + k.column + quoteChar_;
     std::string sql =
-        seekSelect() + list + " FROM (" + adaptSql(unorderedSql_, dialect_) + ") kerto_seek";
+        seekSelect() + keyList() + " FROM (" + adaptSql(unorderedSql_, dialect_) + ") kerto_seek";
     if (from) sql += " WHERE " + seekWhere(frame, from->key, true);
     sql += " ORDER BY " + orderByColumns(keys_, reverse, quoteChar_) + " LIMIT 2 OFFSET " +
            std::to_string(start - 1);
+    return readKeyPair(sql, before, at);
+}
+
+// "k1, k2, ..." with the quote character.
+std::string Cursor::keyList() const {
+    std::string list;
+    for (const OrderKey& k : keys_)
+        list += (list.empty() ? "" : ", ") + quoteChar_ + k.column + quoteChar_;
+    return list;
+}
+
+// The keys of the two rows a statement returns. False when it returns fewer, a key is NULL, or
+// the two may be equal.
+bool Cursor::readKeyPair(const std::string& sql, std::vector<std::string>& first,
+                         std::vector<std::string>& second) {
     SQLHSTMT stmt = connection_.allocStatement();
     if (!stmt) return false;
     bool ok = odbcOk(odbc.SQLExecDirect(stmt, sqlChars(sql), SQL_NTS));
-    std::vector<std::string>* rows[2] = {&before, &at};
+    std::vector<std::string>* rows[2] = {&first, &second};
     for (auto* row : rows) {
         ok = ok && odbcOk(odbc.SQLFetch(stmt));
         row->assign(keys_.size(), std::string());
@@ -393,7 +405,138 @@ bool Cursor::jumpKey(Frame frame, const KeyMark* from, long start, std::vector<s
     }
     Connection::freeStatement(stmt);
     std::vector<bool> known(keys_.size(), false);
-    return ok && !sameRun(before, known, at, known);
+    return ok && !sameRun(first, known, second, known);
+}
+
+// Whether jumps may walk the keys alone, judged anew where the rows may have changed. A join's
+// first table stands for it while the database keeps the other tables unique in the columns
+// the join reaches them by, and the join counts as many rows as the first table alone.
+bool Cursor::walkReady() {
+    if (!seek_) return false;
+    long changes = connection_.changes();
+    if (walkChanges_ == changes) return walkable_;
+    if (oneTable_ || !firstTable_.sql.empty()) {
+        if (countChanges_ != changes) count_ = -1;  // counted before the rows may have changed
+        knownCount();  // which judges the first table on the way where it can
+        if (walkChanges_ == changes) return walkable_;
+    }
+    walkChanges_ = changes;
+    walkable_ = false;
+    walkMarks_.clear();
+    long rows = count_;
+    if (rows < 0 || (!oneTable_ && firstTable_.sql.empty())) return false;
+    if (oneTable_) {
+        walkSql_ = unorderedSql_;
+    } else {
+        if (!othersKeptUnique() || countOf(firstTable_.sql) != rows) return false;
+        walkSql_ = firstTable_.sql;
+    }
+    walkable_ = true;
+    return true;
+}
+
+// Whether every table the join reaches has a unique index in the database whose columns are
+// all among those the join equals: then a row of the first table joins at most one of its rows.
+bool Cursor::othersKeptUnique() {
+    for (const FirstTableKeys::Reached& other : firstTable_.reached) {
+        SQLHSTMT stmt = connection_.allocStatement();
+        if (!stmt) return false;
+        std::vector<std::pair<std::string, bool>> indexes;  // name, every column among them
+        SQLRETURN rc = odbc.SQLStatistics(stmt, nullptr, 0, nullptr, 0, sqlChars(other.table),
+                                          SQL_NTS, SQL_INDEX_UNIQUE, SQL_QUICK);
+        while (odbcOk(rc) && odbcOk(odbc.SQLFetch(stmt))) {
+            char index[256] = {0}, column[256] = {0};
+            SQLLEN indexLength = 0, columnLength = 0;
+            SQLSMALLINT nonUnique = 1;
+            SQLLEN nonUniqueLength = 0;
+            if (!odbcOk(odbc.SQLGetData(stmt, 4, SQL_C_SSHORT, &nonUnique, 0, &nonUniqueLength)) ||
+                !odbcOk(odbc.SQLGetData(stmt, 6, SQL_C_CHAR, index, sizeof index, &indexLength)) ||
+                !odbcOk(odbc.SQLGetData(stmt, 9, SQL_C_CHAR, column, sizeof column, &columnLength)))
+                continue;
+            if (indexLength == SQL_NULL_DATA || columnLength == SQL_NULL_DATA ||
+                nonUniqueLength == SQL_NULL_DATA || nonUnique != 0)
+                continue;
+            bool within = std::find(other.columns.begin(), other.columns.end(),
+                                    asciiUpper(column)) != other.columns.end();
+            if (indexes.empty() || indexes.back().first != index) indexes.push_back({index, true});
+            indexes.back().second = indexes.back().second && within;
+        }
+        Connection::freeStatement(stmt);
+        if (std::none_of(indexes.begin(), indexes.end(), [](const auto& i) { return i.second; }))
+            return false;
+    }
+    return true;
+}
+
+// The number of rows of a statement, or -1.
+long Cursor::countOf(const std::string& sql) {
+    long rows = -1;
+    SQLHSTMT stmt = connection_.allocStatement();
+    if (!stmt) return rows;
+    std::string text = "SELECT count(*) FROM (" + adaptSql(sql, dialect_) + ") kerto_count";
+    if (odbcOk(odbc.SQLExecDirect(stmt, sqlChars(text), SQL_NTS)) && odbcOk(odbc.SQLFetch(stmt))) {
+        char buffer[32] = {0};
+        SQLLEN indicator = 0;
+        if (odbcOk(odbc.SQLGetData(stmt, 1, SQL_C_CHAR, buffer, sizeof buffer, &indicator)) &&
+            indicator != SQL_NULL_DATA)
+            rows = std::atol(buffer);
+    }
+    Connection::freeStatement(stmt);
+    return rows;
+}
+
+// The key of the row, found by walking the keys from the nearest row whose number is known:
+// the top, the bottom, or a row an earlier walk found (from one after the row only where the
+// server seeks backwards). Null where a run of equal keys crosses the row.
+const Cursor::KeyMark* Cursor::walkTo(long index) {
+    if (count_ < 0 || index >= count_) return nullptr;
+    auto after = std::upper_bound(walkMarks_.begin(), walkMarks_.end(), index,
+                                  [](long i, const KeyMark& m) { return i < m.index; });
+    const KeyMark* below = after == walkMarks_.begin() ? nullptr : &*(after - 1);
+    if (below && below->index == index) return below;
+    const KeyMark* above = after == walkMarks_.end() || !seekBack_ ? nullptr : &*after;
+    // What a walk costs per row, as measured: MariaDB takes half as long again to pass its
+    // index backwards from the bottom, and some two and a half times as long from a key (the
+    // key's condition is checked on every row), as forwards from the top; SQLite some four
+    // times as long from a key as from either end. The ends themselves are weighed beside the
+    // nearest rows found.
+    bool sqlite = dialect_ == kDialectSqlite;
+    const long top = sqlite ? 1 : 2, bottom = sqlite ? 1 : 3, fromKey = sqlite ? 4 : 5;
+    const long backFromKey = 5;
+    long forward = index, backward = count_ - index;
+    if (below && (index - below->index) * fromKey >= index * top) below = nullptr;
+    if (below) forward = index - below->index;
+    if (above && (above->index - index) * backFromKey >= backward * bottom) above = nullptr;
+    if (above) backward = above->index - index;
+    bool down = forward * (below ? fromKey : top) <= backward * (above ? backFromKey : bottom);
+    std::vector<std::string> before, at;
+    std::string from = " FROM (" + adaptSql(walkSql_, dialect_) + ") kerto_walk";
+    bool found;
+    if (down) {
+        std::string where = below ? " WHERE " + seekWhere(kForward, below->key, true) : "";
+        found = readKeyPair(seekSelect() + keyList() + from + where + " ORDER BY " +
+                                orderByColumns(keys_, false, quoteChar_) + " LIMIT 2 OFFSET " +
+                                std::to_string(forward - 1),
+                            before, at);
+    } else {
+        // Backwards the row comes first; from a kept key, the rows before its run.
+        std::string where = above ? " WHERE " + seekWhere(kReverse, above->key, false) : "";
+        found = readKeyPair(seekSelect() + keyList() + from + where + " ORDER BY " +
+                                orderByColumns(keys_, true, quoteChar_) + " LIMIT 2 OFFSET " +
+                                std::to_string(backward - 1),
+                            at, before);
+    }
+    if (!found) return nullptr;
+    return &*walkMarks_.insert(after, KeyMark{at, index});
+}
+
+bool Cursor::walksFirstTable() const {
+    return walkable_ && !oneTable_ && walkChanges_ == connection_.changes();
+}
+
+void Cursor::setCount(long rows) {
+    count_ = rows;
+    countChanges_ = connection_.changes();
 }
 
 const Cursor::Row* Cursor::rowFromStream(Frame frame, long index) {
@@ -407,7 +550,7 @@ const Cursor::Row* Cursor::rowFromStream(Frame frame, long index) {
             ++windowFirst_;
         }
         if (!readStreamRow(row)) {
-            if (!streamError_) count_ = streamNext_;
+            if (!streamError_) setCount(streamNext_);
             releaseStatement();
             return nullptr;
         }
@@ -435,9 +578,12 @@ const Cursor::Row* Cursor::rowAt(Frame frame, long index) {
     long start = std::max(0L, index - kBackMargin);
     // Far from the top, the read starts at the nearest kept key before the row instead. A
     // short jump does not gather them first: counting its rows from the top costs less.
+    // Where the keys can be walked alone, the key of the row is found that way instead, from
+    // the nearest row whose number is known.
     const KeyMark* mark = nullptr;
     bool gathered = marksChanges_ == connection_.changes();
-    if (frame == kForward && start >= markEvery &&
+    if (frame == kForward && start >= markEvery && !gathered && walkReady()) mark = walkTo(start);
+    if (!mark && frame == kForward && start >= markEvery &&
         (gathered || count_ < 0 || start >= count_ / kGatherShare))
         mark = keyMarkBefore(start);
     if (count_ >= 0 && index >= count_) return nullptr;  // gathering the keys counts the rows
@@ -485,7 +631,9 @@ bool Cursor::gatherKeyMarks() {
     std::string list;
     for (const OrderKey& k : keys_)
         list += (list.empty() ? "" : ", ") + quoteChar_ + k.column + quoteChar_;
-    std::string from = " FROM (" + adaptSql(unorderedSql_, dialect_) + ") kerto_keys";
+    // The keys of a first table that stands for the join are the join's, and cheaper to read.
+    const std::string& source = walksFirstTable() ? walkSql_ : unorderedSql_;
+    std::string from = " FROM (" + adaptSql(source, dialect_) + ") kerto_keys";
     std::string order = " ORDER BY " + orderByColumns(keys_, false, quoteChar_);
     size_t n = keys_.size();
     // Where the next statement starts: the row at index next begins a run and is the first
@@ -549,7 +697,7 @@ bool Cursor::gatherKeyMarks() {
             // The last rows: fewer than a step from here.
             long rest = got == 1 ? markEvery : countFrom(where());
             if (rest < 0) return false;
-            count_ = next + rest;
+            setCount(next + rest);
             return true;
         }
         if (known(nulls) && !sameRun(key, nulls, stepKey, stepNulls)) {
@@ -592,7 +740,7 @@ bool Cursor::gatherKeyMarks() {
             continue;
         }
         if (index - next < keysPerStatement) {
-            count_ = index;
+            setCount(index);
             return true;
         }
         // One run fills the whole statement: it is counted and passed over.
@@ -623,6 +771,45 @@ long Cursor::knownCount() {
     SQLHSTMT stmt = connection_.allocStatement();
     if (!stmt) return -1;
     long n = -1;
+    if (sliced_ && dialect_ == kDialectMysql && !firstTable_.sql.empty() &&
+        walkChanges_ != connection_.changes()) {
+        // MariaDB counts a join about as fast with its first table's rows beside: with the
+        // other tables kept unique, a left join gives each of those rows once, and the rows
+        // that found every other table are the join's. Where the two numbers agree, the first
+        // table stands for the join, and the first deep jump need not count it.
+        std::string matched, joins;
+        for (const FirstTableKeys::Reached& other : firstTable_.reached) {
+            std::string table = quoteChar_ + other.table + quoteChar_;
+            matched += (matched.empty() ? "" : " AND ") + table + "." + quoteChar_ +
+                       other.columns[0] + quoteChar_ + " IS NOT NULL";
+            joins += " LEFT JOIN " + table + " ON " + other.on;
+        }
+        std::string sql = "SELECT count(*), count(CASE WHEN " + matched + " THEN 1 END) FROM " +
+                          quoteChar_ + firstTable_.table + quoteChar_ + joins +
+                          (firstTable_.where.empty() ? "" : " WHERE " + firstTable_.where);
+        long rows[2] = {-1, -1};
+        if (othersKeptUnique() && odbcOk(odbc.SQLExecDirect(stmt, sqlChars(sql), SQL_NTS)) &&
+            odbcOk(odbc.SQLFetch(stmt))) {
+            for (int k = 0; k < 2; ++k) {
+                char buffer[32] = {0};
+                SQLLEN indicator = 0;
+                if (odbcOk(odbc.SQLGetData(stmt, static_cast<SQLUSMALLINT>(k + 1), SQL_C_CHAR,
+                                           buffer, sizeof buffer, &indicator)) &&
+                    indicator != SQL_NULL_DATA)
+                    rows[k] = std::atol(buffer);
+            }
+        }
+        odbc.SQLFreeStmt(stmt, SQL_CLOSE);
+        if (rows[0] >= 0 && rows[1] >= 0) {
+            Connection::freeStatement(stmt);
+            setCount(rows[1]);
+            walkChanges_ = connection_.changes();
+            walkable_ = rows[0] == rows[1];
+            walkSql_ = firstTable_.sql;
+            walkMarks_.clear();
+            return rows[1];
+        }
+    }
     if (sliced_) {
         // The order does not change the number of rows; without it the server counts along
         // whichever index is cheapest instead of walking the ordering one.
@@ -642,12 +829,13 @@ long Cursor::knownCount() {
         while (odbcOk(odbc.SQLFetch(stmt))) ++n;
     }
     Connection::freeStatement(stmt);
-    count_ = n;
+    setCount(n);
     return n;
 }
 
 long Cursor::countRows() {
     if (!opened_ || columns_.empty()) return rowCount_ = -1;
+    if (countChanges_ != connection_.changes()) count_ = -1;  // the rows may have changed since
     rowCount_ = knownCount();
     return rowCount_;
 }
@@ -710,6 +898,13 @@ int Cursor::execute() {
     marks_.clear();
     marksChanges_ = -1;
     marksFailed_ = false;
+    countChanges_ = -1;
+    firstTable_ = {};
+    oneTable_ = false;
+    walkSql_.clear();
+    walkChanges_ = -1;
+    walkable_ = false;
+    walkMarks_.clear();
     readSql_ = readingText(sqlText_);
     straight_ = readSql_ != sqlText_;
     SelectShape shape = selectShape(readSql_);
@@ -742,6 +937,10 @@ int Cursor::execute() {
     status_ = SQL_SUCCESS;
     int rc = describe(stream_);
     if (sliced_) setUpSeek(shape.orderList, shape.orderBy);
+    if (seek_) {
+        oneTable_ = fromTableList(sqlText_).size() == 1;
+        if (!oneTable_) firstTable_ = firstTableKeys(sqlText_, quoteChar_);
+    }
     return rc;
 }
 

@@ -91,6 +91,9 @@ class Cursor {
     // For tests: the rows between two kept keys and the keys one statement reads while they
     // are gathered; 0 puts back the program's values.
     static void setKeyMarkSpacing(long rowsBetween, long keysPerStatement);
+    // For tests and benchmarks: true while jumps walk the keys of the first table of a join
+    // alone, that table having been found to stand for the whole result.
+    bool walksFirstTable() const;
 
   private:
     enum Frame { kForward = 0, kReverse = 1 };
@@ -131,6 +134,14 @@ class Cursor {
     bool executeStream(const std::string& sql);
     bool jumpKey(Frame frame, const KeyMark* from, long start, std::vector<std::string>& before,
                  std::vector<std::string>& at);
+    bool readKeyPair(const std::string& sql, std::vector<std::string>& first,
+                     std::vector<std::string>& second);
+    std::string keyList() const;
+    bool walkReady();
+    bool othersKeptUnique();
+    long countOf(const std::string& sql);
+    const KeyMark* walkTo(long index);
+    void setCount(long rows);
 
     Connection& connection_;
     int status_ = 0;
@@ -157,6 +168,7 @@ class Cursor {
     bool wrapped_ = false;    // it has a LIMIT of its own, so slices wrap it
     std::string reverseSql_;  // the statement with its order turned round, if any
     long count_ = -1;         // rows in the result, once known
+    long countChanges_ = -1;  // the connection's change number when they were counted
 
     // The current row: its frame and index there (-1: before the first row of the frame).
     Frame frame_ = kForward;
@@ -202,10 +214,22 @@ class Cursor {
     long runNextLength_ = 0;
 
     // Kept keys of rows some thousands apart, gathered by one pass over the ordering keys when
-    // a jump first needs them; they hold while the connection's change number stays.
+    // a jump first needs them and cannot walk to its row (see below); they hold while the
+    // connection's change number stays.
     std::vector<KeyMark> marks_;
     long marksChanges_ = -1;  // the change number they were gathered at (-1: none)
     bool marksFailed_ = false;
+
+    // A jump can instead walk the ordering keys alone from the nearest row whose number is
+    // known (the top, the bottom, or a row found by an earlier walk) when they can be read
+    // without the rest of the result: from the statement itself for one table, or from the
+    // first table of a join whose rows stand for the join's one for one.
+    FirstTableKeys firstTable_;
+    bool oneTable_ = false;
+    std::string walkSql_;    // the statement the keys are walked in
+    long walkChanges_ = -1;  // the change number walkSql_ was judged at (-1: not yet)
+    bool walkable_ = false;
+    std::vector<KeyMark> walkMarks_;  // rows found by walks, in order
 };
 
 }  // namespace kerto

@@ -40,4 +40,26 @@ std::string keyEquals(const std::vector<OrderKey>& keys, const std::vector<std::
 // True when the text is a plain decimal number, safe to write into SQL as it stands.
 bool isPlainNumber(std::string_view text);
 
+// Where the ordering keys of a join can be read from its first table alone. That holds when
+// every row of the first table that meets its own conditions gives exactly one row of the
+// join. The text can show "at most one": the other tables are reached only through equalities
+// with the first table's columns, and the caller checks that the database keeps each of them
+// unique in the columns reached. "Exactly one" holds when the join then counts as many rows as
+// the first table alone.
+struct FirstTableKeys {
+    std::string sql;  // "SELECT <keys> FROM <first table> [WHERE <its own conditions>]"; empty: no
+    std::string table;  // the first table's name
+    std::string where;  // the first table's own conditions; empty when none
+    struct Reached {
+        std::string table;
+        std::vector<std::string> columns;  // upper case
+        std::string on;                    // the equalities that reach it
+    };
+    std::vector<Reached> reached;
+};
+// For a SELECT over a comma list of tables from the data dictionary, ordered by plain columns
+// of its first table that the result gives under their own names; sql stays empty for any other
+// statement and for conditions it cannot place.
+FirstTableKeys firstTableKeys(std::string_view sql, std::string_view quote);
+
 }  // namespace kerto

@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 
 #include "db/connection.h"
+#include "db/schema.h"
+#include "db/seek.h"
+#include "dict/dictionary.h"
 #include "tests/support/db_fixture.h"
 
 namespace kerto::test {
@@ -340,6 +344,223 @@ TEST_P(CursorTest, JoinOrderedByTheFirstTable) {
     EXPECT_EQ(n(c), bigRows);
     c->goTo(1234);
     EXPECT_EQ(n(c), 1234);
+}
+
+TEST(FirstTableKeys, WhereTheFirstTableStandsForTheResult) {
+    const std::string lines = "select BT_01, BT_02, BT_17, T110_02 from t011, t110 where ";
+    const std::string order = " order by BT_01, BT_02, BT_17";
+    const std::string keys = "SELECT `BT_01`, `BT_02`, `BT_17` FROM `t011`";
+    struct Case {
+        std::string sql;
+        std::string keySql;  // empty: the first table does not stand for the result
+    } cases[] = {
+        {lines + "BT_04 = T110_01" + order, keys},
+        {"select `BT_01`,`BT_02`,`BT_17`,`T110_02` from `t011`, `t110` where `t110`.`T110_01` = "
+         "t011.BT_04 order by `BT_01`, t011.BT_02 asc, BT_17",
+         "SELECT `BT_01`, `BT_02`, `BT_17` FROM `t011`"},
+        {"select * from t011, t110 where BT_04 = T110_01" + order, keys},
+        {lines + "BT_04 = T110_01 and BT_01 = '02'" + order, keys + " WHERE (BT_01 = '02')"},
+        // Words inside literals and parentheses are no conditions of their own.
+        {lines + "BT_15 = 'x or y and z' and BT_04 = T110_01 and (BT_05 between 1 and 5 or " +
+             "BT_05 is null)" + order,
+         keys + " WHERE (BT_15 = 'x or y and z') AND ((BT_05 between 1 and 5 or BT_05 is null))"},
+        {lines + "BT_04 = T110_01 and BT_05 between 1 and 5" + order, ""},
+        {lines + "BT_04 = T110_01 or BT_05 > 1" + order, ""},
+        {lines + "BT_04 = T110_01 and BT_15 || 'a' = 'ba'" + order, ""},
+        {lines + "BT_04 = T110_01 and T110_02 like 'x%'" + order, ""},  // the other table filtered
+        {lines + "BT_04 >= T110_01" + order, ""},
+        {lines + "BT_05 = T110_01" + order, ""},  // a number and a text
+        // A second equality only narrows what the first one reaches.
+        {lines + "BT_05 = T110_05 and BT_04 = T110_01" + order, keys},
+        {lines + "BT_04 = T110_01 and BT_04 in (select T110_01 from t110)" + order, ""},
+        {lines + "BT_04 = T110_01 order by T110_02", ""},  // the other table's order
+        {lines + "BT_04 = T110_01 order by BT_01 + 0", ""},
+        {"select distinct BT_01, BT_02, BT_17, T110_02 from t011, t110 where BT_04 = T110_01" +
+             order,
+         ""},
+        {"select BT_01, BT_02, BT_17, count(*) from t011, t110 where BT_04 = T110_01 group by "
+         "BT_01, BT_02, BT_17" +
+             order,
+         ""},
+        {"select BT_01, BT_02, T110_02 as BT_17 from t011, t110 where BT_04 = T110_01" + order, ""},
+        {"select BT_01, BT_02, T110_02 BT_17 from t011, t110 where BT_04 = T110_01" + order, ""},
+        {"select BT_01, BT_02, BT_17, T110_02 from t011, t110, t011 where BT_04 = T110_01" + order,
+         ""},
+        {"select BT_01, BT_02, BT_17, T110_02 from t011, t110" + order, ""},  // every pair
+        {"select BT_01, BT_02, BT_17, T110_02 from t011, kt_other where BT_04 = T110_01" + order,
+         ""},
+        {"select BT_01, BT_02, BT_17 from t011" + order, ""},  // one table: itself
+        {lines + "BT_04 = T110_01" + order + " limit 10", ""},
+        {"select BT_01, BT_02, BT_17, T110_02 from t011 join t110 on BT_04 = T110_01" + order, ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(firstTableKeys(c.sql, "`").sql, c.keySql) << c.sql;
+}
+
+// Document lines (t011) and items (t110) from the dictionary, with all their indexes. Line n
+// (0-based) belongs to kind '01' or '02' and to a document of seven lines, names item
+// C<(7n) mod 50> (sixty lines each), and has a group (BT_21) that is NULL for every 13th line.
+// Item i is also known by the code C<i mod 25> (T110_03), which two items share.
+class FirstTableTest : public CursorTest {
+  protected:
+    static constexpr long lines = 3000;
+    void makeDocuments() {
+        for (const char* table : {"t011", "t110"}) {
+            dropTable(table);
+            const TableDef* def = tableDef(tableNumber(table));
+            ASSERT_TRUE(odbcOk(createTable(*db, *def))) << table;
+            for (std::uint32_t i = 0; i < def->indexCount; ++i)
+                ASSERT_TRUE(odbcOk(createIndex(*db, table, def->indexes[i])));
+        }
+        std::vector<std::string> sql = {"INSERT INTO t110 (T110_01, T110_02, T110_03) VALUES "};
+        char text[200];
+        for (int i = 0; i < 50; ++i) {
+            std::snprintf(text, sizeof text, "%s('C%02d', 'Termék %d', 'C%02d')", i ? "," : "", i,
+                          i, i % 25);
+            sql[0] += text;
+        }
+        for (long n = 0; n < lines; ++n) {
+            if (n % 500 == 0)
+                sql.push_back(
+                    "INSERT INTO t011 (BT_01, BT_02, BT_17, BT_04, BT_20, BT_21, BT_22, BT_23, "
+                    "BT_05) VALUES ");
+            std::string group = n % 13 == 0 ? "NULL" : std::string("'") + char('A' + n % 3) + "'";
+            std::snprintf(text, sizeof text,
+                          "%s('%s', '%06ld', '%07ld', 'C%02ld', 0, %s, '%06ld', '%07ld', %ld)",
+                          n % 500 ? "," : "", n < 1800 ? "01" : "02", n / 7, n, n * 7 % 50,
+                          group.c_str(), n % 4, n, n % 97);
+            sql.back() += text;
+        }
+        run(sql);
+    }
+    void TearDown() override {
+        Cursor::setKeyMarkSpacing(0, 0);
+        if (db) {
+            dropTable("t011");
+            dropTable("t110");
+        }
+        CursorTest::TearDown();
+    }
+
+    // Jumps to deep rows, to both sides of runs of equal keys, in an order that walks from
+    // both ends and from rows found before, and from the end, land on the row that a plain
+    // LIMIT 1 OFFSET read gives; `same` names the columns that must agree.
+    void expectPlainRows(Cursor* c, const std::string& sql, const std::vector<std::string>& same,
+                         const std::string& what) {
+        long rows = c->countRows();
+        Cursor* counted = db->openCursor("select count(*) as n from (" + sql + ") counted");
+        ASSERT_EQ(rows, n(counted)) << what;
+        db->closeCursor(counted);
+        std::vector<long> targets = {2500, 41, 1700, 3, 990, rows, 1206, 2000, 455, 2999, 1};
+        for (long run = 60; run < lines; run += 240) {
+            targets.push_back(run);
+            targets.push_back(run + 1);
+        }
+        for (long k = 229; k <= 233; ++k) targets.push_back(k);  // past the NULL groups
+        for (long target : targets) {
+            if (target < 1 || target > rows) continue;
+            Cursor* plain = db->openCursor(sql + " limit 1 offset " + std::to_string(target - 1));
+            for (long move : {target, target - rows - 1}) {
+                ASSERT_EQ(c->goTo(move), 0) << what << ", row " << move;
+                for (const std::string& column : same)
+                    ASSERT_EQ(c->field(column), plain->field(column))
+                        << what << ", row " << move << ", " << column;
+            }
+            db->closeCursor(plain);
+        }
+        EXPECT_EQ(c->goTo(rows + 1), 100) << what;
+    }
+};
+KERTO_DB_TEST_SUITE(FirstTableTest);
+
+TEST_P(FirstTableTest, JumpsThroughTheFirstTableLandWhereAnOffsetReadDoes) {
+    makeDocuments();
+    Cursor::setKeyMarkSpacing(37, 250);
+    const std::string joined = "select BT_01, BT_02, BT_17, BT_04, T110_02 from t011, t110 ";
+    const std::vector<std::string> unique = {"BT_17"};
+    struct Case {
+        std::string what, sql;
+        bool standsIn;  // the first table alone gives the row numbers
+        std::vector<std::string> same;
+    } cases[] = {
+        {"a unique order", joined + "where BT_04 = T110_01 order by BT_01, BT_02, BT_17", true,
+         unique},
+        {"a unique order from the top down",
+         joined + "where BT_04 = T110_01 order by BT_01 desc, BT_02 desc, BT_17 desc", true,
+         unique},
+        {"runs of equal keys",
+         "select BT_17, BT_04, T110_02 from t011, t110 where t011.BT_04 = t110.T110_01 order by "
+         "t011.BT_04",
+         true,
+         {"BT_04"}},
+        {"NULL keys",
+         "select BT_21, BT_22, BT_23, BT_17, T110_02 from t011, t110 where T110_01 = BT_04 "
+         "order by BT_21, BT_22, BT_23, BT_17",
+         true, unique},
+        {"a condition of the first table",
+         joined + "where BT_04 = T110_01 and BT_01 = '01' order by BT_01, BT_02, BT_17", true,
+         unique},
+        {"a condition outside the first table's index",
+         joined + "where (BT_05 < 40 or BT_05 > 50) and BT_04 = T110_01 order by BT_01, BT_02, "
+                  "BT_17",
+         true, unique},
+        {"one table", "select BT_01, BT_02, BT_17 from t011 order by BT_01, BT_02, BT_17", false,
+         unique},
+        {"a condition of the second table",
+         joined + "where BT_04 = T110_01 and T110_02 <> 'Termék 7' order by BT_01, BT_02, BT_17",
+         false, unique},
+        // As many rows as the first table: half its lines join two items, the others none.
+        {"a join on a column outside the unique key",
+         joined + "where BT_04 = T110_03 order by BT_01, BT_02, BT_17", false, unique},
+        {"a key named after another table's column",
+         "select T110_02 as BT_17, BT_01, BT_02 from t011, t110 where BT_04 = T110_01 order by "
+         "BT_01, BT_02, BT_17",
+         false,
+         {"BT_01", "BT_02", "BT_17"}},
+    };
+    for (const Case& k : cases) {
+        Cursor* c = db->openCursor(k.sql);
+        expectPlainRows(c, k.sql, k.same, k.what);
+        // SQLite keeps descending orders out of its seeks altogether.
+        bool seeks = !(k.sql.find(" desc") != std::string::npos && !isMaria());
+        EXPECT_EQ(c->walksFirstTable(), k.standsIn && seeks) << k.what;
+        db->closeCursor(c);
+    }
+}
+
+TEST_P(FirstTableTest, AFirstTableThatNoLongerStandsInIsLeft) {
+    makeDocuments();
+    Cursor::setKeyMarkSpacing(37, 250);
+    const std::string sql =
+        "select BT_01, BT_02, BT_17, BT_04, T110_02 from t011, t110 where BT_04 = T110_01 order "
+        "by BT_01, BT_02, BT_17";
+    Cursor* c = db->openCursor(sql);
+    expectPlainRows(c, sql, {"BT_17"}, "all lines joined");
+    EXPECT_TRUE(c->walksFirstTable());
+    // An item goes: its sixty lines join nothing, and the cursor, still open, sees the change.
+    ASSERT_TRUE(odbcOk(db->execute("DELETE FROM t110 WHERE T110_01 = 'C07'", 0)));
+    expectPlainRows(c, sql, {"BT_17"}, "an item deleted");
+    EXPECT_FALSE(c->walksFirstTable());
+    db->rollback();
+    // Back again after the rollback, which reads the statement anew.
+    expectPlainRows(c, sql, {"BT_17"}, "rolled back");
+    EXPECT_TRUE(c->walksFirstTable());
+}
+
+TEST_P(FirstTableTest, ItemsWithoutTheirUniqueIndexAreNotTrusted) {
+    makeDocuments();
+    Cursor::setKeyMarkSpacing(37, 250);
+    // The dictionary keeps items unique, this database does not: the lines of one item join
+    // it twice and those of another not at all, so that the counts agree all the same.
+    std::string index = indexNameFor(db->dialect(), "T110");
+    run({isMaria() ? "DROP INDEX " + index + " ON t110" : "DROP INDEX " + index,
+         "INSERT INTO t110 (T110_01, T110_02) VALUES ('C03', 'Termék 3 again')",
+         "DELETE FROM t110 WHERE T110_01 = 'C07'"});
+    const std::string sql =
+        "select BT_01, BT_02, BT_17, BT_04, T110_02 from t011, t110 where BT_04 = T110_01 order "
+        "by BT_01, BT_02, BT_17";
+    Cursor* c = db->openCursor(sql);
+    expectPlainRows(c, sql, {"BT_17"}, "doubled items");
+    EXPECT_FALSE(c->walksFirstTable());
 }
 
 TEST_P(CursorTest, FromTheEndWithoutAnOrder) {
