@@ -19,6 +19,10 @@
 #include <map>
 #include <memory>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "platform/font_faces.h"
 #include "platform/qt/qt_text.h"
 
@@ -480,12 +484,40 @@ QImage renderPageFile(const std::string& path, const PageGeometry& geometry, int
     return image;
 }
 
+namespace {
+
+// The PDF writer compresses every page's content through buffers of some hundred kilobytes that
+// it allocates and frees again; with glibc's thresholds each of them is mapped, or the heap's
+// top handed back and faulted in again, page after page. While a PDF is written freed memory
+// stays; afterwards the thresholds are glibc's defaults again and the rest is handed back.
+class HeapKeptWhileWriting {
+  public:
+    HeapKeptWhileWriting() {
+#if defined(__GLIBC__)
+        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+#endif
+    }
+    ~HeapKeptWhileWriting() {
+#if defined(__GLIBC__)
+        mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 128 * 1024);
+        malloc_trim(0);
+#endif
+    }
+    HeapKeptWhileWriting(const HeapKeptWhileWriting&) = delete;
+    HeapKeptWhileWriting& operator=(const HeapKeptWhileWriting&) = delete;
+};
+
+}  // namespace
+
 int writePdfPages(const std::vector<std::string>& pages, const PageGeometry& geometry,
                   const std::string& title, const std::string& path) {
     QFile file(toQString(path));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return 0;
     bool ok = true;
     {
+        const HeapKeptWhileWriting heap;
         QPdfWriter writer(&file);
         writer.setTitle(toQString(title));
         writer.setCreator(QStringLiteral("Kerto"));
