@@ -323,7 +323,22 @@ class QtPageCanvas : public PageCanvas {
         flush();
     }
 
+    static bool sameFont(const CanvasFont& a, const CanvasFont& b) {
+        return a.pixelHeight == b.pixelHeight && a.weight == b.weight && a.italic == b.italic &&
+               a.underline == b.underline && a.face == b.face;
+    }
+
+    // Reports say one font after another in the same few: the last one is at hand without
+    // making its key.
     Face& faceOf(const CanvasFont& font) {
+        if (lastFace_ && sameFont(font, lastFont_)) return *lastFace_;
+        Face& face = lookUpFace(font);
+        lastFont_ = font;
+        lastFace_ = &face;
+        return face;
+    }
+
+    Face& lookUpFace(const CanvasFont& font) {
         const QString key = toQString(font.face) + QLatin1Char('/') +
                             QString::number(font.pixelHeight) + QLatin1Char('/') +
                             QString::number(font.weight) + QLatin1String(font.italic ? "i" : "") +
@@ -346,6 +361,8 @@ class QtPageCanvas : public PageCanvas {
     PageGeometry geometry_;
     QHash<QString, std::shared_ptr<Face>> faces_;
     std::vector<PendingLine> pending_;
+    CanvasFont lastFont_;
+    Face* lastFace_ = nullptr;      // of lastFont_
     const QFont* font_ = nullptr;   // the painter's, or null when not known
     long long penColour_ = kNoPen;  // the colour of the painter's text pen
 };
