@@ -15,8 +15,13 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <algorithm>
+#include <array>
 #include <map>
 #include <memory>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "platform/font_faces.h"
 #include "platform/qt/qt_text.h"
@@ -69,6 +74,8 @@ class QtPageCanvas : public PageCanvas {
         if (!painter_.begin(&picture_)) return 0;
         painter_.setPen(QPen(Qt::black, 0));
         painter_.setBrush(Qt::white);
+        penColour_ = kNoPen;
+        font_ = nullptr;
         return 1;
     }
 
@@ -89,9 +96,10 @@ class QtPageCanvas : public PageCanvas {
                   unsigned colour) override {
         if (!painter_.isActive() || text.empty()) return;
         const Face& face = faceOf(font);
-        painter_.setFont(face.font);
-        painter_.setPen(colourOf(colour));
-        painter_.drawText(QPointF(x, top + face.ascent), toQString(std::string(text)));
+        useFont(face.font);
+        usePen(colour);
+        painter_.drawText(QPointF(x, top + face.ascent),
+                          QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
     }
 
     // Cells said on one line in one font and colour are gathered until the page ends (or a
@@ -101,7 +109,7 @@ class QtPageCanvas : public PageCanvas {
                    unsigned colour) override {
         if (!painter_.isActive() || text.empty() || cellWidth <= 0) return;
         Face& face = faceOf(font);
-        const QString chars = toQString(std::string(text));
+        const QString chars = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
         if (font.underline) {  // blanks between says must not be underlined
             drawRun(x, top, cellWidth, chars, face, colour);
             return;
@@ -111,22 +119,21 @@ class QtPageCanvas : public PageCanvas {
         PendingLine* line = pendingLine(top, cellWidth, origin, face, colour);
         int cell = first;
         for (qsizetype i = 0; i < chars.size(); ++cell) {
-            const qsizetype length = chars.at(i).isHighSurrogate() && i + 1 < chars.size() ? 2 : 1;
-            const QString ch = chars.mid(i, length);
-            i += length;
-            if (ch == QLatin1String(" ")) continue;
-            if (line->cells.count(cell)) {
+            const char32_t ch = characterAt(chars, i);
+            if (ch == U' ') continue;
+            if (line->has(cell)) {
                 // A cell said twice is drawn twice, the later on top.
                 flushPending();
                 line = pendingLine(top, cellWidth, origin, face, colour);
             }
-            line->cells[cell] = ch;
+            line->set(cell, ch);
         }
     }
 
     void drawLine(int x1, int y1, int x2, int y2) override {
         if (!painter_.isActive()) return;
         painter_.setPen(QPen(Qt::black, 0));
+        penColour_ = kNoPen;
         painter_.drawLine(x1, y1, x2, y2);
     }
 
@@ -135,6 +142,7 @@ class QtPageCanvas : public PageCanvas {
         if (!painter_.isActive()) return;
         flushPending();
         painter_.setPen(QPen(Qt::black, 0));
+        penColour_ = kNoPen;
         painter_.setBrush(colourOf(fillColour));
         const QRect rect(QPoint(left, top), QPoint(right - 1, bottom - 1));
         if (rounded)
@@ -144,25 +152,89 @@ class QtPageCanvas : public PageCanvas {
     }
 
   private:
+    static constexpr char32_t kEmptyCell = 0xFFFFFFFF;
+    static constexpr long long kNoPen = -1;
+
+    // The character (a code point, or a lone surrogate as it is) at i, and i moved past it.
+    static char32_t characterAt(const QString& text, qsizetype& i) {
+        const QChar c = text.at(i++);
+        if (c.isHighSurrogate() && i < text.size() && text.at(i).isLowSurrogate())
+            return QChar::surrogateToUcs4(c, text.at(i++));
+        return c.unicode();
+    }
+
+    static void append(QString& text, char32_t ch) {
+        if (ch > 0xFFFF)
+            text.append(QChar::fromUcs4(ch));
+        else
+            text.append(QChar(static_cast<char16_t>(ch)));
+    }
+
     struct Face {
         QFont font;
         qreal ascent = 0;
         QFontMetricsF metrics{QFont()};
-        QHash<QString, qreal> advances;
-        qreal advance(const QString& ch) {
-            auto it = advances.find(ch);
-            if (it == advances.end()) it = advances.insert(ch, metrics.horizontalAdvance(ch));
+        std::array<qreal, 256> latinAdvances{};  // negative until measured
+        QHash<char32_t, qreal> otherAdvances;
+        // The font with the letter spacing that makes an advance one cell, by that spacing;
+        // nodes stay where they are, so the painter's current font can be told by address.
+        std::map<qreal, QFont> spaced;
+
+        qreal advance(char32_t ch) {
+            if (ch < latinAdvances.size()) {
+                qreal& known = latinAdvances[ch];
+                if (known < 0) known = measure(ch);
+                return known;
+            }
+            auto it = otherAdvances.find(ch);
+            if (it == otherAdvances.end()) it = otherAdvances.insert(ch, measure(ch));
             return it.value();
+        }
+        qreal measure(char32_t ch) const {
+            QString text;
+            append(text, ch);
+            return metrics.horizontalAdvance(text);
+        }
+        // Cells hold one character each whatever the font: shaping (kerning, ligatures) could
+        // only move a character off its cell, so the runs are not shaped.
+        const QFont& spacedFont(qreal spacing) {
+            auto it = spaced.find(spacing);
+            if (it == spaced.end()) {
+                QFont f = font;
+                f.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
+                f.setStyleStrategy(
+                    static_cast<QFont::StyleStrategy>(f.styleStrategy() | QFont::PreferNoShaping));
+                it = spaced.emplace(spacing, f).first;
+            }
+            return it->second;
         }
     };
 
+    // The characters said on one line, by cell from `base` on.
     struct PendingLine {
         int top = 0;
         int cellWidth = 0;
         int origin = 0;
         Face* face = nullptr;
         unsigned colour = 0;
-        std::map<int, QString> cells;
+        int base = 0;
+        std::vector<char32_t> cells;
+
+        bool has(int cell) const {
+            return cell >= base && cell - base < static_cast<int>(cells.size()) &&
+                   cells[static_cast<std::size_t>(cell - base)] != kEmptyCell;
+        }
+        void set(int cell, char32_t ch) {
+            if (cells.empty()) {
+                base = cell;
+            } else if (cell < base) {
+                cells.insert(cells.begin(), static_cast<std::size_t>(base - cell), kEmptyCell);
+                base = cell;
+            }
+            const auto index = static_cast<std::size_t>(cell - base);
+            if (index >= cells.size()) cells.resize(index + 1, kEmptyCell);
+            cells[index] = ch;
+        }
     };
 
     PendingLine* pendingLine(int top, int cellWidth, int origin, Face& face, unsigned colour) {
@@ -170,74 +242,103 @@ class QtPageCanvas : public PageCanvas {
             if (line.top == top && line.cellWidth == cellWidth && line.origin == origin &&
                 line.face == &face && line.colour == colour)
                 return &line;
-        pending_.push_back(PendingLine{top, cellWidth, origin, &face, colour, {}});
+        pending_.push_back(PendingLine{top, cellWidth, origin, &face, colour, 0, {}});
         return &pending_.back();
     }
 
     void flushPending() {
+        QString text;
         for (const PendingLine& line : pending_) {
             if (line.cells.empty()) continue;
-            const int first = line.cells.begin()->first;
-            QString text;
-            int next = first;
-            for (const auto& [cell, ch] : line.cells) {
-                if (cell > next) text += QString(cell - next, QLatin1Char(' '));
-                text += ch;
-                next = cell + 1;
-            }
-            drawRun(line.origin + first * line.cellWidth, line.top, line.cellWidth, text,
+            // Only said cells are kept, so the first and the last are said; blanks fill between.
+            text.clear();
+            for (const char32_t ch : line.cells) append(text, ch == kEmptyCell ? U' ' : ch);
+            drawRun(line.origin + line.base * line.cellWidth, line.top, line.cellWidth, text,
                     *line.face, line.colour);
         }
         pending_.clear();
+    }
+
+    // The painter's font and pen are set only when they change: every change is a record of
+    // the page file, read again wherever the page is played.
+    void useFont(const QFont& font) {
+        if (font_ == &font) return;
+        painter_.setFont(font);
+        font_ = &font;
+    }
+
+    void usePen(unsigned colour) {
+        if (penColour_ == static_cast<long long>(colour)) return;
+        painter_.setPen(colourOf(colour));
+        penColour_ = colour;
     }
 
     // Characters of equal advance go out as one text item whose letter spacing makes every
     // advance exactly one cell, so every character lands on its cell whatever the font. (A
     // glyph run with its positions would say the same, but a QPicture keeps it as outlines.)
     void drawRun(int x, int top, int cellWidth, const QString& chars, Face& face, unsigned colour) {
-        painter_.setPen(colourOf(colour));
+        usePen(colour);
         const bool underline = face.font.underline();
         const qreal baseline = top + face.ascent;
         int cell = 0;
         qsizetype i = 0;
-        QString run;
+        qsizetype runStart = 0;
+        qsizetype runEnd = 0;       // past the last character of the run
+        qsizetype runDrawnEnd = 0;  // past its last character that draws something
         int runCell = 0;
         qreal runAdvance = -1;
         auto flush = [&] {
             // Trailing blanks draw nothing.
-            qsizetype end = run.size();
-            while (end > 0 && run.at(end - 1) == QLatin1Char(' ') && !underline) --end;
-            if (end > 0) {
-                QFont spaced = face.font;
-                spaced.setLetterSpacing(QFont::AbsoluteSpacing, cellWidth - runAdvance);
-                painter_.setFont(spaced);
-                painter_.drawText(QPointF(x + runCell * cellWidth, baseline), run.left(end));
+            const qsizetype end = underline ? runEnd : runDrawnEnd;
+            if (end > runStart) {
+                useFont(face.spacedFont(cellWidth - runAdvance));
+                painter_.drawText(QPointF(x + runCell * cellWidth, baseline),
+                                  chars.mid(runStart, end - runStart));
             }
-            run.clear();
+            runStart = runEnd = runDrawnEnd = i;
         };
         while (i < chars.size()) {
-            const qsizetype length = chars.at(i).isHighSurrogate() && i + 1 < chars.size() ? 2 : 1;
-            const QString ch = chars.mid(i, length);
-            i += length;
+            const qsizetype at = i;
+            const char32_t ch = characterAt(chars, i);
             const qreal advance = face.advance(ch);
-            const bool blank = ch == QLatin1String(" ") && !underline;
-            if (run.isEmpty() || advance != runAdvance) {
+            const bool blank = ch == U' ' && !underline;
+            if (runEnd == runStart || advance != runAdvance) {
+                const qsizetype next = i;
+                i = at;
                 flush();
+                i = next;
                 // A blank of another width starts nothing: it draws nothing.
                 if (blank) {
+                    runStart = runEnd = runDrawnEnd = i;
                     ++cell;
                     continue;
                 }
                 runCell = cell;
                 runAdvance = advance;
             }
-            run += ch;
+            runEnd = i;
+            if (ch != U' ') runDrawnEnd = i;
             ++cell;
         }
         flush();
     }
 
+    static bool sameFont(const CanvasFont& a, const CanvasFont& b) {
+        return a.pixelHeight == b.pixelHeight && a.weight == b.weight && a.italic == b.italic &&
+               a.underline == b.underline && a.face == b.face;
+    }
+
+    // Reports say one font after another in the same few: the last one is at hand without
+    // making its key.
     Face& faceOf(const CanvasFont& font) {
+        if (lastFace_ && sameFont(font, lastFont_)) return *lastFace_;
+        Face& face = lookUpFace(font);
+        lastFont_ = font;
+        lastFace_ = &face;
+        return face;
+    }
+
+    Face& lookUpFace(const CanvasFont& font) {
         const QString key = toQString(font.face) + QLatin1Char('/') +
                             QString::number(font.pixelHeight) + QLatin1Char('/') +
                             QString::number(font.weight) + QLatin1String(font.italic ? "i" : "") +
@@ -247,6 +348,7 @@ class QtPageCanvas : public PageCanvas {
             auto face = std::make_shared<Face>();
             face->font = toQFont(font);
             face->metrics = QFontMetricsF(face->font);
+            face->latinAdvances.fill(-1);
             face->ascent = QFontMetrics(face->font).ascent();
             it = faces_.insert(key, face);
         }
@@ -259,6 +361,10 @@ class QtPageCanvas : public PageCanvas {
     PageGeometry geometry_;
     QHash<QString, std::shared_ptr<Face>> faces_;
     std::vector<PendingLine> pending_;
+    CanvasFont lastFont_;
+    Face* lastFace_ = nullptr;      // of lastFont_
+    const QFont* font_ = nullptr;   // the painter's, or null when not known
+    long long penColour_ = kNoPen;  // the colour of the painter's text pen
 };
 
 // A picture plays its fonts scaled by the target's resolution over its own; a target at the
@@ -395,12 +501,40 @@ QImage renderPageFile(const std::string& path, const PageGeometry& geometry, int
     return image;
 }
 
+namespace {
+
+// The PDF writer compresses every page's content through buffers of some hundred kilobytes that
+// it allocates and frees again; with glibc's thresholds each of them is mapped, or the heap's
+// top handed back and faulted in again, page after page. While a PDF is written freed memory
+// stays; afterwards the thresholds are glibc's defaults again and the rest is handed back.
+class HeapKeptWhileWriting {
+  public:
+    HeapKeptWhileWriting() {
+#if defined(__GLIBC__)
+        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+#endif
+    }
+    ~HeapKeptWhileWriting() {
+#if defined(__GLIBC__)
+        mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 128 * 1024);
+        malloc_trim(0);
+#endif
+    }
+    HeapKeptWhileWriting(const HeapKeptWhileWriting&) = delete;
+    HeapKeptWhileWriting& operator=(const HeapKeptWhileWriting&) = delete;
+};
+
+}  // namespace
+
 int writePdfPages(const std::vector<std::string>& pages, const PageGeometry& geometry,
                   const std::string& title, const std::string& path) {
     QFile file(toQString(path));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return 0;
     bool ok = true;
     {
+        const HeapKeptWhileWriting heap;
         QPdfWriter writer(&file);
         writer.setTitle(toQString(title));
         writer.setCreator(QStringLiteral("Kerto"));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -200,6 +201,30 @@ TEST_F(PageOutputTest, PdfTextKeepsItsSizeAndCells) {
     EXPECT_TRUE(left);
     EXPECT_TRUE(right);
     EXPECT_TRUE(long_);
+}
+
+// Says of one line gather into runs whatever order they come in; each lands on its own cells.
+TEST_F(PageOutputTest, SaysOfALineInAnyOrderKeepTheirCells) {
+    PrintDevice device;
+    ASSERT_EQ(device.create("Lista", true, 132, true, "", 0), 1);
+    ASSERT_EQ(device.startDoc("Lista"), 1);
+    ASSERT_EQ(device.newPage(), 1);
+    const std::vector<std::pair<long, std::string>> says = {
+        {90, "VÉGE"}, {40, "KÖZÉP"}, {0, "ELEJE"}, {60, "HATVAN"}, {110, "UTÁNA"}};
+    for (const auto& [column, text] : says) device.say(3, column, text);
+    ASSERT_EQ(device.endPage(), 1);
+    const std::string path = scratch.dir.path() + "sorrend.pdf";
+    ASSERT_EQ(writePdf(device, path), 1);
+
+    const std::vector<PdfWord> words = pdfWords(path, scratch.dir.path() + "sorrend.html");
+    const double border = 5 / 25.4 * 72;
+    const double cell = device.cellWidth() * 72.0 / 600;
+    for (const auto& [column, text] : says) {
+        const auto found = std::find_if(words.begin(), words.end(),
+                                        [&](const PdfWord& w) { return w.text == text; });
+        ASSERT_NE(found, words.end()) << text;
+        EXPECT_NEAR(found->xMin, border + column * cell, cell / 2) << text;
+    }
 }
 
 TEST_F(PageOutputTest, LostPagesAreSkipped) {
