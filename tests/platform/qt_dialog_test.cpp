@@ -355,6 +355,28 @@ TEST_F(QtDialogTest, InventoryTemplatesHaveTheirControls) {
     EXPECT_EQ(record->rowTexts(253, 1), (std::vector<std::string>{"URES", "Üres"}));
 }
 
+// The period forms of the reports: two dates, the itemised check box of the second, the button
+// that runs the report.
+TEST_F(QtDialogTest, PeriodTemplatesHaveTheirControls) {
+    const struct {
+        const char* name;
+        std::vector<int> ids;
+        const char* button;
+    } cases[] = {
+        {"DATUMTOLIG", {103, 203, 104, 204, 501, 502, 701}, "&Nyomtat"},
+        {"DATUMTOLIG2", {103, 203, 104, 204, 205, 501, 502, 701}, "&Lista"},
+    };
+    DialogRecorder events;
+    for (const auto& c : cases) {
+        std::unique_ptr<QtDialog> dialog = system.load(c.name, events);
+        ASSERT_TRUE(dialog) << c.name;
+        for (int id : c.ids) EXPECT_TRUE(dialog->hasControl(id)) << c.name << " " << id;
+        EXPECT_EQ(dialog->text(501), c.button) << c.name;
+        EXPECT_EQ(dialog->text(103), "Kezdő") << c.name;
+        EXPECT_EQ(dialog->text(104), "Záró") << c.name;
+    }
+}
+
 TEST_F(QtDialogTest, ReceiptLineEntryTemplatesHaveTheirControls) {
     for (const char* name : {"T010BEVETRECORD", "T010BEVETRECORD_DAVADUD"}) {
         SCOPED_TRACE(name);
