@@ -102,13 +102,7 @@ int postIssueLine(Connection& connection, LockFile& locks, const IssueInput& giv
     entry.regions = lockSetIssue();
     entry.messages.tablesBusy = kMsgIssueTablesBusy;
     entry.recheck = [&input](Connection& c, const std::string&) { return checkStock(c, input); };
-    const int done = enterDocumentLine(connection, locks, entry, posted.outcome);
-    posted.busy = posted.outcome.busy;
-    if (!done) return 0;
-    posted.number = posted.outcome.number;
-    for (const DocumentLine& piece : posted.outcome.line.pieces)
-        posted.positions.push_back(trim(piece.get("BT_17")));
-    return 1;
+    return postEntry(connection, locks, entry, posted);
 }
 
 int changeIssueQuantity(Connection& connection, LockFile& locks, const std::string& number,

@@ -285,14 +285,7 @@ int importIssues(Connection& connection, LockFile& locks, const std::vector<Impo
         }
         return 1;
     };
-    const int done = enterDocumentLine(connection, locks, entry, posted.outcome);
-    posted.busy = posted.outcome.busy;
-    if (!done) return 0;
-    posted.number = posted.outcome.number;
-    for (const DocumentLine& piece : posted.outcome.line.pieces)
-        posted.positions.push_back(trim(piece.get("BT_17")));
-    posted.positions.insert(posted.positions.end(), positions.begin(), positions.end());
-    return 1;
+    return postEntry(connection, locks, entry, posted, &positions);
 }
 
 }  // namespace kerto

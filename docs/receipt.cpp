@@ -127,6 +127,20 @@ std::string checkReceiptLine(Connection& connection, ReceiptInput& input, bool w
     return {};
 }
 
+int postEntry(Connection& connection, LockFile& locks, LineEntry& entry, PostedLine& posted,
+              const std::vector<std::string>* morePositions) {
+    const int done = enterDocumentLine(connection, locks, entry, posted.outcome);
+    posted.busy = posted.outcome.busy;
+    if (!done) return 0;
+    posted.number = posted.outcome.number;
+    for (const DocumentLine& piece : posted.outcome.line.pieces)
+        posted.positions.push_back(trim(piece.get("BT_17")));
+    if (morePositions)
+        posted.positions.insert(posted.positions.end(), morePositions->begin(),
+                                morePositions->end());
+    return 1;
+}
+
 int postReceiptLine(Connection& connection, LockFile& locks, const ReceiptInput& given,
                     PostedLine& posted) {
     posted = {};
@@ -184,13 +198,7 @@ int postReceiptLine(Connection& connection, LockFile& locks, const ReceiptInput&
         }
         return 1;
     };
-    const int done = enterDocumentLine(connection, locks, entry, posted.outcome);
-    posted.busy = posted.outcome.busy;
-    if (!done) return 0;
-    posted.number = posted.outcome.number;
-    for (const DocumentLine& piece : posted.outcome.line.pieces)
-        posted.positions.push_back(trim(piece.get("BT_17")));
-    return 1;
+    return postEntry(connection, locks, entry, posted);
 }
 
 std::string writePaymentEntry(Connection& connection, const std::string& number,

@@ -52,6 +52,12 @@ struct PostedLine {
     bool busy = false;  // refused because a lock region was held elsewhere
 };
 
+// Runs the entry through enterDocumentLine and fills `posted` from its outcome: the number, the
+// pieces of the entry's own line, then the positions the entry's extra lines stored (read after
+// the entry ran). 1 when posted.
+int postEntry(Connection& connection, LockFile& locks, LineEntry& entry, PostedLine& posted,
+              const std::vector<std::string>* morePositions = nullptr);
+
 // The dialog's checks of a receipt line, without asking or showing: empty when it passes,
 // else the message. Values are written back as they will be stored (codes padded).
 // withStock: the stock row too (the posting asks it inside its bracket instead).

@@ -12,6 +12,7 @@
 #include "platform/keys.h"
 #include "rtl/named_values.h"
 #include "tests/docs/docs_fixture.h"
+#include "tests/docs/fake_document_templates.h"
 #include "tests/support/fake_dialog.h"
 
 namespace kerto::test {
@@ -41,18 +42,7 @@ class IssueDialogTest : public DocsTest {
         header.push_back({kIssueNextId, ControlKind::Button, "&Tovább"});
         header.push_back({kIssueExitId, ControlKind::Button, "&Kilép"});
         dialogs.addTemplate(kIssueHeaderTemplate, header);
-        dialogs.addTemplate(kReceiptLineTemplate, {{kLinePriceLabelId, ControlKind::Label, ""},
-                                                   {kLineWarehouseId, ControlKind::Edit, ""},
-                                                   {kLineItemId, ControlKind::Edit, ""},
-                                                   {kLineNameId, ControlKind::Label, ""},
-                                                   {kLineQuantityId, ControlKind::Edit, ""},
-                                                   {kLineUnitId, ControlKind::Label, ""},
-                                                   {kLinePriceId, ControlKind::Edit, ""},
-                                                   {kLineValueId, ControlKind::Edit, ""},
-                                                   {kLineListId, ControlKind::Table, ""},
-                                                   {kLineMessageId, ControlKind::Label, ""},
-                                                   {kLineSaveId, ControlKind::Button, "&Ment"},
-                                                   {kLineExitId, ControlKind::Button, "&Kilép"}});
+        dialogs.addTemplate(kReceiptLineTemplate, receiptLineControls());
         dialogs.addTemplate(kIssueReferenceTemplate,
                             {{kIssueReferenceId, ControlKind::Edit, ""},
                              {kReferenceDateId, ControlKind::Edit, ""},

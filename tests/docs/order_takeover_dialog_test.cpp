@@ -14,6 +14,7 @@
 #include "platform/keys.h"
 #include "rtl/named_values.h"
 #include "tests/docs/docs_fixture.h"
+#include "tests/docs/fake_document_templates.h"
 #include "tests/support/fake_dialog.h"
 
 namespace kerto::test {
@@ -68,19 +69,7 @@ class OrderTakeoverDialogTest : public DocsTest {
                                                 {kTakeoverTakenId, ControlKind::Table, ""},
                                                 {kMessageLine, ControlKind::Label, ""},
                                                 {kTakeoverExitId, ControlKind::Button, "&Kilép"}});
-        std::vector<FakeControlDef> header;
-        for (int id : {kHeaderNumberId, kHeaderReferenceId, kHeaderPartnerId, kHeaderPaymentId,
-                       kHeaderDateId, kHeaderPerformanceId, kHeaderDueId, kHeaderRemarkId,
-                       kHeaderNetId, kHeaderVatId, kHeaderGrossId}) {
-            header.push_back({id - 100, ControlKind::Label, ""});
-            header.push_back({id, ControlKind::Edit, ""});
-        }
-        header.push_back({kHeaderPartnerNameId, ControlKind::Label, ""});
-        header.push_back({kHeaderPaymentNameId, ControlKind::Label, ""});
-        header.push_back({kMessageLine, ControlKind::Label, ""});
-        header.push_back({kHeaderNextId, ControlKind::Button, "&Tovább"});
-        header.push_back({502, ControlKind::Button, "&Kilép"});
-        dialogs.addTemplate(kReceiptHeaderTemplate, header);
+        dialogs.addTemplate(kReceiptHeaderTemplate, receiptHeaderControls());
         user.clear();
     }
     void TearDown() override {

@@ -13,6 +13,7 @@
 #include "rtl/format.h"
 #include "rtl/named_values.h"
 #include "tests/docs/docs_fixture.h"
+#include "tests/docs/fake_document_templates.h"
 #include "tests/support/fake_dialog.h"
 
 namespace kerto::test {
@@ -33,34 +34,9 @@ class ReceiptDialogTest : public DocsTest {
                              {kUpdateSaveId, ControlKind::Button, "&Ment"},
                              {kUpdateExitId, ControlKind::Button, "&Kilép"}});
     }
-    void addLineTemplate(const char* name) {
-        dialogs.addTemplate(name, {{kLinePriceLabelId, ControlKind::Label, ""},
-                                   {kLineWarehouseId, ControlKind::Edit, ""},
-                                   {kLineItemId, ControlKind::Edit, ""},
-                                   {kLineNameId, ControlKind::Label, ""},
-                                   {kLineQuantityId, ControlKind::Edit, ""},
-                                   {kLineUnitId, ControlKind::Label, ""},
-                                   {kLinePriceId, ControlKind::Edit, ""},
-                                   {kLineValueId, ControlKind::Edit, ""},
-                                   {kLineListId, ControlKind::Table, ""},
-                                   {kLineMessageId, ControlKind::Label, ""},
-                                   {kLineSaveId, ControlKind::Button, "&Ment"},
-                                   {kLineExitId, ControlKind::Button, "&Kilép"}});
-    }
+    void addLineTemplate(const char* name) { dialogs.addTemplate(name, receiptLineControls()); }
     void addHeaderTemplate() {
-        std::vector<FakeControlDef> controls;
-        for (int id : {kHeaderNumberId, kHeaderReferenceId, kHeaderPartnerId, kHeaderPaymentId,
-                       kHeaderDateId, kHeaderPerformanceId, kHeaderDueId, kHeaderRemarkId,
-                       kHeaderNetId, kHeaderVatId, kHeaderGrossId}) {
-            controls.push_back({id - 100, ControlKind::Label, ""});
-            controls.push_back({id, ControlKind::Edit, ""});
-        }
-        controls.push_back({kHeaderPartnerNameId, ControlKind::Label, ""});
-        controls.push_back({kHeaderPaymentNameId, ControlKind::Label, ""});
-        controls.push_back({kMessageLine, ControlKind::Label, ""});
-        controls.push_back({kHeaderNextId, ControlKind::Button, "&Tovább"});
-        controls.push_back({502, ControlKind::Button, "&Kilép"});
-        dialogs.addTemplate(kReceiptHeaderTemplate, controls);
+        dialogs.addTemplate(kReceiptHeaderTemplate, receiptHeaderControls());
     }
     void TearDown() override {
         for (const char* name : {"DAVADUD", "KID_START", "KID_END", "ELSZAR", "EGYRAKTAR"})
