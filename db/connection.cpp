@@ -14,6 +14,15 @@
 namespace kerto {
 namespace {
 
+// True for a statement that may change a table's columns.
+bool changesSchema(std::string_view sql) {
+    size_t start = sql.find_first_not_of(" \t\r\n(");
+    if (start == std::string_view::npos) return false;
+    std::string word = asciiLower(sql.substr(start, 6));
+    return word.rfind("alter", 0) == 0 || word.rfind("create", 0) == 0 ||
+           word.rfind("drop", 0) == 0 || word.rfind("rename", 0) == 0;
+}
+
 long tempCounter = 0;
 long scratchCounter = 0;
 
@@ -225,6 +234,7 @@ int Connection::disconnect() {
     writesPending_ = false;
     ++changes_;
     clearPreparedStatements();
+    tableColumns_.clear();
     if (dbc_) {
         for (auto& c : cursors_) c->close();
         // A driver refuses to disconnect in the middle of a transaction.
@@ -281,6 +291,25 @@ Cursor* Connection::openScratchCursor(const std::string& sqlText) {
     return addCursor(sqlText, "tem2" + std::to_string(scratchCounter++));
 }
 
+Cursor* Connection::openWriter(const std::string& table) {
+    const std::string text = sql(*this, "select * from `" + table + "` where 1 = 0");
+    for (const auto& [name, columns] : tableColumns_) {
+        if (name != table) continue;
+        cursors_.push_back(std::make_unique<Cursor>(*this, text, "tem2" + std::to_string(scratchCounter++)));
+        cursors_.back()->openEmpty(columns);
+        return cursors_.back().get();
+    }
+    Cursor* cursor = openScratchCursor(text);
+    if (!cursor->isOpen()) {
+        closeCursor(cursor);
+        return nullptr;
+    }
+    std::vector<CursorColumn> columns;
+    for (int i = 1; i <= cursor->columnCount(); ++i) columns.push_back(*cursor->column(i));
+    tableColumns_.emplace_back(table, std::move(columns));
+    return cursor;
+}
+
 int Connection::closeCursor(Cursor* cursor) {
     auto it = std::find_if(cursors_.begin(), cursors_.end(),
                            [cursor](const auto& c) { return c.get() == cursor; });
@@ -307,7 +336,7 @@ SQLHSTMT Connection::allocStatement() {
 }
 
 // How many prepared statements are kept.
-constexpr size_t kPreparedStatements = 16;
+constexpr size_t kPreparedStatements = 64;
 
 SQLHSTMT Connection::preparedStatement(const std::string& text) {
     freeStatement(failedPrepare_);
@@ -367,6 +396,7 @@ int Connection::execute(const std::string& sql, int commitAfter, bool quiet, lon
         return SQL_ERROR;
     }
     beginWrite();
+    if (changesSchema(sql)) tableColumns_.clear();
     std::string text = adaptSql(sql, dialect_);
     SQLRETURN rc = odbc.SQLExecDirect(stmt, sqlChars(text), SQL_NTS);
     // A statement that changes no row answers "no data"; that is not a failure.
@@ -408,49 +438,119 @@ int Connection::executeSecret(const std::string& sql, const std::string& shownTe
     return commit();
 }
 
-int Connection::queryValue(const std::string& sql, std::string& value) {
-    value.clear();
-    SQLHSTMT stmt = allocStatement();
-    if (!stmt) return SQL_ERROR;
-    std::string text = adaptSql(sql, dialect_);
-    SQLRETURN rc = odbc.SQLExecDirect(stmt, sqlChars(text), SQL_NTS);
-    if (odbcOk(rc)) rc = odbc.SQLFetch(stmt);
-    if (odbcOk(rc)) {
-        char buffer[1024] = {0};
-        SQLLEN indicator = 0;
-        rc = odbc.SQLGetData(stmt, 1, SQL_C_CHAR, buffer, sizeof buffer, &indicator);
-        if (odbcOk(rc) && indicator != SQL_NULL_DATA) value = buffer;
+SQLHSTMT Connection::startQuery(const std::string& sql, SQLRETURN& rc, bool& kept) {
+    const std::string adapted = adaptSql(sql, dialect_);
+    std::vector<std::string> values;
+    const std::string text = literalsAsMarkers(adapted, values);
+    SQLHSTMT stmt = preparedStatement(text);
+    kept = stmt != nullptr;
+    if (kept) {
+        std::vector<SQLLEN> lengths(values.size());
+        rc = SQL_SUCCESS;
+        for (size_t i = 0; i < values.size() && odbcOk(rc); ++i) {
+            lengths[i] = static_cast<SQLLEN>(values[i].size());
+            rc = odbc.SQLBindParameter(stmt, static_cast<SQLUSMALLINT>(i + 1), SQL_PARAM_INPUT,
+                                       SQL_C_CHAR, SQL_VARCHAR,
+                                       std::max<SQLULEN>(1, values[i].size()), 0,
+                                       values[i].data(), lengths[i], &lengths[i]);
+        }
+        if (odbcOk(rc)) rc = odbc.SQLExecute(stmt);
+        if (odbcOk(rc)) return stmt;
+        lastError_ = odbcDiagnostic(env_, dbc_, stmt);
+        dropPreparedStatement(text);
+        return nullptr;
     }
+    // A text the driver will not prepare with markers is run as it stands.
+    stmt = allocStatement();
+    if (!stmt) {
+        rc = SQL_ERROR;
+        lastError_ = odbcDiagnostic(env_, dbc_, nullptr);
+        return nullptr;
+    }
+    rc = odbc.SQLExecDirect(stmt, sqlChars(adapted), SQL_NTS);
+    if (odbcOk(rc)) return stmt;
+    lastError_ = odbcDiagnostic(env_, dbc_, stmt);
+    freeStatement(stmt);
+    return nullptr;
+}
+
+void Connection::endQuery(SQLHSTMT stmt, bool kept) {
+    if (kept)
+        odbc.SQLFreeStmt(stmt, SQL_CLOSE);
+    else
+        freeStatement(stmt);
+}
+
+namespace {
+
+// One column of the current row as text; true when it is NULL (the text is then empty).
+bool readColumn(SQLHSTMT stmt, SQLUSMALLINT column, std::string& out, SQLRETURN& rc) {
+    out.clear();
+    char buffer[1024];
+    for (;;) {
+        SQLLEN indicator = 0;
+        rc = odbc.SQLGetData(stmt, column, SQL_C_CHAR, buffer, sizeof buffer, &indicator);
+        if (!odbcOk(rc)) return false;
+        if (indicator == SQL_NULL_DATA) return true;
+        const size_t room = sizeof buffer - 1;
+        if (indicator == SQL_NO_TOTAL || static_cast<size_t>(indicator) > room) {
+            out.append(buffer, room);
+            if (rc == SQL_SUCCESS) return false;
+            continue;
+        }
+        out.append(buffer, static_cast<size_t>(indicator));
+        return false;
+    }
+}
+
+}  // namespace
+
+int Connection::queryValue(const std::string& sql, std::string& value) {
+    std::vector<std::vector<std::string>> rows;
+    const int rc = queryRows(sql, rows, 1);
+    value = rows.empty() || rows[0].empty() ? std::string() : rows[0][0];
+    return rc;
+}
+
+int Connection::queryRows(const std::string& sql, std::vector<std::vector<std::string>>& rows,
+                          size_t limit) {
+    rows.clear();
+    SQLRETURN rc = SQL_ERROR;
+    bool kept = false;
+    SQLHSTMT stmt = startQuery(sql, rc, kept);
+    if (!stmt) {
+        logText(sql);
+        return rc;
+    }
+    SQLSMALLINT columns = 0;
+    if (!odbcOk(odbc.SQLNumResultCols(stmt, &columns))) columns = 0;
+    while (limit == 0 || rows.size() < limit) {
+        rc = odbc.SQLFetch(stmt);
+        if (!odbcOk(rc)) break;
+        std::vector<std::string> row(static_cast<size_t>(columns));
+        for (SQLSMALLINT c = 0; c < columns && odbcOk(rc); ++c)
+            readColumn(stmt, static_cast<SQLUSMALLINT>(c + 1), row[static_cast<size_t>(c)], rc);
+        if (!odbcOk(rc)) break;
+        rows.push_back(std::move(row));
+    }
+    if (odbcOk(rc) || (rc == SQL_NO_DATA && !rows.empty())) rc = SQL_SUCCESS;
     if (!odbcOk(rc) && rc != SQL_NO_DATA) {
         lastError_ = odbcDiagnostic(env_, dbc_, stmt);
         logText(sql);
     }
-    freeStatement(stmt);
+    endQuery(stmt, kept);
     return rc;
 }
 
 long Connection::count(const std::string& table, const std::string& condition) {
     std::string sql = "select count(*) from " + quoteChar_ + table + quoteChar_;
     if (!condition.empty()) sql += " where " + condition;
-    SQLHSTMT stmt = allocStatement();
-    if (!stmt) return SQL_ERROR;
-    std::string text = adaptSql(sql, dialect_);
-    SQLRETURN rc = odbc.SQLExecDirect(stmt, sqlChars(text), SQL_NTS);
-    long result = rc;
-    if (odbcOk(rc)) rc = odbc.SQLFetch(stmt);
-    if (odbcOk(rc)) {
-        char buffer[32] = {0};
-        SQLLEN indicator = 0;
-        rc = odbc.SQLGetData(stmt, 1, SQL_C_CHAR, buffer, sizeof buffer, &indicator);
-        if (odbcOk(rc)) result = std::atol(buffer);
-    }
-    if (!odbcOk(rc)) {
-        logText(sql);
-        reportError(stmt);
-        result = rc == SQL_NO_DATA ? -SQL_NO_DATA : (rc < 0 ? rc : -rc);
-    }
-    freeStatement(stmt);
-    return result;
+    std::string value;
+    const int rc = queryValue(sql, value);
+    if (odbcOk(rc)) return std::atol(value.c_str());
+    userIo().waitCursor(false);
+    if (rc != SQL_NO_DATA) reportOdbcError(lastError_);
+    return rc == SQL_NO_DATA ? -SQL_NO_DATA : (rc < 0 ? rc : -rc);
 }
 
 void Connection::reopenCursors() {

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "db/cursor_column.h"
 #include "db/odbc_api.h"
 #include "db/odbc_error.h"
 
@@ -46,6 +47,10 @@ class Connection {
     // returned whatever happened: its status tells.
     Cursor* openCursor(const std::string& sqlText, const std::string& name = {});
     Cursor* openScratchCursor(const std::string& sqlText);
+    // An empty cursor over a table, for a writer to fill its fields (null when the table
+    // cannot be read). The table's columns are asked for once and kept until the connection is
+    // made again or a statement of this connection changes the schema.
+    Cursor* openWriter(const std::string& table);
     int closeCursor(Cursor* cursor);
     int closeCursor(const std::string& name);
     Cursor* findCursor(const std::string& name) const;
@@ -57,6 +62,12 @@ class Connection {
     // The first column of the first row of a query as text (empty for NULL); the return code
     // of the query, no data when it has no row. A failure is logged but not shown.
     int queryValue(const std::string& sql, std::string& value);
+    // The rows of a query, at most `limit` of them (0: all), each column as text (empty for
+    // NULL); the return code as queryValue's. For the short reads of postings and checks: the
+    // comparison literals travel as parameters of a kept statement, so a query of the same
+    // shape is parsed once.
+    int queryRows(const std::string& sql, std::vector<std::vector<std::string>>& rows,
+                  size_t limit = 0);
     // A statement whose text holds a secret (an account's password as a quoted literal): run
     // and committed like execute, but a failure logs `shownText` instead and shows the
     // driver's message only unless quiet.
@@ -138,6 +149,8 @@ class Connection {
     Cursor* addCursor(const std::string& sqlText, const std::string& name);
     void reopenCursors();
     void clearPreparedStatements();
+    SQLHSTMT startQuery(const std::string& sql, SQLRETURN& rc, bool& kept);
+    void endQuery(SQLHSTMT stmt, bool kept);
 
     SQLHENV env_ = nullptr;
     SQLHDBC dbc_ = nullptr;
@@ -162,6 +175,7 @@ class Connection {
     long changes_ = 0;
     std::vector<std::pair<std::string, SQLHSTMT>> prepared_;  // most recently used last
     SQLHSTMT failedPrepare_ = nullptr;
+    std::vector<std::pair<std::string, std::vector<CursorColumn>>> tableColumns_;
 };
 
 // A statement written with back-quoted names, in the identifier quotes of the connection.

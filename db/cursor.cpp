@@ -972,6 +972,27 @@ int Cursor::open(int fetchOffset) {
     return skip(fetchOffset);
 }
 
+void Cursor::openEmpty(const std::vector<CursorColumn>& columns) {
+    releaseStatement();
+    resetWindow();
+    quoteChar_ = connection_.quoteChar();
+    dialect_ = connection_.dialect();
+    columns_ = columns;
+    values_.assign(columns_.size(), std::string());
+    // Any move runs the statement itself, which finds no row either.
+    readSql_ = sqlText_;
+    sliced_ = wrapped_ = straight_ = seek_ = seekBack_ = rowValues_ = false;
+    reverseSql_.clear();
+    count_ = rowCount_ = -1;
+    position_ = 0;
+    fromEnd_ = 0;
+    frame_ = kForward;
+    index_ = 0;
+    onRow_ = false;
+    opened_ = true;
+    status_ = SQL_NO_DATA;
+}
+
 int Cursor::reopen(const std::string& sqlText) {
     if (!sqlText.empty()) sqlText_ = sqlText;
     return open(openOffset_);

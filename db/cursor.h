@@ -13,20 +13,13 @@
 #include <string_view>
 #include <vector>
 
+#include "db/cursor_column.h"
 #include "db/odbc_api.h"
 #include "db/seek.h"
 
 namespace kerto {
 
 class Connection;
-
-struct CursorColumn {
-    std::string name;
-    SQLSMALLINT sqlType = 0;
-    SQLULEN size = 0;  // after the size adjustment
-    SQLSMALLINT decimals = 0;
-    bool nullFlag = false;  // write NULL on the next update
-};
 
 class Cursor {
   public:
@@ -36,6 +29,9 @@ class Cursor {
     Cursor& operator=(const Cursor&) = delete;
 
     int open(int fetchOffset);
+    // Stands as if the statement had been run and returned no row, with these columns: the
+    // writer's empty cursor over a table whose columns are already known.
+    void openEmpty(const std::vector<CursorColumn>& columns);
     // Runs the statement again (a new text when given) with the last open's fetch offset.
     int reopen(const std::string& sqlText = {});
     void close();

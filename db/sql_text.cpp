@@ -315,6 +315,46 @@ std::string adaptSql(std::string_view sql, int dialect) {
     return out;
 }
 
+std::string literalsAsMarkers(std::string_view sql, std::vector<std::string>& values) {
+    values.clear();
+    const std::vector<SqlPiece> pieces = scanSql(sql);
+    std::string out;
+    out.reserve(sql.size());
+    const SqlPiece* before = nullptr;  // the last piece that is not blank
+    for (const SqlPiece& p : pieces) {
+        std::string_view text = textOf(sql, p);
+        const bool compared = before && before->kind == SqlPiece::kOther &&
+                              std::string_view("=<>").find(sql[before->begin]) !=
+                                  std::string_view::npos;
+        if (p.kind == SqlPiece::kLiteral && compared) {
+            const char delimiter = text.front();
+            std::string value;
+            bool closed = false;
+            for (size_t i = 1; i < text.size(); ++i) {
+                if (text[i] != delimiter) {
+                    value += text[i];
+                } else if (i + 1 < text.size() && text[i + 1] == delimiter) {
+                    value += delimiter;  // a doubled delimiter stands for one
+                    ++i;
+                } else {
+                    closed = i + 1 == text.size();
+                    break;
+                }
+            }
+            if (!closed) {
+                values.clear();
+                return std::string(sql);
+            }
+            values.push_back(std::move(value));
+            out += '?';
+        } else {
+            out += text;
+        }
+        if (p.kind != SqlPiece::kBlank) before = &p;
+    }
+    return out;
+}
+
 SelectShape selectShape(std::string_view sql) {
     SelectShape shape;
     std::string head;

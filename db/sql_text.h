@@ -92,6 +92,12 @@ std::string andConditions(const std::vector<std::string>& conditions);
 // names (the program's SQLite extension defines them). Other dialects get the text as it is.
 std::string adaptSql(std::string_view sql, int dialect);
 
+// The statement with each string literal that follows a comparison operator ("=", "<", ">",
+// "<>", "!=", "<=", ">=") turned into a parameter marker, and the literals' values (delimiters
+// off, doubled delimiters single) in the order of the markers: the same statement with other
+// values then has the same text. A text whose literal never closes comes back unchanged.
+std::string literalsAsMarkers(std::string_view sql, std::vector<std::string>& values);
+
 // --- reading statements ---
 
 // A top-level view of a SELECT text, used to read it in slices.

@@ -59,23 +59,13 @@ bool prepareValue(const CursorColumn& column, const std::string& value, std::str
     return true;
 }
 
-// Prepares, binds and runs the statement; the failing text goes to the log.
-int run(Cursor& cursor, const std::string& sql, std::vector<Parameter>& parameters, long& rows) {
-    Connection& connection = cursor.connection();
-    rows = -1;
-    connection.beginWrite();
-    std::string text = adaptSql(sql, cursor.dialect());
-    SQLHSTMT stmt = connection.preparedStatement(text);
-    if (!stmt) {
-        // A statement the database cannot prepare cannot run either: one message is enough.
-        logText(sql);
-        userIo().waitCursor(false);
-        connection.reportError(connection.failedStatement());
-        return SQL_ERROR;
-    }
-    std::vector<SQLLEN> indicators(parameters.size());
+// Binds the parameters in order: the fields' values for their columns, then the literals of
+// the condition as text.
+SQLRETURN bindAll(SQLHSTMT stmt, Cursor& cursor, std::vector<Parameter>& parameters,
+                  std::vector<std::string>& conditionValues, std::vector<SQLLEN>& indicators) {
+    indicators.assign(parameters.size() + conditionValues.size(), 0);
     SQLRETURN rc = SQL_SUCCESS;
-    for (size_t i = 0; i < parameters.size(); ++i) {
+    for (size_t i = 0; i < parameters.size() && odbcOk(rc); ++i) {
         Parameter& p = parameters[i];
         const CursorColumn* c = cursor.column(p.column);
         indicators[i] = p.null ? SQL_NULL_DATA : static_cast<SQLLEN>(p.text.size());
@@ -83,14 +73,50 @@ int run(Cursor& cursor, const std::string& sql, std::vector<Parameter>& paramete
         rc = odbc.SQLBindParameter(stmt, static_cast<SQLUSMALLINT>(i + 1), SQL_PARAM_INPUT,
                                    SQL_C_CHAR, c->sqlType, size, c->decimals, p.text.data(),
                                    static_cast<SQLLEN>(p.text.size()), &indicators[i]);
-        if (!odbcOk(rc)) {
-            // Executed anyway, the statement would run with what an earlier row left bound.
-            logText(sql);
-            userIo().waitCursor(false);
-            connection.reportError(stmt);
-            connection.dropPreparedStatement(text);
-            return rc;
-        }
+    }
+    for (size_t k = 0; k < conditionValues.size() && odbcOk(rc); ++k) {
+        const size_t i = parameters.size() + k;
+        std::string& value = conditionValues[k];
+        indicators[i] = static_cast<SQLLEN>(value.size());
+        rc = odbc.SQLBindParameter(stmt, static_cast<SQLUSMALLINT>(i + 1), SQL_PARAM_INPUT,
+                                   SQL_C_CHAR, SQL_VARCHAR, std::max<SQLULEN>(1, value.size()), 0,
+                                   value.data(), indicators[i], &indicators[i]);
+    }
+    return rc;
+}
+
+// Prepares, binds and runs the statement; the failing text goes to the log. The condition's
+// literals travel as parameters too, so that the statement is prepared once for every row
+// it is written for.
+int run(Cursor& cursor, const std::string& sql, std::vector<Parameter>& parameters, long& rows) {
+    Connection& connection = cursor.connection();
+    rows = -1;
+    connection.beginWrite();
+    const std::string adapted = adaptSql(sql, cursor.dialect());
+    std::vector<std::string> conditionValues;
+    std::string text = literalsAsMarkers(adapted, conditionValues);
+    SQLHSTMT stmt = connection.preparedStatement(text);
+    if (!stmt && !conditionValues.empty()) {
+        conditionValues.clear();
+        text = adapted;
+        stmt = connection.preparedStatement(text);
+    }
+    if (!stmt) {
+        // A statement the database cannot prepare cannot run either: one message is enough.
+        logText(sql);
+        userIo().waitCursor(false);
+        connection.reportError(connection.failedStatement());
+        return SQL_ERROR;
+    }
+    std::vector<SQLLEN> indicators;
+    SQLRETURN rc = bindAll(stmt, cursor, parameters, conditionValues, indicators);
+    if (!odbcOk(rc)) {
+        // Executed anyway, the statement would run with what an earlier row left bound.
+        logText(sql);
+        userIo().waitCursor(false);
+        connection.reportError(stmt);
+        connection.dropPreparedStatement(text);
+        return rc;
     }
     rc = odbc.SQLExecute(stmt);
     if (rc == SQL_NO_DATA) rc = SQL_SUCCESS;  // an update or delete that touched no row

@@ -77,13 +77,8 @@ int enterDocumentLine(Connection& connection, LockFile& locks, LineEntry& entry,
         header.set("BF_02", number);
         header.set("BF_03", direction);
     } else {
-        if (isDocumentLocked(connection, kind, number)) return bracket.fail(kMsgPrintedNoChange);
-        std::string stored;
-        connection.queryValue(
-            sql(connection, "SELECT `BF_03` FROM `t010` WHERE `BF_01` = " + quoteValue(kind) +
-                                " AND `BF_02` = " + quoteValue(number)),
-            stored);
-        direction = trim(stored);
+        if (isDocumentLocked(connection, kind, number, &direction))
+            return bracket.fail(kMsgPrintedNoChange);
         if (direction.empty()) direction = lookupDocumentKind(connection, kind);
     }
     line.set("BT_02", number);
@@ -191,8 +186,7 @@ int deleteDocumentLine(Connection& connection, LockFile& locks, const std::strin
     }
 
     {
-        CursorGuard c(connection, connection.openScratchCursor(
-                                      sql(connection, "select * from `t011` where 1 = 0")));
+        CursorGuard c(connection, connection.openWriter("t011"));
         if (!c.cursor || !c->isOpen()) return bracket.fail(kMsgDeleteFailed);
         if (!odbcOk(write(*c.cursor, "t011", kWriteDelete, &lineWhere)))
             return bracket.fail(kMsgDeleteFailed);

@@ -24,15 +24,17 @@ bool isIncomingKind(std::string_view kind) {
     return kind == kKindReceipt || kind == kKindReturn || kind == kKindInventorySurplus;
 }
 
-int isDocumentLocked(Connection& connection, const std::string& kind, const std::string& number) {
+int isDocumentLocked(Connection& connection, const std::string& kind, const std::string& number,
+                     std::string* direction) {
     const std::string sql =
-        rewriteQuotes("select `BF_09` from `t010` where `BF_01` = " + quoteValue(kind) +
+        rewriteQuotes("select `BF_09`, `BF_03` from `t010` where `BF_01` = " + quoteValue(kind) +
                           " and `BF_02` = " + quoteValue(number),
                       connection.quoteChar());
-    std::string printed;
-    const int rc = connection.queryValue(sql, printed);
+    std::vector<std::vector<std::string>> rows;
+    const int rc = connection.queryRows(sql, rows, 1);
     if (!odbcOk(rc)) return 1;
-    return trim(printed) == "I" ? 1 : 0;
+    if (direction) *direction = trim(rows[0][1]);
+    return trim(rows[0][0]) == "I" ? 1 : 0;
 }
 
 bool isDocumentStorned(std::string_view bf23, std::string_view bf17) {

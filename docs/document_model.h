@@ -68,7 +68,9 @@ void tell(const std::string& text);
 
 // 1 when the header (kind, number) does not exist or is printed (BF_09 "I"), else 0. A
 // failed read counts as locked: nothing may be changed on a document that cannot be seen.
-int isDocumentLocked(Connection& connection, const std::string& kind, const std::string& number);
+// The same read gives the header's direction (BF_03) when asked for.
+int isDocumentLocked(Connection& connection, const std::string& kind, const std::string& number,
+                     std::string* direction = nullptr);
 // True when the document was cancelled by a storno (BF_23 set) or is a storno (BF_17 "I").
 bool isDocumentStorned(std::string_view bf23, std::string_view bf17);
 

@@ -116,16 +116,17 @@ std::string checkExtendNumber(Connection& connection, const std::string& kind, s
 int readStockRow(Connection& connection, const std::string& warehouse, const std::string& item,
                  StockRow& row) {
     row = {};
-    CursorGuard c(connection,
-                  connection.openScratchCursor(
-                      sql(connection, "select `T021_03`, `T021_06` from `t021` where `T021_01` = " +
-                                          quoteValue(trim(warehouse)) +
-                                          " and `T021_02` = " + quoteValue(trim(item)))));
-    if (!c.cursor || !c->isOpen()) return 0;
-    if (odbcOk(c->goTop()) && c->onRow()) {
+    std::vector<std::vector<std::string>> rows;
+    const int rc = connection.queryRows(
+        sql(connection, "select `T021_03`, `T021_06` from `t021` where `T021_01` = " +
+                            quoteValue(trim(warehouse)) + " and `T021_02` = " +
+                            quoteValue(trim(item))),
+        rows, 1);
+    if (!odbcOk(rc) && !odbcNoData(rc)) return 0;
+    if (!rows.empty()) {
         row.exists = true;
-        row.quantity = amountValue(c->field("T021_03"));
-        row.counted = trim(c->field("T021_06")) == "I";
+        row.quantity = amountValue(rows[0][0]);
+        row.counted = trim(rows[0][1]) == "I";
     }
     return 1;
 }

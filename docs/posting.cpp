@@ -27,18 +27,6 @@ void setFailure(PostingFailure* slot, PostingFailure value) {
     if (slot) *slot = value;
 }
 
-// A statement text with back-quoted names in the driver's quote character.
-// An empty cursor over a table, for writing its rows.
-Cursor* writerFor(Connection& connection, const char* table) {
-    Cursor* c = connection.openScratchCursor(
-        sql(connection, std::string("select * from `") + table + "` where 1 = 0"));
-    if (c && !c->isOpen()) {
-        connection.closeCursor(c);
-        return nullptr;
-    }
-    return c;
-}
-
 // A computed value with all the precision the column's rounding needs, rounded only there.
 std::string exactText(long double value) {
     char buffer[96];
@@ -120,18 +108,27 @@ std::vector<Source> readSources(Connection& connection, const std::string& wareh
             quoteValue(warehouse) + " AND `BT_04` = " + quoteValue(item) +
             " AND NOT EXISTS (SELECT 1 FROM `t010` WHERE `BF_01` = `BT_01` AND `BF_02` = `BT_02` "
             "AND (`BF_23` IS NOT NULL OR `BF_17` = 'I')) ORDER BY `BT_04`, `BT_17`");
-    CursorGuard c(connection, connection.openScratchCursor(text));
-    ok = c.cursor && c->isOpen();
+    // Most issues are covered by the oldest few lines; all of them are read only when not.
+    constexpr size_t kFirstRead = 32;
+    std::vector<std::vector<std::string>> rows;
+    int rc = connection.queryRows(text, rows, kFirstRead);
+    ok = odbcOk(rc) || odbcNoData(rc);
     if (!ok) return sources;
+    bool all = rows.size() < kFirstRead;
     long double covered = 0;
-    for (int rc = c->goTop(); odbcOk(rc) && c->onRow(); rc = c->skip(1)) {
-        Source s{trim(c->field("BT_01")),
-                 trim(c->field("BT_02")),
-                 trim(c->field("BT_17")),
-                 amountValue(c->field("BT_05")),
-                 amountValue(c->field("BT_20")),
-                 c->field("BT_06"),
-                 c->field("BT_10")};
+    for (size_t i = 0;; ++i) {
+        if (i == rows.size()) {
+            if (all) break;
+            // Not covered yet: read them all and go on after the ones already taken.
+            rc = connection.queryRows(text, rows);
+            ok = odbcOk(rc) || odbcNoData(rc);
+            if (!ok) return {};
+            all = true;
+            if (i >= rows.size()) break;
+        }
+        const std::vector<std::string>& row = rows[i];
+        Source s{trim(row[0]), trim(row[1]), trim(row[2]), amountValue(row[3]),
+                 amountValue(row[4]), row[5],      row[6]};
         const long double available = roundDivision(s.quantity - s.consumed);
         if (available <= 0) continue;
         covered += available;
@@ -216,38 +213,33 @@ std::string nextDocumentNumber(Connection& connection, const std::string& code) 
 }
 
 std::string lookupDocumentKind(Connection& connection, const std::string& kind, std::string* name) {
-    CursorGuard c(connection,
-                  connection.openScratchCursor(
-                      sql(connection, "SELECT `T107_02`, `T107_03` FROM `t107` WHERE `T107_01` = " +
-                                          quoteValue(kind))));
-    if (!c.cursor || !c->isOpen() || !odbcOk(c->goTop()) || !c->onRow()) return {};
-    if (name) *name = trim(c->field("T107_02"));
-    return trim(c->field("T107_03"));
+    std::vector<std::vector<std::string>> rows;
+    if (!odbcOk(connection.queryRows(
+            sql(connection, "SELECT `T107_02`, `T107_03` FROM `t107` WHERE `T107_01` = " +
+                                quoteValue(kind)),
+            rows, 1)))
+        return {};
+    if (name) *name = trim(rows[0][0]);
+    return trim(rows[0][1]);
 }
 
 int readItemParameters(Connection& connection, const std::string& item, ItemParameters& out) {
-    std::string tariff;
-    {
-        CursorGuard c(connection, connection.openScratchCursor(
-                                      sql(connection,
-                                          "SELECT `T110_02`, `T110_03`, `T110_04`, `T110_06` FROM "
-                                          "`t110` WHERE `T110_01` = " +
-                                              quoteValue(item))));
-        if (!c.cursor || !c->isOpen() || !odbcOk(c->goTop()) || !c->onRow()) return 0;
-        out.name = trim(c->field("T110_02"));
-        tariff = trim(c->field("T110_03"));
-        out.unit = trim(c->field("T110_04"));
-        out.settlementPrice = trim(c->field("T110_06"));
-    }
-    CursorGuard c(connection, connection.openScratchCursor(
-                                  sql(connection,
-                                      "SELECT `T106_01`, `T106_03`, `T109_04` FROM `t109`, `t106` "
-                                      "WHERE `T109_03` = `T106_01` AND `T109_01` = " +
-                                          quoteValue(tariff))));
-    if (!c.cursor || !c->isOpen() || !odbcOk(c->goTop()) || !c->onRow()) return 0;
-    out.vatCode = trim(c->field("T106_01"));
-    out.vatPercent = trim(c->field("T106_03"));
-    out.service = trim(c->field("T109_04"));
+    std::vector<std::vector<std::string>> rows;
+    if (!odbcOk(connection.queryRows(
+            sql(connection,
+                "SELECT `T110_02`, `T110_04`, `T110_06`, `T106_01`, `T106_03`, `T109_04` FROM "
+                "`t110`, `t109`, `t106` WHERE `T110_03` = `T109_01` AND `T109_03` = `T106_01` "
+                "AND `T110_01` = " +
+                    quoteValue(item)),
+            rows, 1)))
+        return 0;
+    const std::vector<std::string>& row = rows[0];
+    out.name = trim(row[0]);
+    out.unit = trim(row[1]);
+    out.settlementPrice = trim(row[2]);
+    out.vatCode = trim(row[3]);
+    out.vatPercent = trim(row[4]);
+    out.service = trim(row[5]);
     return 1;
 }
 
@@ -263,7 +255,7 @@ int writeDocumentHeader(Connection& connection, const DocumentHeader& header, in
             if (trim(row.get(total)).empty()) row.set(total, "0");
         if (trim(row.get("BF_09")).empty()) row.set("BF_09", "N");
     }
-    CursorGuard c(connection, writerFor(connection, "t010"));
+    CursorGuard c(connection, connection.openWriter("t010"));
     if (!c.cursor) {
         setFailure(failure, PostingFailure::kWrite);
         return 0;
@@ -283,16 +275,17 @@ int adjustHeaderTotals(Connection& connection, const std::string& kind, const st
                        HeaderTotals* shown, PostingFailure* failure) {
     long double net = 0, vat = 0;
     {
-        CursorGuard c(connection,
-                      connection.openScratchCursor(sql(
-                          connection, "SELECT `BF_13`, `BF_14` FROM `t010` WHERE " +
-                                          condition2(connection, "BF_01", kind, "BF_02", number))));
-        if (!c.cursor || !c->isOpen() || !odbcOk(c->goTop()) || !c->onRow()) {
-            setFailure(failure, PostingFailure::kMissing);
+        std::vector<std::vector<std::string>> rows;
+        const int rc = connection.queryRows(
+            sql(connection, "SELECT `BF_13`, `BF_14` FROM `t010` WHERE ") +
+                condition2(connection, "BF_01", kind, "BF_02", number),
+            rows, 1);
+        if (!odbcOk(rc)) {
+            setFailure(failure, odbcNoData(rc) ? PostingFailure::kMissing : PostingFailure::kWrite);
             return 0;
         }
-        net = amountValue(c->field("BF_13"));
-        vat = amountValue(c->field("BF_14"));
+        net = amountValue(rows[0][0]);
+        vat = amountValue(rows[0][1]);
     }
     const long double value = quantity * price;
     const long double valueVat = roundDivision(value * vatPercent / 100);
@@ -302,7 +295,7 @@ int adjustHeaderTotals(Connection& connection, const std::string& kind, const st
     DocumentHeader row;
     row.set("BF_13", exactText(net));
     row.set("BF_14", exactText(vat));
-    CursorGuard c(connection, writerFor(connection, "t010"));
+    CursorGuard c(connection, connection.openWriter("t010"));
     if (!c.cursor) {
         setFailure(failure, PostingFailure::kWrite);
         return 0;
@@ -327,7 +320,7 @@ int registerOpenMonth(Connection& connection, const std::string& isoDate) {
     const std::string month = day.substr(0, 8) + "01";
     const std::string where = sql(connection, "`T121_01` = " + quoteValue(month));
     if (connection.count("t121", where) > 0) return 1;
-    CursorGuard c(connection, writerFor(connection, "t121"));
+    CursorGuard c(connection, connection.openWriter("t121"));
     if (!c.cursor) return 0;
     c->clearFields();
     c->setField("T121_01", month);
@@ -342,32 +335,30 @@ int applyStockMovement(Connection& connection, const StockMovement& m, PostingFa
     if (m.direction != kDirectionIn && m.direction != kDirectionOut) return 1;
     const std::string stockWhere =
         condition2(connection, "T021_01", m.warehouse, "T021_02", m.item);
-    std::string value;
-    const int found = connection.queryValue(
-        sql(connection, "SELECT `T021_03` FROM `t021` WHERE ") + stockWhere, value);
-    if (!odbcOk(found) && !odbcNoData(found)) {
-        setFailure(failure, PostingFailure::kWrite);
-        return 0;
-    }
-    const bool exists = odbcOk(found);
-    long double stock = amountValue(value);
-
-    // The item's totals as they are before the movement.
+    // The item's totals and its stock row (if any) as they are before the movement.
     ItemStock totals;
+    bool exists = false;
+    long double stock = 0;
     {
-        CursorGuard c(connection, connection.openScratchCursor(
-                                      sql(connection,
-                                          "SELECT `T110_05`, `T110_07`, `T110_08`, `T110_11` FROM "
-                                          "`t110` WHERE `T110_01` = " +
-                                              quoteValue(m.item))));
-        if (!c.cursor || !c->isOpen() || !odbcOk(c->goTop()) || !c->onRow()) {
-            setFailure(failure, PostingFailure::kMissing);
+        std::vector<std::vector<std::string>> rows;
+        const int rc = connection.queryRows(
+            sql(connection, "SELECT `T110_05`, `T110_07`, `T110_08`, `T110_11`, `T021_01`, "
+                            "`T021_03` FROM `t110` LEFT JOIN `t021` ON `T021_02` = `T110_01` AND "
+                            "`T021_01` = " +
+                                quoteValue(m.warehouse) + " WHERE `T110_01` = " +
+                                quoteValue(m.item)),
+            rows, 1);
+        if (!odbcOk(rc)) {
+            setFailure(failure, odbcNoData(rc) ? PostingFailure::kMissing : PostingFailure::kWrite);
             return 0;
         }
-        totals.stock = amountValue(c->field("T110_05"));
-        totals.average = amountValue(c->field("T110_07"));
-        totals.base = amountValue(c->field("T110_08"));
-        totals.purchasePrice = amountValue(c->field("T110_11"));
+        const std::vector<std::string>& row = rows[0];
+        totals.stock = amountValue(row[0]);
+        totals.average = amountValue(row[1]);
+        totals.base = amountValue(row[2]);
+        totals.purchasePrice = amountValue(row[3]);
+        exists = !row[4].empty();
+        stock = amountValue(row[5]);
     }
     const long double purchaseBefore = totals.purchasePrice;
     if (!applyMovement(m, stock, totals)) {
@@ -385,7 +376,7 @@ int applyStockMovement(Connection& connection, const StockMovement& m, PostingFa
         stockRow.set("T021_06", "N");
     }
     {
-        CursorGuard c(connection, writerFor(connection, "t021"));
+        CursorGuard c(connection, connection.openWriter("t021"));
         if (!c.cursor) {
             setFailure(failure, PostingFailure::kWrite);
             return 0;
@@ -407,7 +398,7 @@ int applyStockMovement(Connection& connection, const StockMovement& m, PostingFa
         item.set("T110_07", exactText(totals.average));
         item.set("T110_08", exactText(totals.base));
     }
-    CursorGuard c(connection, writerFor(connection, "t110"));
+    CursorGuard c(connection, connection.openWriter("t110"));
     if (!c.cursor) {
         setFailure(failure, PostingFailure::kWrite);
         return 0;
@@ -471,7 +462,7 @@ int recomputeItemStock(Connection& connection, const std::string& warehouse,
         stockRow.set("T021_06", "N");
     }
     {
-        CursorGuard c(connection, writerFor(connection, "t021"));
+        CursorGuard c(connection, connection.openWriter("t021"));
         if (!c.cursor) return 0;
         const int mode = exists ? kWriteUpdate : kWriteInsert;
         if (!fillCursor(*c.cursor, stockRow, mode, nullptr)) return 0;
@@ -479,7 +470,7 @@ int recomputeItemStock(Connection& connection, const std::string& warehouse,
     }
     FieldValues itemRow(kT110);
     itemRow.set("T110_05", exactText(total));
-    CursorGuard c(connection, writerFor(connection, "t110"));
+    CursorGuard c(connection, connection.openWriter("t110"));
     if (!c.cursor) return 0;
     if (!fillCursor(*c.cursor, itemRow, kWriteUpdate, nullptr)) return 0;
     const std::string itemWhere = sql(connection, "`T110_01` = " + quoteValue(item));
@@ -557,7 +548,7 @@ int writeDocumentLine(Connection& connection, const DocumentLine& line, const Li
         pieces.push_back({quantity, nullptr});
     }
 
-    CursorGuard writer(connection, writerFor(connection, "t011"));
+    CursorGuard writer(connection, connection.openWriter("t011"));
     if (!writer.cursor) return fail(PostingFailure::kWrite);
     bool firstPiece = true;
     for (const Piece& piece : pieces) {

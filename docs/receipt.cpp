@@ -65,8 +65,7 @@ bool writePaid(Connection& connection, const std::string& number, const std::str
                long double paid) {
     std::string text;
     if (!columnText(kT011, "BT_12", paid, text)) return false;
-    CursorGuard c(connection, connection.openScratchCursor(
-                                  sql(connection, "select * from `t011` where 1 = 0")));
+    CursorGuard c(connection, connection.openWriter("t011"));
     if (!c.cursor || !c->isOpen()) return false;
     c->setField("BT_12", text);
     const std::string where =
@@ -218,8 +217,7 @@ std::string writePaymentEntry(Connection& connection, const std::string& number,
     if (!columnText(kT012, "BB_03", amount, amountText)) return kMsgPaymentEntryFailed;
     const std::string day = trim(date).empty() ? todayIso() : postingDate(date);
     if (day.empty()) return kBadDateMessage;
-    CursorGuard c(connection, connection.openScratchCursor(
-                                  sql(connection, "select * from `t012` where 1 = 0")));
+    CursorGuard c(connection, connection.openWriter("t012"));
     if (!c.cursor || !c->isOpen()) return kMsgPaymentEntryFailed;
     c->setField("BB_01", trim(number));
     c->setField("BB_02", trim(position));
@@ -281,8 +279,7 @@ int deletePaymentEntry(Connection& connection, LockFile& locks, const std::strin
     if (!writePaid(connection, number, position, paid))
         return bracket.fail(kMsgPaymentDeleteFailed);
     {
-        CursorGuard c(connection, connection.openScratchCursor(
-                                      sql(connection, "select * from `t012` where 1 = 0")));
+        CursorGuard c(connection, connection.openWriter("t012"));
         if (!c.cursor || !c->isOpen()) return bracket.fail(kMsgPaymentDeleteFailed);
         if (!odbcOk(write(*c.cursor, "t012", kWriteDelete, &where)))
             return bracket.fail(kMsgPaymentDeleteFailed);

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "db/alias.h"
 #include "db/cursor.h"
+#include "db/cursor_guard.h"
+#include "db/writer.h"
 #include "db/odbc_error.h"
 #include "tests/support/db_fixture.h"
 
@@ -267,6 +271,70 @@ TEST_P(ConnectionTest, FailedCommitIsReportedAndRolledBack) {
     // The connection is made again, so the next unit works.
     ASSERT_TRUE(odbcOk(db->execute("INSERT INTO kt_fail VALUES (2)", 1)));
     EXPECT_EQ(other->count("kt_fail", ""), 1);
+}
+
+// Short reads keep their statement prepared and send the compared literals as parameters:
+// each answer must be what the literal text gives, whatever ran before with other values.
+TEST_P(ConnectionTest, KeptQueriesAnswerAsTheirText) {
+    dropTable("kt_kept");
+    run({"CREATE TABLE kt_kept (code VARCHAR(10), day DATE, n DOUBLE)",
+         "INSERT INTO kt_kept VALUES ('O''Brien', '2024-05-01', 2.5)",
+         "INSERT INTO kt_kept VALUES ('a?b', '2024-06-30', 10)",
+         "INSERT INTO kt_kept VALUES ('Kovács', NULL, 0)"});
+    struct Case {
+        std::string where, codes;
+    } cases[] = {
+        {"code = 'O''Brien'", "O'Brien"},
+        {"code = 'a?b'", "a?b"},
+        {"code = 'Kovács'", "Kovács"},
+        {"code = 'nobody'", ""},
+        {"day >= '2024-06-01'", "a?b"},
+        {"day < '2024-06-01' or day is null", "Kovács,O'Brien"},
+        {"n > '2'", "O'Brien,a?b"},
+        {"code <> 'a?b' and n <= '2.5'", "Kovács,O'Brien"},
+        {"code like 'K%'", "Kovács"},
+    };
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const Case& c : cases) {
+            std::vector<std::vector<std::string>> rows;
+            const int rc = db->queryRows("select code from kt_kept where " + c.where, rows);
+            std::sort(rows.begin(), rows.end());  // byte order, whatever the collation
+            std::string codes;
+            for (const auto& row : rows) codes += (codes.empty() ? "" : ",") + row[0];
+            EXPECT_EQ(codes, c.codes) << c.where;
+            EXPECT_EQ(rc, c.codes.empty() ? SQL_NO_DATA : SQL_SUCCESS) << c.where;
+        }
+    }
+    std::vector<std::vector<std::string>> rows;
+    ASSERT_EQ(db->queryRows("select 'x' as a, day from kt_kept where code = 'Kovács'", rows), 0);
+    EXPECT_EQ(rows, (std::vector<std::vector<std::string>>{{"x", ""}}));
+    ASSERT_EQ(db->queryRows("select code from kt_kept order by code", rows, 2), 0);
+    EXPECT_EQ(rows.size(), 2u);
+    logged.clear();
+    EXPECT_FALSE(odbcOk(db->queryRows("select code from kt_missing where code = 'a'", rows)));
+    EXPECT_TRUE(rows.empty());
+    EXPECT_FALSE(logged.empty());
+    EXPECT_EQ(db->count("kt_kept", "code = 'O''Brien'"), 1);
+}
+
+// A table's columns are read once for its writers, and again after the table changed.
+TEST_P(ConnectionTest, WritersSeeAColumnAddedLater) {
+    dropTable("kt_shape");
+    run({"CREATE TABLE kt_shape (a VARCHAR(5))"});
+    {
+        CursorGuard w(*db, db->openWriter("kt_shape"));
+        ASSERT_NE(w.cursor, nullptr);
+        EXPECT_EQ(w->columnCount(), 1);
+    }
+    run({"ALTER TABLE kt_shape ADD b VARCHAR(5)"});
+    CursorGuard w(*db, db->openWriter("kt_shape"));
+    ASSERT_NE(w.cursor, nullptr);
+    ASSERT_EQ(w->columnCount(), 2);
+    w->setField("a", "1");
+    w->setField("b", "2");
+    ASSERT_EQ(write(*w.cursor, "kt_shape", kWriteInsert, nullptr), 0);
+    EXPECT_EQ(db->count("kt_shape", "b = '2'"), 1);
+    EXPECT_EQ(db->openWriter("kt_missing"), nullptr);
 }
 
 }  // namespace

@@ -176,6 +176,26 @@ TEST(SqlText, AdaptsMysqlFunctionsForSqlite) {
     EXPECT_EQ(adaptSql(sql, kDialectMysql), sql);
 }
 
+TEST(SqlText, ComparedLiteralsBecomeMarkers) {
+    struct Case {
+        std::string in, out;
+        std::vector<std::string> values;
+    } cases[] = {
+        {"a = 'x' and b >= '2024-01-01'", "a = ? and b >= ?", {"x", "2024-01-01"}},
+        {"a<>'it''s' or b!='' or c<'1'", "a<>? or b!=? or c<?", {"it's", "", "1"}},
+        {"select 'x' as k from t where a like 'y%'", "select 'x' as k from t where a like 'y%'", {}},
+        {"a = 'q' and b = ?x", "a = ? and b = ?x", {"q"}},
+        {"a = 'open", "a = 'open", {}},
+        {"a = 'x' and b = 'ends''", "a = 'x' and b = 'ends''", {}},
+        {"`a=` = 'v'", "`a=` = ?", {"v"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> values{"left over"};
+        EXPECT_EQ(literalsAsMarkers(c.in, values), c.out) << c.in;
+        EXPECT_EQ(values, c.values) << c.in;
+    }
+}
+
 TEST(SqlText, SelectShapes) {
     struct Case {
         std::string sql;
