@@ -203,7 +203,20 @@ void Connection::identifyDriver() {
         dialect_ = kDialectDbase;
     } else if (contains(lower, "sqlite")) {
         dialect_ = kDialectSqlite;
+        readsOutsideUnits_ = manualCommit_ == 1;
+        setUnitOpen(false);
     }
+}
+
+// The SQLite driver streams the rows of a query only outside a transaction; inside one it
+// loads the whole result before the first row. So there reads between units of work run
+// without a transaction (each sees what is committed when it starts), and the first write of
+// a unit opens the transaction that the unit's commit or rollback ends.
+void Connection::setUnitOpen(bool open) {
+    if (!readsOutsideUnits_ || !dbc_) return;
+    odbc.SQLSetConnectAttr(
+        dbc_, SQL_ATTR_AUTOCOMMIT,
+        reinterpret_cast<SQLPOINTER>(open ? SQL_AUTOCOMMIT_OFF : SQL_AUTOCOMMIT_ON), 0);
 }
 
 // Session settings the program's SQL texts rely on. A session that cannot be set up is no
@@ -442,7 +455,10 @@ SQLHSTMT Connection::startQuery(const std::string& sql, SQLRETURN& rc, bool& kep
     const std::string adapted = adaptSql(sql, dialect_);
     std::vector<std::string> values;
     const std::string text = literalsAsMarkers(adapted, values);
-    SQLHSTMT stmt = preparedStatement(text);
+    // The SQLite driver runs a query with parameters only by loading its whole result, and a
+    // statement run again after streaming may answer from its old state: there a query is
+    // sent as it stands, which costs little without a server in between.
+    SQLHSTMT stmt = dialect_ == kDialectSqlite ? nullptr : preparedStatement(text);
     kept = stmt != nullptr;
     if (kept) {
         std::vector<SQLLEN> lengths(values.size());
@@ -562,13 +578,18 @@ void Connection::refreshSnapshot() {
     ++changes_;
     if (writesPending_ || manualCommit_ != 1 || !dbc_) return;
     for (auto& c : cursors_) c->releaseStatement();
+    // At read committed every read of the server sees the latest commits already.
+    if (dialect_ == kDialectMysql && isolation_ == SQL_TXN_READ_COMMITTED) return;
     for (auto& entry : prepared_) odbc.SQLFreeStmt(entry.second, SQL_CLOSE);
     odbc.SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_COMMIT);
 }
 
 void Connection::beginWrite() {
     ++changes_;
-    if (!writesPending_ && dialect_ == kDialectSqlite) refreshSnapshot();
+    if (!writesPending_ && dialect_ == kDialectSqlite) {
+        refreshSnapshot();
+        setUnitOpen(true);
+    }
     writesPending_ = true;
 }
 
@@ -601,6 +622,7 @@ int Connection::commit() {
         }
     }
     writesPending_ = false;
+    setUnitOpen(false);
     reopenCursors();
     return rc;
 }
@@ -612,8 +634,10 @@ void Connection::endQuietly(int completion) {
     unitLost_ = false;
     if (!dbc_ || manualCommit_ != 1) return;
     for (auto& c : cursors_) c->releaseStatement();
-    if (odbcOk(odbc.SQLEndTran(SQL_HANDLE_DBC, dbc_, static_cast<SQLSMALLINT>(completion))))
-        reopenCursors();
+    const bool ended =
+        odbcOk(odbc.SQLEndTran(SQL_HANDLE_DBC, dbc_, static_cast<SQLSMALLINT>(completion)));
+    setUnitOpen(false);
+    if (ended) reopenCursors();
 }
 
 int Connection::rollback() {
@@ -629,6 +653,7 @@ int Connection::rollback() {
             logText("ROLLBACK");
             reportError(nullptr);
         }
+        setUnitOpen(false);
     }
     if (odbcOk(rc)) reopenCursors();
     return rc;

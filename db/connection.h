@@ -149,6 +149,7 @@ class Connection {
     Cursor* addCursor(const std::string& sqlText, const std::string& name);
     void reopenCursors();
     void clearPreparedStatements();
+    void setUnitOpen(bool open);
     SQLHSTMT startQuery(const std::string& sql, SQLRETURN& rc, bool& kept);
     void endQuery(SQLHSTMT stmt, bool kept);
 
@@ -168,6 +169,7 @@ class Connection {
     int firstFetchOffset_ = 1;
     int manualCommit_ = 1;
     bool writesPending_ = false;  // the open transaction has changed data
+    bool readsOutsideUnits_ = false;  // auto-commit between units of work (SQLite)
     // The connection was lost with writes pending: they are gone, so nothing written since may
     // be committed as if it were the whole unit; the next commit refuses and rolls back.
     bool unitLost_ = false;

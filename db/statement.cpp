@@ -3,10 +3,12 @@
 #include <algorithm>
 
 #include "db/connection.h"
+#include "db/sql_text.h"
 
 namespace kerto {
 
-Statement::Statement(Connection& connection) : stmt_(connection.allocStatement()) {}
+Statement::Statement(Connection& connection)
+    : connection_(connection), stmt_(connection.allocStatement()) {}
 
 Statement::~Statement() {
     Connection::freeStatement(stmt_);
@@ -15,6 +17,8 @@ Statement::~Statement() {
 bool Statement::execute(const std::string& sql) {
     if (!stmt_) return false;
     odbc.SQLFreeStmt(stmt_, SQL_CLOSE);
+    writes_ = !selectShape(sql).isSelect;
+    if (writes_) connection_.beginWrite();
     std::string text = sql;
     return odbcOk(odbc.SQLExecDirect(stmt_, reinterpret_cast<SQLCHAR*>(text.data()), SQL_NTS));
 }
@@ -40,6 +44,7 @@ long Statement::text(int column, char* buffer, long size) {
 
 bool Statement::prepare(const std::string& sql) {
     if (!stmt_) return false;
+    writes_ = !selectShape(sql).isSelect;
     std::string text = sql;
     return odbcOk(odbc.SQLPrepare(stmt_, reinterpret_cast<SQLCHAR*>(text.data()), SQL_NTS));
 }
@@ -68,7 +73,9 @@ void Statement::setText(int number, std::string_view value) {
 }
 
 bool Statement::run() {
-    return stmt_ && odbcOk(odbc.SQLExecute(stmt_));
+    if (!stmt_) return false;
+    if (writes_) connection_.beginWrite();
+    return odbcOk(odbc.SQLExecute(stmt_));
 }
 
 }  // namespace kerto

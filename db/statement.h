@@ -21,7 +21,8 @@ class Statement {
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
 
-    // Runs a text; false when the driver refuses it.
+    // Runs a text; false when the driver refuses it. A text that changes data opens the
+    // connection's unit of work, as the connection's own writes do.
     bool execute(const std::string& sql);
     int columnCount();
     // Moves to the next row; false at the end or on an error.
@@ -37,7 +38,9 @@ class Statement {
     bool run();
 
   private:
+    Connection& connection_;
     SQLHSTMT stmt_ = nullptr;
+    bool writes_ = false;  // the text changes data: running it is part of a unit of work
     // The driver keeps the addresses of bound buffers: deques keep them in place as they grow.
     std::deque<std::vector<char>> buffers_;
     std::deque<SQLLEN> lengths_;
