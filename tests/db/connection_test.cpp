@@ -9,6 +9,7 @@
 #include "db/cursor_guard.h"
 #include "db/writer.h"
 #include "db/odbc_error.h"
+#include "db/statement.h"
 #include "tests/support/db_fixture.h"
 
 namespace kerto::test {
@@ -315,6 +316,34 @@ TEST_P(ConnectionTest, KeptQueriesAnswerAsTheirText) {
     EXPECT_TRUE(rows.empty());
     EXPECT_FALSE(logged.empty());
     EXPECT_EQ(db->count("kt_kept", "code = 'O''Brien'"), 1);
+}
+
+// Between units of work the SQLite connection reads without a transaction; whatever writes,
+// the connection's own writer or a plain statement, opens the unit, and a rollback keeps none
+// of it.
+TEST_P(ConnectionTest, EveryKindOfWriteBelongsToTheUnit) {
+    dropTable("kt_unit2");
+    run({"CREATE TABLE kt_unit2 (n INTEGER)"});
+    EXPECT_EQ(db->count("kt_unit2", ""), 0);
+    {
+        Statement insert(*db);
+        ASSERT_TRUE(insert.prepare("INSERT INTO kt_unit2 (n) VALUES (?)"));
+        ASSERT_TRUE(insert.bindText(1, 'N', 16));
+        insert.setText(1, "1");
+        ASSERT_TRUE(insert.run());
+    }
+    EXPECT_TRUE(db->writesPending());
+    Statement direct(*db);
+    ASSERT_TRUE(direct.execute("INSERT INTO kt_unit2 (n) VALUES (2)"));
+    EXPECT_EQ(connectAgain()->count("kt_unit2", ""), 0);
+    ASSERT_EQ(db->rollback(), 0);
+    EXPECT_EQ(db->count("kt_unit2", ""), 0);
+    EXPECT_EQ(connectAgain()->count("kt_unit2", ""), 0);
+    // Another workstation's commit is seen by the next read and does not stop the next unit.
+    ASSERT_TRUE(odbcOk(connectAgain()->execute("INSERT INTO kt_unit2 (n) VALUES (3)", 1)));
+    EXPECT_EQ(db->count("kt_unit2", ""), 1);
+    ASSERT_TRUE(odbcOk(db->execute("INSERT INTO kt_unit2 (n) VALUES (4)", 1)));
+    EXPECT_EQ(connectAgain()->count("kt_unit2", ""), 2);
 }
 
 // A table's columns are read once for its writers, and again after the table changed.
