@@ -455,10 +455,11 @@ SQLHSTMT Connection::startQuery(const std::string& sql, SQLRETURN& rc, bool& kep
     const std::string adapted = adaptSql(sql, dialect_);
     std::vector<std::string> values;
     const std::string text = literalsAsMarkers(adapted, values);
-    // The SQLite driver runs a query with parameters only by loading its whole result, and a
-    // statement run again after streaming may answer from its old state: there a query is
-    // sent as it stands, which costs little without a server in between.
-    SQLHSTMT stmt = dialect_ == kDialectSqlite ? nullptr : preparedStatement(text);
+    // The SQLite driver streams the rows of a query without parameters, and such a statement
+    // run again may answer from its old state: there only queries with parameters (whose
+    // results it always loads whole) are kept.
+    SQLHSTMT stmt =
+        dialect_ == kDialectSqlite && values.empty() ? nullptr : preparedStatement(text);
     kept = stmt != nullptr;
     if (kept) {
         std::vector<SQLLEN> lengths(values.size());
