@@ -95,8 +95,12 @@ int main(int argc, char** argv) {
     if (!seed(db)) return 1;
     std::printf("database: %s (%s), %d items, %d warehouses, N = %ld\n", alias.c_str(),
                 db.dbmsName().c_str(), kItems, kWarehouses, lines);
-    const std::string lockPath = "/tmp/kerto_line_posting_" + std::to_string(getpid()) + ".lck";
-    auto locks = std::make_unique<LockFile>(lockPath);
+    // The regions the program itself uses on this database: named locks of the server session
+    // on MariaDB, a lock file in a directory of this run's own on SQLite.
+    const std::string lockDir = "/tmp/kerto_line_posting_" + std::to_string(getpid()) + "/";
+    std::error_code ec;
+    std::filesystem::create_directories(lockDir, ec);
+    auto locks = openLockRegions(db, lockDir);
 
     std::mt19937 random(20240502);
     std::vector<long> stock(kItems * kWarehouses, 0);
@@ -181,7 +185,6 @@ int main(int argc, char** argv) {
     std::printf("insert loop: %ld rows in %.2f s, %.0f rows/s\n", lines, loop, loopRate);
     std::printf("peak memory: %.0f MB\n", bench::peakMegabytes());
     locks.reset();
-    std::error_code ec;
-    std::filesystem::remove(lockPath, ec);
+    std::filesystem::remove_all(lockDir, ec);
     return 0;
 }
