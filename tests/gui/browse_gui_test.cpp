@@ -17,30 +17,11 @@
 #include "db/cursor.h"
 #include "db/schema.h"
 #include "forms/form.h"
+#include "tests/gui/gui_steps.h"
 #include "tests/support/db_fixture.h"
 
 namespace kerto::test {
 namespace {
-
-// Runs the step on the modal dialog that is open next, once it has been shown.
-void whenDialogShows(std::function<void(QWidget*)> step) {
-    QTimer::singleShot(50, [step] {
-        QWidget* dialog = QApplication::activeModalWidget();
-        ASSERT_NE(dialog, nullptr);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
-        step(dialog);
-    });
-}
-
-void savePicture(QWidget* dialog, const char* name) {
-    QImage shot = dialog->grab().toImage();
-    EXPECT_FALSE(shot.isNull());
-    EXPECT_TRUE(shot.save(QString(KERTO_PICTURE_DIR) + "/" + name));
-}
-
-QWidget* control(QWidget* dialog, int id) {
-    return dialog->findChild<QWidget*>(QString("c%1").arg(id));
-}
 
 class BrowseGuiTest : public DbTest {
   protected:

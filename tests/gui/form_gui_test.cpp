@@ -18,25 +18,11 @@
 #include "frame/login.h"
 #include "frame/users.h"
 #include "rtl/format.h"
+#include "tests/gui/gui_steps.h"
 #include "tests/support/db_fixture.h"
 
 namespace kerto::test {
 namespace {
-
-// Runs the script inside the modal loop of the next dialog. A script that leaves the dialog
-// open fails, and the dialog is closed so that the test goes on.
-void whenModal(std::function<void(QWidget*)> script) {
-    QTimer::singleShot(0, [script] {
-        QWidget* modal = QApplication::activeModalWidget();
-        ASSERT_NE(modal, nullptr);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(modal));
-        script(modal);
-        if (auto* dialog = qobject_cast<QDialog*>(modal); dialog && dialog->isVisible()) {
-            ADD_FAILURE() << "the dialog is still open";
-            dialog->done(-99);
-        }
-    });
-}
 
 QWidget* focused() {
     return QApplication::focusWidget();

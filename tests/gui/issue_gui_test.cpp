@@ -21,25 +21,11 @@
 #include "forms/form.h"
 #include "frame/database_setup.h"
 #include "rtl/named_values.h"
+#include "tests/gui/gui_steps.h"
 #include "tests/support/db_fixture.h"
 
 namespace kerto::test {
 namespace {
-
-// Runs the script inside the modal loop of the next dialog; a dialog the script leaves open
-// is closed so that the test goes on.
-void whenModal(std::function<void(QWidget*)> script) {
-    QTimer::singleShot(0, [script] {
-        QWidget* modal = QApplication::activeModalWidget();
-        ASSERT_NE(modal, nullptr);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(modal));
-        script(modal);
-        if (auto* dialog = qobject_cast<QDialog*>(modal); dialog && dialog->isVisible()) {
-            ADD_FAILURE() << "the dialog is still open";
-            dialog->done(-99);
-        }
-    });
-}
 
 QLineEdit* edit(QWidget* dialog, const char* name) {
     return dialog->findChild<QLineEdit*>(name);

@@ -25,39 +25,13 @@
 #include "lists/starter_lists.h"
 #include "platform/qt/odbc_grid.h"
 #include "rtl/named_values.h"
+#include "tests/gui/gui_steps.h"
 #include "tests/support/db_fixture.h"
 
 namespace kerto::test {
 namespace {
 
 using Texts = std::vector<std::string>;
-
-// Runs the step on the modal dialog that is open next, once it has been shown; a step that
-// leaves it open fails and closes it.
-void whenDialogShows(std::function<void(QWidget*)> step) {
-    QTimer::singleShot(50, [step] {
-        QWidget* dialog = QApplication::activeModalWidget();
-        ASSERT_NE(dialog, nullptr);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
-        QApplication::processEvents();
-        step(dialog);
-        if (auto* d = qobject_cast<QDialog*>(dialog); d && d->isVisible()) {
-            ADD_FAILURE() << "the dialog is still open";
-            d->done(-99);
-        }
-    });
-}
-
-void savePicture(QWidget* dialog, const char* name) {
-    QImage shot = dialog->grab().toImage();
-    EXPECT_FALSE(shot.isNull());
-    EXPECT_TRUE(shot.save(QString(KERTO_PICTURE_DIR) + "/" + name));
-}
-
-template <typename T = QWidget>
-T* control(QWidget* dialog, int id) {
-    return dialog->findChild<T*>(QString("c%1").arg(id));
-}
 
 TableBrowser* browserOf(QWidget* dialog, int grid) {
     auto* g = control<OdbcGrid>(dialog, grid);

@@ -16,33 +16,11 @@
 #include "db/connection.h"
 #include "frame/database_setup.h"
 #include "rtl/named_values.h"
+#include "tests/gui/gui_steps.h"
 #include "tests/support/db_fixture.h"
 
 namespace kerto::test {
 namespace {
-
-// Runs the step in the modal loop of the next dialog; one left open is closed and fails.
-void whenModal(std::function<void(QWidget*)> step) {
-    QTimer::singleShot(0, [step] {
-        QWidget* modal = QApplication::activeModalWidget();
-        ASSERT_NE(modal, nullptr);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(modal));
-        step(modal);
-        if (auto* dialog = qobject_cast<QDialog*>(modal); dialog && dialog->isVisible()) {
-            ADD_FAILURE() << "the dialog is still open";
-            dialog->done(-99);
-        }
-    });
-}
-
-template <class T = QWidget>
-T* control(QWidget* dialog, int id) {
-    return dialog->findChild<T*>(QString("c%1").arg(id));
-}
-
-void savePicture(QWidget* dialog, const char* name) {
-    EXPECT_TRUE(dialog->grab().toImage().save(QString(KERTO_PICTURE_DIR) + "/" + name));
-}
 
 class LookupGuiTest : public DbTest {
   protected:
@@ -66,7 +44,7 @@ INSTANTIATE_TEST_SUITE_P(Db, LookupGuiTest, testing::Values(Backend{"sqlite", ""
 TEST_P(LookupGuiTest, PlacedLookupMeetsTheRightEdgeOfTheScreen) {
     for (const bool placeRight : {true, false}) {
         int right = 0, edge = 0;
-        whenModal([&](QWidget* dialog) {
+        whenModalShown([&](QWidget* dialog) {
             QApplication::processEvents();
             right = dialog->frameGeometry().right();
             edge = dialog->screen()->availableGeometry().right();
@@ -89,7 +67,7 @@ TEST_P(LookupGuiTest, PlacedLookupMeetsTheRightEdgeOfTheScreen) {
 
 TEST_P(LookupGuiTest, DescriptionsShowPlainTextInTheHelpFontAndHtmlFormatted) {
     setText("HELP_FONT", "Terminal");
-    whenModal([](QWidget* dialog) {
+    whenModalShown([](QWidget* dialog) {
         EXPECT_EQ(dialog->windowTitle().toStdString(), "Raktár");
         auto* text = control<QPlainTextEdit>(dialog, kDescriptionText);
         ASSERT_NE(text, nullptr);
@@ -103,7 +81,7 @@ TEST_P(LookupGuiTest, DescriptionsShowPlainTextInTheHelpFontAndHtmlFormatted) {
     });
     EXPECT_EQ(showDescription(*db, "RAKTÁR"), 1);
 
-    whenModal([](QWidget* dialog) {
+    whenModalShown([](QWidget* dialog) {
         auto* text = control<QTextBrowser>(dialog, kDescriptionText);
         ASSERT_NE(text, nullptr);
         EXPECT_EQ(text->toPlainText().toStdString(), "Cím\nEgy félkövér szó.");

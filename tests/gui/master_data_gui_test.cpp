@@ -28,6 +28,7 @@
 #include "platform/qt/qt_dialog.h"
 #include "platform/qt/qt_dialog_system.h"
 #include "rtl/named_values.h"
+#include "tests/gui/gui_steps.h"
 #include "tests/platform/dialog_recorder.h"
 #include "tests/support/db_fixture.h"
 #include "tests/support/dictionary_guard.h"
@@ -111,25 +112,6 @@ TEST(MasterTemplates, BrowseTemplatesHoldTheGridAndTheButtonsInBothSizes) {
             }
         }
     }
-}
-
-void whenDialogShows(std::function<void(QWidget*)> step) {
-    QTimer::singleShot(50, [step] {
-        QWidget* dialog = QApplication::activeModalWidget();
-        ASSERT_NE(dialog, nullptr);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
-        step(dialog);
-    });
-}
-
-void savePicture(QWidget* dialog, const char* name) {
-    const QImage shot = dialog->grab().toImage();
-    EXPECT_FALSE(shot.isNull());
-    EXPECT_TRUE(shot.save(QString(KERTO_PICTURE_DIR) + "/" + name));
-}
-
-QWidget* control(QWidget* dialog, int id) {
-    return dialog->findChild<QWidget*>(QString("c%1").arg(id));
 }
 
 class MasterDataGuiTest : public DbTest {

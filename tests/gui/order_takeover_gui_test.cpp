@@ -16,28 +16,11 @@
 #include "docs/amounts.h"
 #include "docs/order_takeover_dialog.h"
 #include "rtl/named_values.h"
+#include "tests/gui/gui_steps.h"
 #include "tests/docs/docs_fixture.h"
 
 namespace kerto::test {
 namespace {
-
-void whenDialogShows(std::function<void(QWidget*)> step) {
-    QTimer::singleShot(50, [step] {
-        QWidget* dialog = QApplication::activeModalWidget();
-        ASSERT_NE(dialog, nullptr);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
-        step(dialog);
-        if (auto* modal = qobject_cast<QDialog*>(dialog); modal && modal->isVisible()) {
-            ADD_FAILURE() << "the dialog is still open";
-            modal->done(-99);
-        }
-    });
-}
-
-template <typename W = QWidget>
-W* control(QWidget* dialog, int id) {
-    return dialog->findChild<W*>(QString("c%1").arg(id));
-}
 
 void clickRow(QTreeWidget* tree, int row) {
     const QRect cell = tree->visualItemRect(tree->topLevelItem(row));

@@ -23,15 +23,12 @@
 #include "print/print_device.h"
 #include "print/text_preview_model.h"
 #include "rtl/named_values.h"
+#include "tests/gui/gui_steps.h"
 #include "tests/support/db_fixture.h"
 #include "tests/support/scripted_user_io.h"
 
 namespace kerto::test {
 namespace {
-
-void savePicture(QWidget* widget, const char* name) {
-    EXPECT_TRUE(widget->grab().toImage().save(QString(KERTO_PICTURE_DIR) + "/" + name));
-}
 
 // A page as the device records one: a frame, a heading and numbered rows on the reference page.
 std::string writePage(const std::string& directory, int number) {
@@ -186,20 +183,6 @@ TEST(PreviewGui, TextPreviewDrawsTheLines) {
     dialog->end(0);
 }
 
-// Runs the step in the modal loop of the next dialog; one left open is closed and fails.
-void whenModal(std::function<void(QWidget*)> step) {
-    QTimer::singleShot(0, [step] {
-        QWidget* modal = QApplication::activeModalWidget();
-        ASSERT_NE(modal, nullptr);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(modal));
-        step(modal);
-        if (auto* dialog = qobject_cast<QDialog*>(modal); dialog && dialog->isVisible()) {
-            ADD_FAILURE() << "the dialog is still open";
-            dialog->done(-99);
-        }
-    });
-}
-
 TEST(PreviewGui, TheRecordedPagesOfAJobInThePreviewWindow) {
     TempDir temporary;
     setText("TMP_DIR", temporary.path());
@@ -223,7 +206,7 @@ TEST(PreviewGui, TheRecordedPagesOfAJobInThePreviewWindow) {
     device.endPage();
     ASSERT_EQ(device.finish(), 1);
 
-    whenModal([&](QWidget* window) {
+    whenModalShown([&](QWidget* window) {
         EXPECT_EQ(window->windowTitle().toStdString(), "Nyomtatási kép - 1/3.oldal");
         auto* toolbar = window->findChild<QToolBar*>();
         ASSERT_NE(toolbar, nullptr);
@@ -266,7 +249,7 @@ TEST(PreviewGui, ALandscapeJobZoomedScrollsBothWays) {
     device.endPage();
     ASSERT_EQ(device.finish(), 1);
 
-    whenModal([&](QWidget* window) {
+    whenModalShown([&](QWidget* window) {
         window->resize(900, 640);
         QApplication::processEvents();
         auto* toolbar = window->findChild<QToolBar*>();
@@ -302,7 +285,7 @@ TEST(PreviewGui, TheTextPreviewOfATextJob) {
                    "  " + std::to_string(1000 + row) + "  Árvíztűrő tükörfúrógép  " +
                        std::to_string(row * 3) + " db");
     ASSERT_EQ(device.finish(), 1);
-    whenModal([&](QWidget* window) {
+    whenModalShown([&](QWidget* window) {
         EXPECT_EQ(window->windowTitle().toStdString(), "Nyomtatási kép");
         auto* toolbar = window->findChild<QToolBar*>();
         ASSERT_NE(toolbar, nullptr);

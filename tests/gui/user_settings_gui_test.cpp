@@ -23,30 +23,11 @@
 #include "frame/login.h"
 #include "frame/user_settings_dialog.h"
 #include "rtl/format.h"
+#include "tests/gui/gui_steps.h"
 #include "tests/support/db_fixture.h"
 
 namespace kerto::test {
 namespace {
-
-// Runs the step on the modal dialog that is open next, once it has been shown; a step that
-// leaves it open fails and closes it.
-void whenDialogShows(std::function<void(QWidget*)> step) {
-    QTimer::singleShot(50, [step] {
-        QWidget* dialog = QApplication::activeModalWidget();
-        ASSERT_NE(dialog, nullptr);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
-        step(dialog);
-        if (auto* modal = qobject_cast<QDialog*>(dialog); modal && modal->isVisible()) {
-            ADD_FAILURE() << "the dialog is still open";
-            modal->done(-99);
-        }
-    });
-}
-
-template <typename W = QWidget>
-W* control(QWidget* dialog, int id) {
-    return dialog->findChild<W*>(QString("c%1").arg(id));
-}
 
 void click(QWidget* dialog, int id) {
     auto* button = control<QAbstractButton>(dialog, id);
