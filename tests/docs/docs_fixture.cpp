@@ -106,6 +106,17 @@ std::string DocsTest::receive(const std::string& item, const std::string& quanti
     return outcome.number;
 }
 
+int DocsTest::postReceipt(const std::string& quantity, const std::string& price,
+                          PostedLine& posted) {
+    ReceiptInput in;
+    in.date = "2024-05-02";
+    in.warehouse = "1";
+    in.item = "CSAVAR";
+    in.quantity = quantity;
+    in.price = price;
+    return postReceiptLine(*db, *locks, in, posted);
+}
+
 EntryOutcome DocsTest::issue(const std::string& item, const std::string& quantity,
                              const std::string& number, int* ok, const std::string& serial) {
     LineEntry entry;

@@ -8,6 +8,7 @@
 
 #include "db/lock_file.h"
 #include "docs/document_entry.h"
+#include "docs/receipt.h"
 #include "tests/support/db_fixture.h"
 
 namespace kerto::test {
@@ -32,6 +33,9 @@ class DocsTest : public DbTest {
     std::string receive(const std::string& item, const std::string& quantity,
                         const std::string& price, const std::string& number = {},
                         int* ok = nullptr);
+    // A line of CSAVAR into warehouse 1 on 2024-05-02 through the receipt posting itself (the
+    // dialog's checks and the bracket); its result, the posted line in `posted`.
+    int postReceipt(const std::string& quantity, const std::string& price, PostedLine& posted);
     // An issue line from warehouse 0001.
     EntryOutcome issue(const std::string& item, const std::string& quantity,
                        const std::string& number = {}, int* ok = nullptr,

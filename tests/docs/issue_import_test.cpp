@@ -28,14 +28,8 @@ class IssueImportTest : public DocsTest {
         DocsTest::SetUp();
         setText("DAVADUD", "0");
         run({"INSERT INTO t104 (T104_01, T104_02) VALUES ('KV1', 'Projekt')"});
-        ReceiptInput in;
-        in.date = "2024-05-02";
-        in.warehouse = "1";
-        in.item = "CSAVAR";
-        in.quantity = "10";
-        in.price = "2";
         PostedLine posted;
-        ASSERT_EQ(postReceiptLine(*db, *locks, in, posted), 1);
+        ASSERT_EQ(postReceipt("10", "2", posted), 1);
         user.clear();
     }
     void TearDown() override {
@@ -171,14 +165,8 @@ TEST_P(IssueImportTest, RowsBecomeOneIssueOrNothing) {
 // Three rows of a file of each kind post one issue each; a row that does not take from the
 // stock is passed over.
 TEST_P(IssueImportTest, EveryKindOfFileBecomesOneIssue) {
-    ReceiptInput in;
-    in.date = "2024-05-02";
-    in.warehouse = "1";
-    in.item = "CSAVAR";
-    in.quantity = "20";
-    in.price = "2";
     PostedLine posted;
-    ASSERT_EQ(postReceiptLine(*db, *locks, in, posted), 1);
+    ASSERT_EQ(postReceipt("20", "2", posted), 1);
     const std::vector<SheetCell> head =
         cellsOf({"Item Number", "Description", "Posting Date", "Qty"});
     int documents = 0;

@@ -48,14 +48,8 @@ class ReceiptDialogTest : public DocsTest {
 KERTO_DB_TEST_SUITE(ReceiptDialogTest);
 
 TEST_P(ReceiptDialogTest, TypedNumberAndPositionChangeTheLine) {
-    ReceiptInput in;
-    in.date = "2024-05-02";
-    in.warehouse = "1";
-    in.item = "CSAVAR";
-    in.quantity = "10";
-    in.price = "5";
     PostedLine posted;
-    ASSERT_EQ(postReceiptLine(*db, *locks, in, posted), 1);
+    ASSERT_EQ(postReceipt("10", "5", posted), 1);
     const std::string position = posted.positions.at(0);
     user.clear();
     user.answers = {true};
@@ -327,14 +321,8 @@ TEST_P(ReceiptDialogTest, PaymentEntryNeverPassesTheFullQuantity) {
                                            {kPaymentQuantityId, ControlKind::Edit, ""},
                                            {kLineSaveId, ControlKind::Button, "&Ment"},
                                            {kLineExitId, ControlKind::Button, "&Kilép"}});
-    ReceiptInput in;
-    in.date = "2024-05-02";
-    in.warehouse = "1";
-    in.item = "CSAVAR";
-    in.quantity = "10";
-    in.price = "5";
     PostedLine posted;
-    ASSERT_EQ(postReceiptLine(*db, *locks, in, posted), 1);
+    ASSERT_EQ(postReceipt("10", "5", posted), 1);
     const std::string position = posted.positions.at(0);
     user.clear();
     dialogs.scripts.push_back([&](FakeDialog& d, DialogEvents&) {
