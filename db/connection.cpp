@@ -26,6 +26,11 @@ bool changesSchema(std::string_view sql) {
 long tempCounter = 0;
 long scratchCounter = 0;
 
+// The name of the next cursor the program opens for its own short reads and writes.
+std::string scratchName() {
+    return "tem2" + std::to_string(scratchCounter++);
+}
+
 // How long an SQLite connection waits for another workstation's write lock.
 constexpr int kSqliteBusyMs = 3000;
 
@@ -301,14 +306,14 @@ Cursor* Connection::openCursor(const std::string& sqlText, const std::string& na
 }
 
 Cursor* Connection::openScratchCursor(const std::string& sqlText) {
-    return addCursor(sqlText, "tem2" + std::to_string(scratchCounter++));
+    return addCursor(sqlText, scratchName());
 }
 
 Cursor* Connection::openWriter(const std::string& table) {
     const std::string text = sql(*this, "select * from `" + table + "` where 1 = 0");
     for (const auto& [name, columns] : tableColumns_) {
         if (name != table) continue;
-        cursors_.push_back(std::make_unique<Cursor>(*this, text, "tem2" + std::to_string(scratchCounter++)));
+        cursors_.push_back(std::make_unique<Cursor>(*this, text, scratchName()));
         cursors_.back()->openEmpty(columns);
         return cursors_.back().get();
     }

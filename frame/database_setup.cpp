@@ -77,7 +77,6 @@ const std::vector<StarterMasterRow>& starterMasterRows() {
 }
 
 int seedMasterRows(Connection& connection, int* failures) {
-    const std::string& q = connection.quoteChar();
     // Which tables are empty is settled before anything is inserted.
     std::vector<int> counted;
     std::vector<int> empty;
@@ -92,10 +91,8 @@ int seedMasterRows(Connection& connection, int* failures) {
     for (const StarterMasterRow& r : starterMasterRows()) {
         if (std::find(empty.begin(), empty.end(), r.table) == empty.end()) continue;
         const TableDef* def = tableDef(r.table);
-        CursorGuard row{connection,
-                        connection.openScratchCursor(rewriteQuotes(
-                            "select * from `" + std::string(def->name) + "` where 1 = 0", q))};
-        if (row->columnCount() == 0) return -1;
+        CursorGuard row{connection, connection.openWriter(def->name)};
+        if (!row.cursor) return -1;
         row->setField(def->fields[0].name, r.key);
         row->setField(def->fields[1].name, r.name);
         if (r.third) row->setField(def->fields[2].name, r.third);
@@ -236,8 +233,11 @@ int grantNewEntriesToAdministrator(Connection& connection,
                                                          quoteValue(kAdministrator)) <= 0)
         return 0;
     int inserted = 0;
-    Cursor* rights =
-        connection.openScratchCursor(rewriteQuotes("select * from `sys04` where 1 = 0", q));
+    Cursor* rights = connection.openWriter("sys04");
+    if (!rights) {
+        if (failures) ++*failures;
+        return 0;
+    }
     for (const StarterMenuEntry* e : entries) {
         const std::string code = menuPathCode(e->code, e->position);
         const std::string condition = rewriteQuotes("`SYS04_01` = ", q) + quoteValue(code) +
@@ -321,9 +321,8 @@ const std::vector<StarterPrinter>& starterPrinters() {
 }
 
 int seedPrinters(Connection& connection, int* failures) {
-    CursorGuard row{connection, connection.openScratchCursor(rewriteQuotes(
-                                    "select * from `sys05` where 1 = 0", connection.quoteChar()))};
-    if (row->columnCount() == 0) return -1;
+    CursorGuard row{connection, connection.openWriter("sys05")};
+    if (!row.cursor) return -1;
     int inserted = 0;
     for (const StarterPrinter& p : starterPrinters()) {
         const std::string condition =
@@ -423,12 +422,8 @@ const std::vector<StarterHelpText>& starterHelpTexts() {
 
 int seedHelpTexts(Connection& connection, int* failures) {
     const std::string& q = connection.quoteChar();
-    Cursor* help =
-        connection.openScratchCursor(rewriteQuotes("select * from `sys09` where 1 = 0", q));
-    if (help->columnCount() == 0) {
-        connection.closeCursor(help);
-        return -1;
-    }
+    Cursor* help = connection.openWriter("sys09");
+    if (!help) return -1;
     int inserted = 0;
     for (const StarterHelpText& t : starterHelpTexts()) {
         const long existing =

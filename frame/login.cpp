@@ -136,9 +136,8 @@ int insertMissingRights(Connection& connection, const std::string& user) {
             entries.push_back({menuPathCode(menu->field("SYS01_01"), menu->field("SYS01_03")),
                                trim(menu->field("SYS01_05"))});
     }
-    CursorGuard rights{connection, connection.openScratchCursor(
-                                       rewriteQuotes("select * from `sys04` where 1 = 0", q))};
-    if (rights->columnCount() == 0) return -1;
+    CursorGuard rights{connection, connection.openWriter("sys04")};
+    if (!rights.cursor) return -1;
     int inserted = 0;
     for (const MenuEntry& entry : entries) {
         const std::string condition = rewriteQuotes("`SYS04_01` = ", q) + quoteValue(entry.code) +
@@ -355,10 +354,8 @@ int createAdministrator(Connection& connection, const std::string& password,
 
     int ok = 0;
     {
-        CursorGuard row{connection,
-                        connection.openScratchCursor(rewriteQuotes(
-                            "select * from `sys03` where 1 = 0", connection.quoteChar()))};
-        if (row->columnCount() == 0) return 0;
+        CursorGuard row{connection, connection.openWriter("sys03")};
+        if (!row.cursor) return 0;
         row->clearFields();
         row->setField("SYS03_01", kAdministrator);
         row->setField("SYS03_02", hash);

@@ -139,9 +139,8 @@ bool writeRightsRows(Connection& connection, const std::vector<RightsRow>& rows,
         for (int rc = have->status(); rc == kOdbcSuccess; rc = have->skip(1))
             existing.insert(trim(have->field("SYS04_01")));
     }
-    CursorGuard out{connection, connection.openScratchCursor(
-                                    rewriteQuotes("select * from `sys04` where 1 = 0", q))};
-    if (out->columnCount() == 0) return false;
+    CursorGuard out{connection, connection.openWriter("sys04")};
+    if (!out.cursor) return false;
     for (const RightsRow& r : rows) {
         userIo().status(std::to_string(r.command));
         out->clearFields();

@@ -29,12 +29,6 @@ const char* flag(bool on) {
     return on ? "1" : "0";
 }
 
-// An empty cursor over a definition table, to write rows through.
-Cursor* emptyRows(Connection& connection, const char* table) {
-    return connection.openScratchCursor(rewriteQuotes(
-        std::string("select * from `") + table + "` where 1 = 0", connection.quoteChar()));
-}
-
 // A value of a row being written: an empty text is NULL, written as such by an update.
 void put(Cursor& row, const char* column, const std::string& value, bool update) {
     if (value.empty()) {
@@ -212,8 +206,8 @@ int insertListDefinition(Connection& connection, const ListHeader& header,
 }
 
 bool insertHeaderRow(Connection& connection, const ListHeader& header) {
-    CursorGuard row{connection, emptyRows(connection, "lista_f")};
-    if (row->columnCount() == 0) return false;
+    CursorGuard row{connection, connection.openWriter("lista_f")};
+    if (!row.cursor) return false;
     row->clearFields();
     putHeader(*row.cursor, header, false);
     row->setField("LI1_08", "1");
@@ -223,8 +217,8 @@ bool insertHeaderRow(Connection& connection, const ListHeader& header) {
 }
 
 bool insertColumnRow(Connection& connection, const ListColumnRow& c) {
-    CursorGuard row{connection, emptyRows(connection, "lista_a")};
-    if (row->columnCount() == 0) return false;
+    CursorGuard row{connection, connection.openWriter("lista_a")};
+    if (!row.cursor) return false;
     row->clearFields();
     putColumn(*row.cursor, c, false);
     return odbcOk(write(*row.cursor, "lista_a", kWriteInsert, nullptr));
@@ -234,11 +228,11 @@ int updateListHeader(Connection& connection, const ListHeader& header) {
     const std::string condition = headerCondition(connection, header.code);
     bool ok = false;
     {
-        CursorGuard row{connection, emptyRows(connection, "lista_f")};
-        row->clearFields();
-        putHeader(*row.cursor, header, true);
-        ok = row->columnCount() > 0 &&
-             odbcOk(write(*row.cursor, "lista_f", kWriteUpdate, &condition));
+        CursorGuard row{connection, connection.openWriter("lista_f")};
+        if (row.cursor) {
+            putHeader(*row.cursor, header, true);
+            ok = odbcOk(write(*row.cursor, "lista_f", kWriteUpdate, &condition));
+        }
     }
     return finish(connection, ok, kUpdateFailed);
 }
@@ -266,11 +260,11 @@ int updateListColumn(Connection& connection, const ListColumnRow& c, const std::
     const std::string condition = columnCondition(connection, formerCode, formerOrderKey);
     bool ok = false;
     {
-        CursorGuard row{connection, emptyRows(connection, "lista_a")};
-        row->clearFields();
-        putColumn(*row.cursor, c, true);
-        ok = row->columnCount() > 0 &&
-             odbcOk(write(*row.cursor, "lista_a", kWriteUpdate, &condition));
+        CursorGuard row{connection, connection.openWriter("lista_a")};
+        if (row.cursor) {
+            putColumn(*row.cursor, c, true);
+            ok = odbcOk(write(*row.cursor, "lista_a", kWriteUpdate, &condition));
+        }
     }
     return finish(connection, ok, kUpdateFailed);
 }

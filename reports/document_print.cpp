@@ -469,12 +469,11 @@ int markPrinted(Connection& connection, LockFile& locks, const Printed& shown) {
         documentCondition(connection, "BF_01", "BF_02", shown.kind, shown.number);
     int written = 0;
     {
-        CursorGuard header{connection,
-                           connection.openScratchCursor(rewriteQuotes(
-                               "select * from `t010` where 1 = 0", connection.quoteChar()))};
-        header->clearFields();
-        header->setField("BF_09", "I");
-        written = odbcOk(write(*header.cursor, "t010", kWriteUpdate, &condition)) ? 1 : 0;
+        CursorGuard header{connection, connection.openWriter("t010")};
+        if (header.cursor) {
+            header->setField("BF_09", "I");
+            written = odbcOk(write(*header.cursor, "t010", kWriteUpdate, &condition)) ? 1 : 0;
+        }
     }
     if (!written) {
         connection.rollback();
