@@ -37,6 +37,10 @@ long keysPerStatement = kKeysPerStatement;
 constexpr long kMarkReach = 4;
 // Jumps less deep than this share of the rows count from the top rather than gather the keys.
 constexpr long kGatherShare = 16;
+// MariaDB walks some five million index keys a second: in a list longer than this, a jump to
+// the middle would walk long enough to be felt, so the count finds the middle row's key too.
+constexpr long kMiddleKeyFrom = 1500000;
+long middleKeyFrom = kMiddleKeyFrom;
 
 SQLCHAR* sqlChars(const std::string& s) {
     return reinterpret_cast<SQLCHAR*>(const_cast<char*>(s.c_str()));
@@ -90,9 +94,10 @@ bool looseEqual(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-void Cursor::setKeyMarkSpacing(long rowsBetween, long keysPerStatement_) {
+void Cursor::setKeyMarkSpacing(long rowsBetween, long keysPerStatement_, long middleFrom) {
     markEvery = rowsBetween > 0 ? rowsBetween : kMarkEvery;
     keysPerStatement = keysPerStatement_ > 0 ? keysPerStatement_ : kKeysPerStatement;
+    middleKeyFrom = middleFrom > 0 ? middleFrom : kMiddleKeyFrom;
 }
 
 Cursor::Cursor(Connection& connection, std::string sqlText, std::string name)
@@ -837,6 +842,8 @@ long Cursor::countRows() {
     if (!opened_ || columns_.empty()) return rowCount_ = -1;
     if (countChanges_ != connection_.changes()) count_ = -1;  // the rows may have changed since
     rowCount_ = knownCount();
+    if (rowCount_ >= middleKeyFrom && dialect_ == kDialectMysql && walkReady())
+        walkTo(rowCount_ / 2);
     return rowCount_;
 }
 

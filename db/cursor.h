@@ -84,9 +84,10 @@ class Cursor {
     // Ends the forward read in progress (the connection asks before commit and rollback).
     void releaseStatement();
 
-    // For tests: the rows between two kept keys and the keys one statement reads while they
-    // are gathered; 0 puts back the program's values.
-    static void setKeyMarkSpacing(long rowsBetween, long keysPerStatement);
+    // For tests: the rows between two kept keys, the keys one statement reads while they are
+    // gathered, and the rows from which a count also finds the middle row's key; 0 puts back
+    // the program's values.
+    static void setKeyMarkSpacing(long rowsBetween, long keysPerStatement, long middleFrom = 0);
     // For tests and benchmarks: true while jumps walk the keys of the first table of a join
     // alone, that table having been found to stand for the whole result.
     bool walksFirstTable() const;

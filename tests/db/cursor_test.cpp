@@ -474,7 +474,8 @@ KERTO_DB_TEST_SUITE(FirstTableTest);
 
 TEST_P(FirstTableTest, JumpsThroughTheFirstTableLandWhereAnOffsetReadDoes) {
     makeDocuments();
-    Cursor::setKeyMarkSpacing(37, 250);
+    // Long enough for the count to find the middle row's key as well.
+    Cursor::setKeyMarkSpacing(37, 250, 1000);
     const std::string joined = "select BT_01, BT_02, BT_17, BT_04, T110_02 from t011, t110 ";
     const std::vector<std::string> unique = {"BT_17"};
     struct Case {
