@@ -176,18 +176,9 @@ int postReceiptLine(Connection& connection, LockFile& locks, const ReceiptInput&
         if (stock.counted) return kMsgItemCounted;
         return {};
     };
-    const bool newReceipt = input.number.empty();
-    const bool cash = newReceipt && trim(input.payment) == "01";
+    const bool cash = paidInCash(input);
     entry.alsoWrite = [&input, cash](Connection& c, const EntryOutcome& outcome) -> int {
-        if (cash) {
-            DocumentHeader settled;
-            std::string gross;
-            if (!columnText(kT010, "BF_15", outcome.totals.gross, gross)) return 0;
-            settled.set("BF_01", kKindReceipt);
-            settled.set("BF_02", outcome.number);
-            settled.set("BF_15", gross);
-            if (!writeDocumentHeader(c, settled, kWriteUpdate)) return 0;
-        }
+        if (cash && !writeCashSettled(c, outcome.number, outcome.totals.gross)) return 0;
         if (!input.invoiced.empty()) {
             if (outcome.line.pieces.empty()) return 0;
             const std::string refusal =
@@ -198,6 +189,20 @@ int postReceiptLine(Connection& connection, LockFile& locks, const ReceiptInput&
         return 1;
     };
     return postEntry(connection, locks, entry, posted);
+}
+
+bool paidInCash(const ReceiptInput& input) {
+    return trim(input.number).empty() && trim(input.payment) == "01";
+}
+
+int writeCashSettled(Connection& connection, const std::string& number, long double gross) {
+    DocumentHeader settled;
+    std::string text;
+    if (!columnText(kT010, "BF_15", gross, text)) return 0;
+    settled.set("BF_01", kKindReceipt);
+    settled.set("BF_02", number);
+    settled.set("BF_15", text);
+    return writeDocumentHeader(connection, settled, kWriteUpdate);
 }
 
 std::string writePaymentEntry(Connection& connection, const std::string& number,

@@ -70,6 +70,11 @@ std::string checkReceiptLine(Connection& connection, ReceiptInput& input, bool w
 int postReceiptLine(Connection& connection, LockFile& locks, const ReceiptInput& input,
                     PostedLine& posted);
 
+// A new receipt paid in cash ("01"), settled by the gross of its first line.
+bool paidInCash(const ReceiptInput& target);
+// Writes BF_15 of that receipt inside the caller's transaction; 1 when written.
+int writeCashSettled(Connection& connection, const std::string& number, long double gross);
+
 // A payment entry written inside the caller's transaction: BT_12 of the receipt line grows by
 // the quantity (never above BT_05), and a t012 row with its own position from counter "91".
 // Empty on success, else the message.
