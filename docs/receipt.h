@@ -71,7 +71,7 @@ int postReceiptLine(Connection& connection, LockFile& locks, const ReceiptInput&
                     PostedLine& posted);
 
 // A new receipt paid in cash ("01"), settled by the gross of its first line.
-bool paidInCash(const ReceiptInput& target);
+bool paidInCash(const ReceiptInput& input);
 // Writes BF_15 of that receipt inside the caller's transaction; 1 when written.
 int writeCashSettled(Connection& connection, const std::string& number, long double gross);
 

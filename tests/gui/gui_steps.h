@@ -16,31 +16,24 @@
 
 namespace kerto::test {
 
-// Runs the step on the modal dialog that is open next, once it has been shown and its pending
-// events are done; a step that leaves it open fails and closes it.
-inline void whenDialogShows(std::function<void(QWidget*)> step) {
-    QTimer::singleShot(50, [step] {
-        QWidget* dialog = QApplication::activeModalWidget();
-        ASSERT_NE(dialog, nullptr);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
-        QApplication::processEvents();
-        step(dialog);
-        if (auto* modal = qobject_cast<QDialog*>(dialog); modal && modal->isVisible()) {
-            ADD_FAILURE() << "the dialog is still open";
-            modal->done(-99);
-        }
-    });
-}
-
 namespace detail {
-inline void inNextModal(std::function<void(QWidget*)> script, bool untilActive) {
-    QTimer::singleShot(0, [script, untilActive] {
+// How a step waits for the next modal dialog: the timer's delay, whether the dialog must be
+// active or only shown, and whether its pending events are done first.
+struct ModalWait {
+    int delayMs = 0;
+    bool untilActive = false;
+    bool settle = false;
+};
+
+inline void inNextModal(std::function<void(QWidget*)> script, ModalWait wait) {
+    QTimer::singleShot(wait.delayMs, [script, wait] {
         QWidget* modal = QApplication::activeModalWidget();
         ASSERT_NE(modal, nullptr);
-        if (untilActive)
+        if (wait.untilActive)
             ASSERT_TRUE(QTest::qWaitForWindowActive(modal));
         else
             ASSERT_TRUE(QTest::qWaitForWindowExposed(modal));
+        if (wait.settle) QApplication::processEvents();
         script(modal);
         if (auto* dialog = qobject_cast<QDialog*>(modal); dialog && dialog->isVisible()) {
             ADD_FAILURE() << "the dialog is still open";
@@ -50,15 +43,21 @@ inline void inNextModal(std::function<void(QWidget*)> script, bool untilActive) 
 }
 }  // namespace detail
 
+// Runs the step on the modal dialog that is open next, once it has been shown and its pending
+// events are done; a step that leaves it open fails and closes it.
+inline void whenDialogShows(std::function<void(QWidget*)> step) {
+    detail::inNextModal(std::move(step), {50, false, true});
+}
+
 // Runs the script inside the modal loop of the next dialog as soon as it is active; a script
 // that leaves the dialog open fails, and the dialog is closed so that the test goes on.
 inline void whenModal(std::function<void(QWidget*)> script) {
-    detail::inNextModal(std::move(script), true);
+    detail::inNextModal(std::move(script), {0, true, false});
 }
 
 // The same as soon as the dialog is shown, for windows that do not take the focus.
 inline void whenModalShown(std::function<void(QWidget*)> script) {
-    detail::inNextModal(std::move(script), false);
+    detail::inNextModal(std::move(script), {0, false, false});
 }
 
 // The control of a dialog made from a template, by its id.
