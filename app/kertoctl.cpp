@@ -348,28 +348,60 @@ std::unique_ptr<TableBrowser> exportedBrowser(Connection& connection, const std:
     return browser;
 }
 
-// The grid print of the browser into a PDF or a text file. The job's files go into a directory
-// of this run's own, removed afterwards.
+// A directory of this run's own for a print job's files, removed with everything in it at the
+// end; a PDF also needs the headless graphic side for that long.
+class PrintRun {
+  public:
+    explicit PrintRun(bool pdf) : pdf_(pdf) {
+        std::error_code ec;
+        std::string pattern =
+            (std::filesystem::temp_directory_path(ec) / "kertoctl-XXXXXX").string();
+        if (ec || !mkdtemp(pattern.data())) {
+            userIo().message(kMessageTitle, "Az ideiglenes könyvtár nem hozható létre.");
+            return;
+        }
+        directory_ = pattern + "/";
+        if (pdf_ && !startHeadlessPrinting()) {
+            userIo().message(kMessageTitle,
+                             "PDF nem készíthető: a grafikus nyomtatás nem érhető el.");
+            pdf_ = false;
+            return;
+        }
+        ready_ = true;
+    }
+    ~PrintRun() {
+        setPrintPresenter(nullptr);
+        if (ready_ && pdf_) stopHeadlessPrinting();
+        std::error_code ec;
+        if (!directory_.empty()) std::filesystem::remove_all(directory_, ec);
+    }
+    PrintRun(const PrintRun&) = delete;
+    PrintRun& operator=(const PrintRun&) = delete;
+
+    bool ready() const { return ready_; }
+    const std::string& directory() const { return directory_; }
+    // The printer settings of the job: graphic for a PDF, a text job otherwise, its files here.
+    PrinterSettings settings() const {
+        PrinterSettings settings;
+        settings.mode = pdf_ ? "DC" : "";
+        settings.workDirectory = directory_;
+        return settings;
+    }
+
+  private:
+    bool pdf_;
+    bool ready_ = false;
+    std::string directory_;
+};
+
+// The grid print of the browser into a PDF or a text file.
 int printToFile(TableBrowser& browser, bool pdf, const std::string& file) {
-    std::error_code ec;
-    std::string pattern = (std::filesystem::temp_directory_path(ec) / "kertoctl-XXXXXX").string();
-    if (ec || !mkdtemp(pattern.data())) {
-        userIo().message(kMessageTitle, "Az ideiglenes könyvtár nem hozható létre.");
-        return 0;
-    }
-    setText("TMP_DIR", pattern + "/");
-    if (pdf && !startHeadlessPrinting()) {
-        userIo().message(kMessageTitle, "PDF nem készíthető: a grafikus nyomtatás nem érhető el.");
-        std::filesystem::remove_all(pattern, ec);
-        return 0;
-    }
+    PrintRun run(pdf);
+    if (!run.ready()) return 0;
     setPrintPresenter([&](PrintDevice& device) { return presentToFile(device, file); });
-    PrinterSettings settings;
-    settings.mode = pdf ? "DC" : "";
+    PrinterSettings settings = run.settings();
+    if (browser.parameters) settings.font = browser.parameters->printFont;
     const int ok = printGrid(browser, settings);
-    setPrintPresenter(nullptr);
-    if (pdf) stopHeadlessPrinting();
-    std::filesystem::remove_all(pattern, ec);
     if (!ok) userIo().message(kMessageTitle, "A nyomtatás sikertelen: " + file);
     return ok;
 }
@@ -380,7 +412,7 @@ int printDocumentToFile(const std::string& alias, const std::string& kind,
                         const std::string& typedNumber, bool pdf, const std::string& file) {
     auto connection = openDatabase(alias, false);
     if (!connection) return kExitFailed;
-    loadSystemParameters(*connection);
+    const SystemParameters parameters = loadSystemParameters(*connection);
     const std::string number = documentNumberText(typedNumber);
     const std::string& q = connection->quoteChar();
     if (connection->count("t010", rewriteQuotes("`BF_01` = ", q) + quoteValue(kind) +
@@ -389,31 +421,18 @@ int printDocumentToFile(const std::string& alias, const std::string& kind,
         userIo().message(kMessageTitle, kNoSuchDocument);
         return kExitFailed;
     }
-    std::error_code ec;
-    std::string pattern = (std::filesystem::temp_directory_path(ec) / "kertoctl-XXXXXX").string();
-    if (ec || !mkdtemp(pattern.data())) {
-        userIo().message(kMessageTitle, "Az ideiglenes könyvtár nem hozható létre.");
-        return kExitFailed;
-    }
-    setText("TMP_DIR", pattern + "/");
-    if (pdf && !startHeadlessPrinting()) {
-        userIo().message(kMessageTitle, "PDF nem készíthető: a grafikus nyomtatás nem érhető el.");
-        std::filesystem::remove_all(pattern, ec);
-        return kExitFailed;
-    }
+    PrintRun run(pdf);
+    if (!run.ready()) return kExitFailed;
     int presented = 0;
     setPrintPresenter([&](PrintDevice& device) {
         presented = presentToFile(device, file);
         return presented;
     });
-    PrinterSettings settings;
-    settings.mode = pdf ? "DC" : "";
+    PrinterSettings settings = run.settings();
+    settings.font = parameters.printFont;
     LockFile noLocks{std::string()};
     const PrintOutcome outcome =
-        printDocument(*connection, noLocks, settings, kind, number, kPrintDocument);
-    setPrintPresenter(nullptr);
-    if (pdf) stopHeadlessPrinting();
-    std::filesystem::remove_all(pattern, ec);
+        printDocument(*connection, noLocks, parameters, settings, kind, number, kPrintDocument);
     if (outcome == PrintOutcome::Nothing || !presented) {
         userIo().message(kMessageTitle, "A nyomtatás sikertelen: " + file);
         return kExitFailed;
@@ -426,9 +445,10 @@ int exportTable(const std::string& alias, const std::string& name, const std::st
                 const std::string& file) {
     auto connection = openDatabase(alias, false);
     if (!connection) return kExitFailed;
-    loadSystemParameters(*connection);
+    const SystemParameters parameters = loadSystemParameters(*connection);
     auto browser = exportedBrowser(*connection, name);
     if (!browser) return kExitFailed;
+    browser->parameters = &parameters;
     int ok = 0;
     if (kind == "--csv" || kind == "--html") {
         ok = exportBrowser(*browser, kind == "--csv" ? ExportMode::Csv : ExportMode::Html, file);
@@ -460,10 +480,10 @@ class YesUserIo : public UserIo {
 // Runs one of the maintenance functions on the database, in the same lock regions as the
 // program's menu would.
 int maintain(const std::string& alias, bool yes,
-             const std::function<int(Connection&, LockFile&)>& run) {
+             const std::function<int(Connection&, LockFile&, const SystemParameters&)>& run) {
     auto connection = openDatabase(alias, false);
     if (!connection) return kExitFailed;
-    loadSystemParameters(*connection);
+    const SystemParameters parameters = loadSystemParameters(*connection);
     auto locks = openLockRegions(*connection, databaseDirectory(resolveAlias(alias)));
     if (!locks->usable()) {
         userIo().message(kMessageTitle, locks->failure());
@@ -471,7 +491,7 @@ int maintain(const std::string& alias, bool yes,
     }
     YesUserIo answering;
     if (yes) setUserIo(&answering);
-    const int ok = run(*connection, *locks);
+    const int ok = run(*connection, *locks, parameters);
     if (yes) setUserIo(nullptr);
     return ok ? kExitOk : kExitFailed;
 }
@@ -493,8 +513,8 @@ int runReport(const std::string& alias, const ReportDefinition& report,
               const std::string& file) {
     auto connection = openDatabase(alias, false);
     if (!connection) return kExitFailed;
-    loadSystemParameters(*connection);
-    setText("USERID", user);
+    SystemParameters parameters = loadSystemParameters(*connection);
+    parameters.user = user;
     if (!reportAllowed(reportRights(*connection, user, report.name))) {
         userIo().message(kMessageTitle, "Nincs jogosultság a listához: " + report.name);
         return kExitFailed;
@@ -504,18 +524,10 @@ int runReport(const std::string& alias, const ReportDefinition& report,
         values[f.id] = f.type == 'D' ? displayDate(f.initial) : f.initial;
     for (const auto& [id, value] : given) values[id] = value;
 
-    std::error_code ec;
-    std::string pattern = (std::filesystem::temp_directory_path(ec) / "kertoctl-XXXXXX").string();
-    if (ec || !mkdtemp(pattern.data())) {
-        userIo().message(kMessageTitle, "Az ideiglenes könyvtár nem hozható létre.");
-        return kExitFailed;
-    }
-    setText("TMP_DIR", pattern + "/");
-    if (pdf && !startHeadlessPrinting()) {
-        userIo().message(kMessageTitle, "PDF nem készíthető: a grafikus nyomtatás nem érhető el.");
-        std::filesystem::remove_all(pattern, ec);
-        return kExitFailed;
-    }
+    PrintRun run(pdf);
+    if (!run.ready()) return kExitFailed;
+    // The report's text file and page files go into the run's directory.
+    parameters.workDirectory = run.directory();
     bool presented = false;
     setPrintPresenter([&](PrintDevice& device) {
         presented = presentToFile(device, file) == 1;
@@ -523,11 +535,8 @@ int runReport(const std::string& alias, const ReportDefinition& report,
     });
     const std::string mode = pdf ? "DC" : "";
     overrideReportMode(&mode);
-    const int ok = report.generate(*connection, values);
+    const int ok = report.generate(*connection, parameters, values);
     overrideReportMode(nullptr);
-    setPrintPresenter(nullptr);
-    if (pdf) stopHeadlessPrinting();
-    std::filesystem::remove_all(pattern, ec);
     if (!ok || !presented) return kExitFailed;
     std::printf("A nyomtatás elkészült: %s\n", file.c_str());
     return kExitOk;
@@ -662,18 +671,20 @@ int main(int argc, char** argv) {
         }
         if (command == "recalc") {
             if (rest.size() != 1) return refuse("A recalc parancs egy adatbázist vár.");
-            rc = maintain(rest[0], yes, [&](Connection& c, LockFile& l) {
-                if (mode == "--headers") return recalculateHeaderTotals(c, l);
-                if (mode == "--repair") return repairStock(c, l);
-                return recalculateStock(c, l);
-            });
+            rc = maintain(rest[0], yes,
+                          [&](Connection& c, LockFile& l, const SystemParameters& parameters) {
+                              if (mode == "--headers") return recalculateHeaderTotals(c, l);
+                              if (mode == "--repair") return repairStock(c, l, parameters);
+                              return recalculateStock(c, l, parameters);
+                          });
         } else {
             if (rest.size() != 3 || rest[1].empty() || rest[2].empty())
                 return refuse("A storno parancs: kertoctl storno ADATBÁZIS FAJTA SZÁM [--yes]");
             std::string number;
-            rc = maintain(rest[0], yes, [&](Connection& c, LockFile& l) {
-                return stornoDocument(c, l, rest[1], rest[2], &number);
-            });
+            rc = maintain(rest[0], yes,
+                          [&](Connection& c, LockFile& l, const SystemParameters& parameters) {
+                              return stornoDocument(c, l, parameters, rest[1], rest[2], &number);
+                          });
             if (rc == kExitOk)
                 std::printf("Stornó bizonylat: %s-%s\n", rest[1].c_str(), number.c_str());
         }

@@ -91,12 +91,12 @@ std::string get(const Operation& op, const char* option) {
 }
 
 // Posts one operation; the result code and, on success, "NUMBER\tPOS,POS".
-int postOperation(Connection& connection, LockFile& locks, const Operation& op,
-                  std::string& result) {
+int postOperation(Connection& connection, LockFile& locks, const SystemParameters& parameters,
+                  const Operation& op, std::string& result) {
     PostedLine posted;
     int done = 0;
     if (op.kind == "import") {
-        done = importIssueFile(connection, locks, op.file, get(op, "--reference"),
+        done = importIssueFile(connection, locks, parameters, op.file, get(op, "--reference"),
                                get(op, "--warehouse"), get(op, "--bearer"), posted);
     } else if (op.kind == "receipt") {
         ReceiptInput in;
@@ -113,7 +113,7 @@ int postOperation(Connection& connection, LockFile& locks, const Operation& op,
         in.item = get(op, "--item");
         in.quantity = get(op, "--qty");
         in.price = get(op, "--price");
-        done = postReceiptLine(connection, locks, in, posted);
+        done = postReceiptLine(connection, locks, parameters, in, posted);
     } else {
         IssueInput in;
         in.number = get(op, "--doc");
@@ -126,7 +126,7 @@ int postOperation(Connection& connection, LockFile& locks, const Operation& op,
         in.warehouse = get(op, "--warehouse");
         in.item = get(op, "--item");
         in.quantity = get(op, "--qty");
-        done = postIssueLine(connection, locks, in, posted);
+        done = postIssueLine(connection, locks, parameters, in, posted);
     }
     if (!done) return posted.busy ? kPostBusy : kPostRefused;
     result = posted.number + "\t";
@@ -174,7 +174,8 @@ std::unique_ptr<LockFile> lockRegions(Connection& connection, const std::string&
     return openLockRegions(connection, databaseDirectoryOf(alias));
 }
 
-int runFile(Connection& connection, LockFile& locks, std::istream& input, CollectingIo& io) {
+int runFile(Connection& connection, LockFile& locks, const SystemParameters& parameters,
+            std::istream& input, CollectingIo& io) {
     std::mt19937 random(std::random_device{}());
     std::uniform_int_distribution<int> pause(1, 20);
     long lineNumber = 0, posted = 0, refused = 0;
@@ -203,7 +204,7 @@ int runFile(Connection& connection, LockFile& locks, std::istream& input, Collec
         int rc;
         for (;;) {
             io.last.clear();
-            rc = postOperation(connection, locks, op, result);
+            rc = postOperation(connection, locks, parameters, op, result);
             if (rc != kPostBusy || std::chrono::steady_clock::now() >= deadline) break;
             std::this_thread::sleep_for(std::chrono::milliseconds(pause(random)));
         }
@@ -281,7 +282,7 @@ int runPostingCommand(const std::string& command, const std::vector<std::string>
 
     auto connection = openExistingDatabase(alias);
     if (!connection) return kPostRefused;
-    loadSystemParameters(*connection);
+    const SystemParameters parameters = loadSystemParameters(*connection);
     auto locks = lockRegions(*connection, alias, lockDir);
     if (!locks->usable()) {
         std::fprintf(stderr, "%s\n", locks->failure().c_str());
@@ -291,10 +292,10 @@ int runPostingCommand(const std::string& command, const std::vector<std::string>
     setUserIo(&io);
     int rc;
     if (command == "post") {
-        rc = runFile(*connection, *locks, file ? *file : std::cin, io);
+        rc = runFile(*connection, *locks, parameters, file ? *file : std::cin, io);
     } else {
         std::string result;
-        rc = postOperation(*connection, *locks, op, result);
+        rc = postOperation(*connection, *locks, parameters, op, result);
         if (rc == kPostOk)
             std::printf("%s\n", result.c_str());
         else

@@ -16,13 +16,13 @@
 #include "db/connection.h"
 #include "db/lock_file.h"
 #include "db/odbc_binding.h"
+#include "db/parameters.h"
 #include "db/return_codes.h"
 #include "db/schema.h"
 #include "platform/page_canvas.h"
 #include "platform/qt/qt_page_graphics.h"
 #include "print/pdf_output.h"
 #include "print/print_device.h"
-#include "rtl/named_values.h"
 #include "rtl/settings.h"
 
 using namespace kerto;
@@ -103,8 +103,9 @@ int main(int argc, char** argv) {
     const std::filesystem::path scratch = std::filesystem::temp_directory_path() /
                                           ("kerto_document_print_" + std::to_string(getpid()));
     std::filesystem::create_directories(scratch);
-    setText("TMP_DIR", scratch.string() + "/");
-    setText("PRINT_FONT", "Courier New");
+    SystemParameters parameters;
+    parameters.workDirectory = scratch.string() + "/";
+    parameters.printFont = "Courier New";
     setting(kSetCegnev, "Próba Kft");
     int rc = 1;
     {
@@ -135,12 +136,12 @@ int main(int argc, char** argv) {
                 });
             };
             timeNextJob();
-            PrinterSettings graphic;
+            PrinterSettings graphic = readPrinterSettings(db, parameters);
             graphic.mode = "DC";
 
             double t0 = seconds();
             PrintOutcome outcome =
-                printDocument(db, locks, graphic, "04", "000001", kPrintDocument);
+                printDocument(db, locks, parameters, graphic, "04", "000001", kPrintDocument);
             double took = seconds() - t0;
             std::printf(
                 "recorded: %ld lines, %ld pages in %.2f s = %.1f pages/s, first page "
@@ -148,11 +149,11 @@ int main(int argc, char** argv) {
                 lines, pages, took, pages / took, (firstPage - t0) * 1000,
                 outcome == PrintOutcome::Shown ? "" : " (FAILED)");
 
-            PrinterSettings text;
+            PrinterSettings text = readPrinterSettings(db, parameters);
             text.mode = "SZ";
             text.lines = 66;
             t0 = seconds();
-            outcome = printDocument(db, locks, text, "04", "000001", kPrintDocument);
+            outcome = printDocument(db, locks, parameters, text, "04", "000001", kPrintDocument);
             took = seconds() - t0;
             const std::string prn = (scratch / kDocumentTextFile).string();
             long textPages = 1;
@@ -171,7 +172,7 @@ int main(int argc, char** argv) {
             firstPage = 0;
             timeNextJob();
             t0 = seconds();
-            outcome = printDocument(db, locks, graphic, "04", "000001", kPrintDocument);
+            outcome = printDocument(db, locks, parameters, graphic, "04", "000001", kPrintDocument);
             took = seconds() - t0;
             std::printf("pdf: %ld pages in %.2f s = %.1f pages/s (PDF writing %.2f s, %.1f MB)%s\n",
                         pages, took, pages / took, pdfSeconds,

@@ -22,7 +22,6 @@
 #include "platform/qt/gui.h"
 #include "print/pdf_output.h"
 #include "print/print_device.h"
-#include "rtl/named_values.h"
 
 using namespace kerto;
 using kerto::bench::peakMegabytes;
@@ -76,10 +75,11 @@ void exportFigures(TableBrowser& b, ExportMode mode, const char* what, const std
 }
 
 // One grid print of the browser with the presenter given; pages per second of the whole print.
-void printFigures(TableBrowser& b, const char* what, bool graphic,
-                  const PrintPresenter& presenter) {
+void printFigures(TableBrowser& b, const char* what, bool graphic, const PrintPresenter& presenter,
+                  const std::string& directory) {
     PrinterSettings settings;
     settings.mode = graphic ? "DC" : "";
+    settings.workDirectory = directory;
     long pages = 0, columns = 0;
     double presented = 0;
     setPrintPresenter([&](PrintDevice& device) {
@@ -133,16 +133,17 @@ int main(int argc, char** argv) {
     if (!startHeadlessPrinting()) return 1;
     const std::string directory = out + "_tmp/";
     std::filesystem::create_directories(directory);
-    setText("TMP_DIR", directory);
     std::printf("grid print of %ld rows (goals: >= 50 pages/s recorded, >= 20 pages/s PDF):\n",
                 printed->cursor->rowCount());
-    printFigures(*printed, "page files", true, nullptr);
+    printFigures(*printed, "page files", true, nullptr, directory);
     const std::string pdf = out + ".pdf";
-    printFigures(*printed, "PDF", true, [&](PrintDevice& device) { return writePdf(device, pdf); });
+    printFigures(
+        *printed, "PDF", true, [&](PrintDevice& device) { return writePdf(device, pdf); },
+        directory);
     std::error_code ec;
     std::printf("  PDF size %.1f MB\n",
                 static_cast<double>(std::filesystem::file_size(pdf, ec)) / 1e6);
-    printFigures(*printed, "text job", false, nullptr);
+    printFigures(*printed, "text job", false, nullptr, directory);
     std::filesystem::remove(pdf, ec);
     std::filesystem::remove_all(directory, ec);
     stopHeadlessPrinting();

@@ -20,12 +20,12 @@
 #include "db/connection.h"
 #include "db/lock_file.h"
 #include "db/odbc_binding.h"
+#include "db/parameters.h"
 #include "db/return_codes.h"
 #include "db/schema.h"
 #include "db/statement.h"
 #include "docs/issue.h"
 #include "docs/receipt.h"
-#include "rtl/named_values.h"
 
 using namespace kerto;
 using kerto::bench::seconds;
@@ -89,9 +89,8 @@ int main(int argc, char** argv) {
     if (!bindOdbc()) return 1;
     Connection db(alias, "", "", 1);
     if (!odbcOk(db.connect({}, {}, !embedded))) return 1;
-    setText("ELSZAR", "BT_10");
-    setText("EGYSZERU", "0");
-    setText("DAVADUD", "0");
+    // Purchase prices value the stock, no simplified records, no reference numbers.
+    const SystemParameters parameters;
     if (!seed(db)) return 1;
     std::printf("database: %s (%s), %d items, %d warehouses, N = %ld\n", alias.c_str(),
                 db.dbmsName().c_str(), kItems, kWarehouses, lines);
@@ -120,7 +119,7 @@ int main(int argc, char** argv) {
         in.quantity = std::to_string(quantity);
         in.price = std::to_string(2 + n % 7) + "." + std::to_string(n % 100);
         PostedLine posted;
-        if (!postReceiptLine(db, *locks, in, posted)) {
+        if (!postReceiptLine(db, *locks, parameters, in, posted)) {
             std::fprintf(stderr, "receipt %ld failed\n", n);
             return 1;
         }
@@ -146,7 +145,7 @@ int main(int argc, char** argv) {
         in.item = itemCode(row / kWarehouses);
         in.quantity = std::to_string(quantity);
         PostedLine posted;
-        if (!postIssueLine(db, *locks, in, posted)) {
+        if (!postIssueLine(db, *locks, parameters, in, posted)) {
             std::fprintf(stderr, "issue %ld failed\n", n);
             return 1;
         }

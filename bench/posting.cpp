@@ -11,11 +11,11 @@
 #include "db/connection.h"
 #include "db/lock_file.h"
 #include "db/odbc_binding.h"
+#include "db/parameters.h"
 #include "db/return_codes.h"
 #include "db/schema.h"
 #include "db/statement.h"
 #include "docs/document_entry.h"
-#include "rtl/named_values.h"
 
 using namespace kerto;
 using kerto::bench::seconds;
@@ -70,8 +70,8 @@ int main(int argc, char** argv) {
     if (!bindOdbc()) return 1;
     Connection db(alias, "", "", 1);
     if (!odbcOk(db.connect())) return 1;
-    setText("ELSZAR", "BT_10");
-    setText("EGYSZERU", "0");
+    // Purchase prices value the stock, no simplified records.
+    const SystemParameters parameters;
     double start = seconds();
     if (!seed(db)) {
         std::fprintf(stderr, "the items could not be written\n");
@@ -96,7 +96,7 @@ int main(int argc, char** argv) {
         entry.line.set("BT_10", std::to_string(2 + n % 7));
         entry.regions = lockSetReceipt();
         EntryOutcome outcome;
-        if (!enterDocumentLine(db, locks, entry, outcome)) {
+        if (!enterDocumentLine(db, locks, parameters, entry, outcome)) {
             std::fprintf(stderr, "receipt %ld failed\n", n);
             return 1;
         }
@@ -117,7 +117,7 @@ int main(int argc, char** argv) {
         entry.line.set("BT_05", "8");
         entry.regions = lockSetIssue();
         EntryOutcome outcome;
-        if (!enterDocumentLine(db, locks, entry, outcome)) {
+        if (!enterDocumentLine(db, locks, parameters, entry, outcome)) {
             std::fprintf(stderr, "issue %ld failed\n", n);
             return 1;
         }

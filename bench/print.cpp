@@ -12,7 +12,6 @@
 #include "platform/qt/qt_page_graphics.h"
 #include "print/pdf_output.h"
 #include "print/print_device.h"
-#include "rtl/named_values.h"
 
 using namespace kerto;
 using kerto::bench::seconds;
@@ -81,11 +80,12 @@ int main(int argc, char** argv) {
     const std::filesystem::path scratch =
         std::filesystem::temp_directory_path() / ("kerto_print_bench_" + std::to_string(getpid()));
     std::filesystem::create_directories(scratch);
-    setText("TMP_DIR", scratch.string() + "/");
+    PrinterSettings settings;
+    settings.workDirectory = scratch.string() + "/";
 
     {
         PrintDevice device;
-        device.create("Készletlista", true, 132, true, "", 0);
+        device.create("Készletlista", true, 132, true, "", 0, settings);
         device.startDoc("Készletlista");
         double t0 = seconds();
         const long pages = sayList(device, rows);
@@ -107,7 +107,7 @@ int main(int argc, char** argv) {
     {
         PrintDevice device;
         const std::string prn = (scratch / "O100.prn").string();
-        device.create("Készletlista", true, 132, true, prn, 66);
+        device.create("Készletlista", true, 132, true, prn, 66, settings);
         device.startDoc("Készletlista");
         const double t0 = seconds();
         long line = 66;

@@ -15,12 +15,12 @@
 #include "db/connection.h"
 #include "db/lock_file.h"
 #include "db/odbc_binding.h"
+#include "db/parameters.h"
 #include "db/return_codes.h"
 #include "db/schema.h"
 #include "db/statement.h"
 #include "docs/stock_recalc.h"
 #include "platform/user_io.h"
-#include "rtl/named_values.h"
 
 using namespace kerto;
 using kerto::bench::seconds;
@@ -62,8 +62,7 @@ int main(int argc, char** argv) {
         for (const char* table : {"t010", "t011", "t021", "t106", "t107", "t108", "t109", "t110"})
             db.execute(std::string("DROP TABLE IF EXISTS ") + table, 1, true);
     db.loadTableNames();
-    setText("ELSZAR", "BT_10");
-    setText("EGYSZERU", "0");
+    const SystemParameters parameters;
     double start = seconds();
     bench::StockData data;
     data.items = kItems;
@@ -87,7 +86,7 @@ int main(int argc, char** argv) {
     db.execute("UPDATE t021 SET T021_03 = 0", 0);
     db.commit();
     start = seconds();
-    const int ok = recalculateStock(db, *locks);
+    const int ok = recalculateStock(db, *locks, parameters);
     const double recalc = seconds() - start;
     setUserIo(nullptr);
     if (!ok) {

@@ -20,6 +20,7 @@
 #include "bench/stock_rows.h"
 #include "db/connection.h"
 #include "db/odbc_binding.h"
+#include "db/parameters.h"
 #include "db/return_codes.h"
 #include "db/statement.h"
 #include "platform/qt/qt_page_graphics.h"
@@ -28,7 +29,6 @@
 #include "print/print_device.h"
 #include "reports/report_frame.h"
 #include "reports/stock_value.h"
-#include "rtl/named_values.h"
 #include "rtl/settings.h"
 
 using namespace kerto;
@@ -141,11 +141,10 @@ int main(int argc, char** argv) {
     const std::filesystem::path scratch =
         std::filesystem::temp_directory_path() / ("kerto_stock_report_" + std::to_string(getpid()));
     std::filesystem::create_directories(scratch);
-    setText("TMP_DIR", scratch.string() + "/");
-    setText("PRINT_FONT", "Courier New");
-    setText("USERID", "ADMIN");
-    setText("ELSZAR", "BT_10");
-    setText("EGYSZERU", "0");
+    SystemParameters parameters;
+    parameters.workDirectory = scratch.string() + "/";
+    parameters.printFont = "Courier New";
+    parameters.user = "ADMIN";
     setting(kSetCegnev, "Próba Kft");
     int rc = 1;
     {
@@ -187,7 +186,7 @@ int main(int argc, char** argv) {
             "T110_01 >= '' AND T110_01 <= 'ZZZZZZZZZZZZZZZZZZZZ' ORDER BY T110_01",
             rows, cpu);
         const Run average = timed((scratch / "keszletertek.pdf").string(), [&] {
-            return printStockAtAverage(db, "", "ZZZZZZZZZZZZZZZZZZZZ");
+            return printStockAtAverage(db, parameters, "", "ZZZZZZZZZZZZZZZZZZZZ");
         });
         show("P26 item list", average, rows, plainItems, cpu, user.last);
 
@@ -198,8 +197,8 @@ int main(int argc, char** argv) {
             "t107 ON T107_01 = BT_01 WHERE T110_22 <> ''",
             rows, cpu);
         const Run ledger = timed((scratch / "nyilvantartas.pdf").string(), [&] {
-            return printStockLedger(db, "0000", "9999", "2024-03-01", "2024-12-31", "2024.03.01",
-                                    "2024.12.31");
+            return printStockLedger(db, parameters, "0000", "9999", "2024-03-01", "2024-12-31",
+                                    "2024.03.01", "2024.12.31");
         });
         show("P2A ledger", ledger, rows, plainLines, cpu, user.last);
 

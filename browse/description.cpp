@@ -3,12 +3,14 @@
 #include "db/connection.h"
 #include "db/cursor.h"
 #include "db/cursor_guard.h"
+#include "db/parameters.h"
 #include "db/return_codes.h"
 #include "db/sql_text.h"
 #include "platform/dialog.h"
 #include "platform/main_window.h"
 #include "platform/user_io.h"
 #include "print/plain_text.h"
+#include "print/print_device.h"
 #include "rtl/format.h"
 #include "rtl/named_values.h"
 #include "rtl/rtf_text.h"
@@ -32,7 +34,8 @@ bool isHtml(const std::string& text) {
 
 class DescriptionDialog : public DialogEvents {
   public:
-    DescriptionDialog(const HelpText& help, bool rich) : help_(help), rich_(rich) {}
+    DescriptionDialog(const HelpText& help, bool rich, PrinterSettings settings = {})
+        : help_(help), rich_(rich), settings_(std::move(settings)) {}
 
     void onInit(Dialog& dialog) override {
         dialog.setTitle(help_.title);
@@ -61,7 +64,7 @@ class DescriptionDialog : public DialogEvents {
         if (id == kDescriptionPrint) {
             // Plain texts print as a report does: the preview for the page printer, the
             // character printer's text preview otherwise.
-            printPlainText(plainTextJobTitle(dialog.title()), shownText());
+            printPlainText(settings_, plainTextJobTitle(dialog.title()), shownText());
             return true;
         }
         return false;
@@ -74,6 +77,7 @@ class DescriptionDialog : public DialogEvents {
 
     const HelpText& help_;
     bool rich_;
+    PrinterSettings settings_;
 };
 
 }  // namespace
@@ -93,11 +97,14 @@ int readHelpText(Connection& connection, const std::string& name, HelpText& out)
     return 1;
 }
 
-int showDescription(Connection& connection, const std::string& name) {
+int showDescription(Connection& connection, const SystemParameters* parameters,
+                    const std::string& name) {
     HelpText help;
     if (!readHelpText(connection, name, help)) return 0;
     if (isHtml(help.text)) return showRichDescription(help.title, help.text);
-    DescriptionDialog events(help, false);
+    const SystemParameters none;
+    DescriptionDialog events(help, false,
+                             readPrinterSettings(connection, parameters ? *parameters : none));
     return runDialog(kDescriptionTemplate, events) < 0 ? 0 : 1;
 }
 

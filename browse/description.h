@@ -8,6 +8,7 @@
 namespace kerto {
 
 class Connection;
+struct SystemParameters;
 
 inline constexpr const char* kDescriptionTemplate = "DESC";
 inline constexpr const char* kRichDescriptionTemplate = "DESC_RTF";
@@ -33,9 +34,11 @@ int readHelpText(Connection& connection, const std::string& name, HelpText& out)
 // The text kept under the name: a text that begins with "<" is HTML and shows formatted
 // (showRichDescription); any other shows in "DESC", one kept in the old rich-text form
 // ("{\rtf") without its markup, in the font of the parameter "HELP_FONT"; its "&Nyomtat"
-// prints the text through printPlainText. Without a row
-// nothing shows and nothing is said. 1 when the text was shown, 0 otherwise.
-int showDescription(Connection& connection, const std::string& name);
+// prints the text through printPlainText with the printer settings of the session's user (the
+// defaults without parameters). Without a row nothing shows and nothing is said. 1 when the
+// text was shown, 0 otherwise.
+int showDescription(Connection& connection, const SystemParameters* parameters,
+                    const std::string& name);
 
 // The job title of a printed plain description: the window title (at most 31 characters),
 // " - " and the main window's caption.

@@ -3,6 +3,7 @@
 #include "browse/action_table.h"
 #include "browse/table_browser.h"
 #include "db/cursor.h"
+#include "db/parameters.h"
 #include "docs/amounts.h"
 #include "docs/document_entry.h"
 #include "docs/document_model.h"
@@ -15,10 +16,11 @@
 #include "docs/receipt_dialogs.h"
 #include "platform/user_io.h"
 #include "rtl/format.h"
-#include "rtl/named_values.h"
 
 namespace kerto {
 namespace {
+
+constexpr const char* kMsgNoPostingHere = "A művelet ebben az ablakban nem érhető el.";
 
 DocumentPrintHook& printHook() {
     static DocumentPrintHook hook;
@@ -30,8 +32,17 @@ DocumentDialogHook& dialogHook() {
     return hook;
 }
 
+// The browser was opened with what postings need; otherwise the user is told instead of a key
+// that does nothing.
+bool ready(TableBrowser* b) {
+    if (!b) return false;
+    if (b->connection && b->locks && b->parameters) return true;
+    tell(kMsgNoPostingHere);
+    return false;
+}
+
 bool usable(TableBrowser* b) {
-    return b && b->connection && b->locks && !b->currentRowEmpty();
+    return ready(b) && !b->currentRowEmpty();
 }
 
 // Runs a posting and shows the rows again, the page kept where it was (the commit reads every
@@ -46,7 +57,7 @@ int posted(TableBrowser* b, Posting run) {
 }
 
 int print(TableBrowser* b, const char* kind, const char* numberField) {
-    if (!b || !printHook() || b->currentRowEmpty()) return 0;
+    if (!printHook() || !usable(b)) return 0;
     return printHook()(b, kind, trim(b->value(numberField)), 0);
 }
 
@@ -57,15 +68,17 @@ int dialog(const char* action, TableBrowser* b) {
 int receiptLineDelete(TableBrowser* b) {
     if (!usable(b)) return 0;
     const std::string number = trim(b->value("BT_02")), position = trim(b->value("BT_17"));
-    return posted(b,
-                  [&] { return deleteReceiptLine(*b->connection, *b->locks, number, position); });
+    return posted(b, [&] {
+        return deleteReceiptLine(*b->connection, *b->locks, *b->parameters, number, position);
+    });
 }
 
 int issueLineDelete(TableBrowser* b) {
     if (!usable(b)) return 0;
     const std::string number = trim(b->value("BT_02")), position = trim(b->value("BT_17"));
     return posted(b, [&] {
-        return deleteDocumentLine(*b->connection, *b->locks, kKindIssue, number, position);
+        return deleteDocumentLine(*b->connection, *b->locks, *b->parameters, kKindIssue, number,
+                                  position);
     });
 }
 
@@ -87,7 +100,8 @@ int receiptModify(TableBrowser* b) {
 }
 
 int issueAppend(TableBrowser* b) {
-    if (simplifiedRecords()) {
+    if (!ready(b)) return 0;
+    if (b->parameters->simplifiedRecords) {
         tell(kMsgSimplifiedRecords);
         return 0;
     }
@@ -105,7 +119,7 @@ int issueModify(TableBrowser* b) {
     if (!usable(b)) return 0;
     const std::string date =
         trim(b->value("BF_04")).empty() ? b->value("BT_16") : b->value("BF_04");
-    if (!inAccountingPeriod(date)) {
+    if (!inAccountingPeriod(*b->parameters, date)) {
         tell(kMsgOutsidePeriod);
         return 0;
     }
@@ -116,7 +130,7 @@ int issueModify(TableBrowser* b) {
         return 0;
     }
     // In the reference-number form the line browser's quantity column changes the quantity.
-    if (amountValue(textValue("DAVADUD")) != 0 && columnName(b) == "BT_05") {
+    if (b->parameters->referenceNumbers && columnName(b) == "BT_05") {
         if (amountValue(b->value("BT_20")) != 0) {
             tell(kMsgQuantityLocked);
             return 0;
@@ -124,34 +138,34 @@ int issueModify(TableBrowser* b) {
         const std::string position = trim(b->value("BT_17")), price = trim(b->value("BT_10")),
                           quantity = trim(b->value("BT_05"));
         return posted(b, [&] {
-            return issueQuantityChangeDialog(*b->connection, *b->locks, number, position, price,
-                                             quantity);
+            return issueQuantityChangeDialog(*b->connection, *b->locks, *b->parameters, number,
+                                             position, price, quantity);
         });
     }
     return dialog("T010KI_MODIFY", b);
 }
 
 int receiptAppend(TableBrowser* b) {
-    return dialog("T010BEVET_APPEND", b);
+    return ready(b) ? dialog("T010BEVET_APPEND", b) : 0;
 }
 int receiptStorno(TableBrowser* b) {
-    return dialog("T010BEVET_DELETE", b);
+    return usable(b) ? dialog("T010BEVET_DELETE", b) : 0;
 }
 int issueStorno(TableBrowser* b) {
-    return dialog("T010KI_DELETE", b);
+    return usable(b) ? dialog("T010KI_DELETE", b) : 0;
 }
 int receiptLineModify(TableBrowser* b) {
     if (!usable(b)) return 0;
     const std::string number = trim(b->value("BT_02")), position = trim(b->value("BT_17")),
                       price = trim(b->value("BT_10")), quantity = trim(b->value("BT_05"));
     return posted(b, [&] {
-        return receiptLineChangeDialog(*b->connection, *b->locks, number, position, price,
-                                       quantity);
+        return receiptLineChangeDialog(*b->connection, *b->locks, *b->parameters, number, position,
+                                       price, quantity);
     });
 }
 int paymentAppend(TableBrowser* b) {
     // The first entry of a line is added to an empty list: the line is the parent's row.
-    return b && b->connection && b->locks ? dialog("T010BEVETTELJ_APP", b) : 0;
+    return ready(b) ? dialog("T010BEVETTELJ_APP", b) : 0;
 }
 
 int receiptList(TableBrowser* b) {
@@ -172,8 +186,9 @@ int issueLineList(TableBrowser* b) {
 
 // The count opens on any row of the count list, an empty one included.
 int inventoryCount(TableBrowser* b) {
-    if (!b || !b->connection || !b->locks) return 0;
-    return posted(b, [&] { return inventoryCountDialog(*b->connection, *b->locks); });
+    if (!ready(b)) return 0;
+    return posted(b,
+                  [&] { return inventoryCountDialog(*b->connection, *b->locks, *b->parameters); });
 }
 int inventoryRemove(TableBrowser* b) {
     if (!usable(b)) return 0;

@@ -8,6 +8,7 @@
 #include "browse/description.h"
 #include "db/connection.h"
 #include "db/cursor.h"
+#include "db/parameters.h"
 #include "db/return_codes.h"
 #include "db/sql_text.h"
 #include "forms/form.h"
@@ -61,8 +62,12 @@ std::string returnedColumn(int table, int flags) {
 // notes the returned column of every record the user stores.
 class AppendSource : public RecordSource {
   public:
-    AppendSource(Connection& connection, int table, std::string column)
-        : connection_(connection), table_(table), column_(std::move(column)) {
+    AppendSource(Connection& connection, const SystemParameters* parameters, int table,
+                 std::string column)
+        : connection_(connection),
+          parameters_(parameters),
+          table_(table),
+          column_(std::move(column)) {
         const std::string& q = connection.quoteChar();
         cursor_ =
             connection.openCursor("select * from " + q + tableName(table) + q + " where 1 = 0");
@@ -74,6 +79,7 @@ class AppendSource : public RecordSource {
     bool hasCurrentRow() const override { return false; }
     std::string columnValue(const std::string&) const override { return {}; }
     void prepareForm(Form& form) override {
+        form.parameters = parameters_;
         FormHook save = form.onSave;
         form.onSave = [this, save](Form* f) {
             const FormField* field = f->field(column_);
@@ -91,6 +97,7 @@ class AppendSource : public RecordSource {
 
   private:
     Connection& connection_;
+    const SystemParameters* parameters_;
     int table_;
     std::string column_;
     Cursor* cursor_ = nullptr;
@@ -99,16 +106,17 @@ class AppendSource : public RecordSource {
 
 int appendThroughLookup(Form* form, FormField& field, int table, int flags) {
     if (table == form->table) return 1;
-    if (std::atoi(trim(textValue("ONLINEAPP")).c_str()) == 0) return 1;
+    // Without the session's parameters nobody is known to ask the right of.
+    if (!form->parameters || !form->parameters->appendFromLookups) return 1;
     Connection& connection = *form->connection;
     if (!services.appendAllowed ||
-        !services.appendAllowed(connection, textValue("USERID"), table)) {
+        !services.appendAllowed(connection, form->parameters->user, table)) {
         userIo().message(kMessageTitle, kNoAppendRight);
         return 1;
     }
     // The index of the field survives the nested form; the reference may not.
     const int index = form->current;
-    AppendSource source(connection, table, returnedColumn(table, flags));
+    AppendSource source(connection, form->parameters, table, returnedColumn(table, flags));
     recordForm(source, kFormAppend);
     form->current = index;
     if (!source.stored().empty()) field.value = trimRight(source.stored());
@@ -123,7 +131,7 @@ int openLookup(Form* form, std::string_view layout, int table, int flags) {
     Connection& connection = *form->connection;
     const Modifiers modifiers = form->keyModifiers;
     if (modifiers.ctrl) {
-        showDescription(connection, std::string(layout));
+        showDescription(connection, form->parameters, std::string(layout));
         return 1;
     }
     if (modifiers.shift) return appendThroughLookup(form, *field, table, flags);

@@ -128,8 +128,8 @@ void bindMasterDataHandlers() {
     }
 }
 
-int masterDataFunction(Connection& connection, LockFile& locks, const std::string&,
-                       const std::string& rights, const std::string& alias,
+int masterDataFunction(Connection& connection, LockFile& locks, const SystemParameters& parameters,
+                       const std::string&, const std::string& rights, const std::string& alias,
                        const std::string& templateName, int) {
     const int table = tableByAlias(alias);
     if (table < 0) {
@@ -146,6 +146,7 @@ int masterDataFunction(Connection& connection, LockFile& locks, const std::strin
     if (!browser) return 0;
     // The delete checks and every other posting handler take their regions here.
     browser->locks = &locks;
+    browser->parameters = &parameters;
     return runBrowseDialog(*browser, name) < 0 ? 0 : 1;
 }
 

@@ -10,6 +10,7 @@ namespace kerto {
 
 class Connection;
 class LockFile;
+struct SystemParameters;
 struct Form;
 
 inline constexpr const char* kBadAliasMessage = "Hibás alias!";
@@ -44,8 +45,8 @@ int saveItem(Form* form);
 // "TORZS"(alias, template): with the query right, the browser over the table of the alias in
 // the template ("TORZS" when none is named), its handlers posting under the lock file's
 // regions. An unknown alias: kBadAliasMessage. 1 when the dialog ran.
-int masterDataFunction(Connection& connection, LockFile& locks, const std::string& user,
-                       const std::string& rights, const std::string& alias,
+int masterDataFunction(Connection& connection, LockFile& locks, const SystemParameters& parameters,
+                       const std::string& user, const std::string& rights, const std::string& alias,
                        const std::string& templateName, int command);
 
 }  // namespace kerto

@@ -13,10 +13,11 @@
 #include "db/column_kind.h"
 #include "db/connection.h"
 #include "db/cursor.h"
+#include "db/parameters.h"
 #include "db/return_codes.h"
+#include "platform/paths.h"
 #include "print/print_device.h"
 #include "rtl/format.h"
-#include "rtl/named_values.h"
 #include "rtl/settings.h"
 #include "rtl/utf8.h"
 
@@ -79,21 +80,14 @@ class GridPrint {
         measure();
         PrintDevice device;
         std::string textPath;
-        if (!settings_.graphic()) {
-            std::string directory = textValue("TMP_DIR");
-            // Never the current directory, whatever it is.
-            if (directory.empty()) {
-                std::error_code ec;
-                directory = std::filesystem::temp_directory_path(ec).string();
-            }
-            if (!directory.empty() && directory.back() != '/') directory += '/';
-            textPath = directory + kGridJobName + ".prn";
-        }
-        if (!device.create(browser_.caption, true, lineWidth_, true, textPath, settings_.lines))
+        if (!settings_.graphic())
+            textPath = scratchDirectory(settings_.workDirectory) + kGridJobName + ".prn";
+        if (!device.create(browser_.caption, true, lineWidth_, true, textPath, settings_.lines,
+                           settings_))
             return 0;
         if (lineWidth_ == 200) device.setLandscape();
         if (!device.startDoc(browser_.caption)) return 0;
-        font_.face = textValue("PRINT_FONT");
+        font_.face = settings_.font;
         font_.weight = 400;
         font_.pixelHeight = fontPixels(lineWidth_ == 80 ? 12 : 7, device.pixelsPerInchX());
         const long lines =
@@ -266,7 +260,10 @@ int printGrid(TableBrowser& browser) {
     if (printing() || !browser.cursor) return 0;
     Connection& connection =
         browser.connection ? *browser.connection : browser.cursor->connection();
-    const PrinterSettings settings = readPrinterSettings(connection, textValue("USERID"));
+    // A browser opened without the session's parameters prints with the default settings.
+    const SystemParameters none;
+    const PrinterSettings settings =
+        readPrinterSettings(connection, browser.parameters ? *browser.parameters : none);
     return printGrid(browser, settings);
 }
 

@@ -18,7 +18,8 @@ class BrowserRecordSource : public RecordSource {
     std::string columnValue(const std::string& column) const override {
         return browser_.value(column);
     }
-    void prepareForm(Form&) override {
+    void prepareForm(Form& form) override {
+        form.parameters = browser_.parameters;
         // The save commits, which reads every cursor again: the browser finds its page back.
         if (browser_.cursor)
             browser_.cursor->savePosition(browser_.visibleRows - browser_.emptyRowsAtBottom());

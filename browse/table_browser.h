@@ -18,6 +18,7 @@ class Connection;
 class Cursor;
 class Dialog;
 class LockFile;
+struct SystemParameters;
 struct LookupState;
 
 // Rights positions: append, modify, delete, query, print.
@@ -70,6 +71,9 @@ class TableBrowser : public GridSource {
     // The lock regions of the database, from the program function that opened the browser;
     // handlers that post take their regions here. Null: every region is refused.
     LockFile* locks = nullptr;
+    // The session's parameters, from the same program function; handlers that post or open
+    // document dialogs need them.
+    const SystemParameters* parameters = nullptr;
     // Set while the browser is shown as a lookup: what to return and where (browse/lookup.h).
     LookupState* lookup = nullptr;
     std::vector<BrowseColumn> columns;

@@ -1,5 +1,7 @@
 #include "db/parameters.h"
 
+#include <cstdlib>
+
 #include "db/connection.h"
 #include "db/cursor.h"
 #include "db/cursor_guard.h"
@@ -7,6 +9,7 @@
 #include "db/writer.h"
 #include "dict/dictionary.h"
 #include "platform/paths.h"
+#include "rtl/clock.h"
 #include "rtl/format.h"
 #include "rtl/named_values.h"
 #include "rtl/settings.h"
@@ -24,6 +27,14 @@ std::string keyCondition(const Connection& connection, const std::string& key) {
 size_t fieldWidth(const char* field) {
     int table = tableNumber(kTable);
     return tableDef(table)->fields[fieldIndex(table, field)].width;
+}
+
+// The accounting period of a new database is the year it is made in.
+std::string defaultValue(const ParameterDefault& d) {
+    const std::string key = d.key;
+    if (key != "KID_START" && key != "KID_END") return d.value;
+    const std::string year = todayIso().substr(0, 4);
+    return year + (key == "KID_START" ? "0101" : "1231");
 }
 
 }  // namespace
@@ -138,20 +149,57 @@ std::string parameter(Connection& connection, const std::string& key, const std:
     return value;
 }
 
-void loadSystemParameters(Connection& connection) {
+std::string SystemParameters::value(const std::string& key) const {
+    auto it = rows.find(key);
+    return it == rows.end() ? std::string() : it->second;
+}
+
+bool SystemParameters::switchOn(const std::string& key) const {
+    return std::strtold(value(key).c_str(), nullptr) != 0;
+}
+
+int readSystemParameters(Connection& connection, SystemParameters& out) {
+    std::vector<std::vector<std::string>> read;
+    const int rc = connection.queryRows(
+        rewriteQuotes("select `SYS07_01`, `SYS07_03` from `sys07`", connection.quoteChar()), read);
+    if (!odbcOk(rc) && rc != SQL_NO_DATA) return 0;
+    for (const auto& row : read)
+        if (row.size() >= 2) out.rows[trim(row[0])] = trim(row[1]);
+    auto text = [&out](const char* key, std::string& member) {
+        if (out.rows.count(key)) member = out.value(key);
+    };
+    text("EGYRAKTAR", out.defaultWarehouse);
+    out.simplifiedRecords = out.switchOn("EGYSZERU");
+    out.valuationColumn = out.value("ELSZAR") == "BT_06" ? "BT_06" : "BT_10";
+    out.referenceNumbers = out.switchOn("DAVADUD");
+    out.ordersOnReceipts = out.switchOn("MEGREND");
+    text("KID_START", out.periodStart);
+    text("KID_END", out.periodEnd);
+    // A missing row offers the append, as the switch's default does.
+    if (out.rows.count("ONLINEAPP")) out.appendFromLookups = out.switchOn("ONLINEAPP");
+    text("KI_XLS", out.issueImportSheet);
+    out.issueImportFolder = expandHome(out.value("KI_IMP"));
+    text("PRINT_FONT", out.printFont);
+    return 1;
+}
+
+SystemParameters loadSystemParameters(Connection& connection) {
+    SystemParameters parameters;
+    readSystemParameters(connection, parameters);
     setting(kSetDeleted, "1");
-    setting(kSetOemToAnsi, parameter(connection, "OEMTOANSI"));
+    setting(kSetOemToAnsi, parameters.value("OEMTOANSI"));
     for (const char* key :
          {"TBLH_WRITE", "TBLH_BACK", "TBLH_LIGHT", "TBL_CURWR", "TBL_CURB", "HELP_FONT", "TBL_FONT",
           "PRINT_FONT", "HUMOR", "SZLPLD", "SZAMLAPLD", "KTGPLD", "EGYRAKTAR", "EGYSZERU", "AUTO",
           "PENZTARBIZ", "ONLINEAPP", "ELSZAR"})
-        setText(key, parameter(connection, key));
+        setText(key, parameters.value(key));
     // An empty parameter leaves its setting as it was.
     const std::pair<const char*, int> company[] = {
         {"SET_CEGNEV", kSetCegnev}, {"SET_VAROS", kSetVaros},    {"SET_UTCA", kSetUtca},
         {"SET_IRSZ", kSetIrsz},     {"SET_TELEFO", kSetTelefon}, {"SET_TELEFA", kSetTelefax},
         {"SET_BANK", kSetBankszam}, {"SET_ADO", kSetAdoszam}};
-    for (const auto& [key, index] : company) setting(index, parameter(connection, key));
+    for (const auto& [key, index] : company) setting(index, parameters.value(key));
+    return parameters;
 }
 
 std::string parameterValue(Connection& connection, const std::string& key) {
@@ -169,7 +217,7 @@ int seedParameters(Connection& connection, int* failures) {
         c.clearFields();
         c.setField("SYS07_01", d.key);
         c.setField("SYS07_02", d.type);
-        c.setField("SYS07_03", d.value);
+        c.setField("SYS07_03", defaultValue(d));
         // A few descriptions are longer than their column; they are stored shortened.
         c.setField("SYS07_04", std::string(cutChars(d.description, fieldWidth("SYS07_04"))));
         if (odbcOk(write(c, kTable, kWriteInsert, nullptr)))

@@ -3,22 +3,13 @@
 #include "db/connection.h"
 #include "db/cursor.h"
 #include "db/cursor_guard.h"
+#include "db/parameters.h"
 #include "db/return_codes.h"
 #include "db/sql_text.h"
 #include "docs/amounts.h"
 #include "rtl/format.h"
-#include "rtl/named_values.h"
 
 namespace kerto {
-
-bool referenceNumberMode() {
-    const std::string v = trim(textValue("DAVADUD"));
-    return !v.empty() && amountValue(v) != 0;
-}
-
-std::string listedPriceColumn() {
-    return trim(textValue("ELSZAR")) == "BT_06" ? "BT_06" : "BT_10";
-}
 
 std::vector<TableColumn> documentLineColumns(const std::string& priceCaption) {
     return {{"Raktár", 50},    {"Termék", 110}, {"Megnevezés", 200},
@@ -26,11 +17,12 @@ std::vector<TableColumn> documentLineColumns(const std::string& priceCaption) {
 }
 
 std::vector<std::vector<std::string>> documentLineRows(Connection& connection,
+                                                       const SystemParameters& parameters,
                                                        const std::string& kind,
                                                        const std::string& number) {
     std::vector<std::vector<std::string>> rows;
     if (trim(number).empty()) return rows;
-    const std::string price = listedPriceColumn();
+    const std::string& price = parameters.valuationColumn;
     const std::string text = rewriteQuotes(
         "SELECT `BT_03`,`BT_04`,`T110_02`,`BT_05`,`T110_04`,`" + price +
             "` FROM `t011`,`t110` WHERE `BT_04` = `T110_01` and `BT_01` = " + quoteValue(kind) +

@@ -10,19 +10,16 @@
 namespace kerto {
 
 class Connection;
-
-// True when the system parameter "DAVADUD" asks for the reference-number form.
-bool referenceNumberMode();
-
-// The price column the line list shows: "BT_06" when "ELSZAR" names it, else "BT_10".
-std::string listedPriceColumn();
+struct SystemParameters;
 
 // The line list's columns, the price column captioned as the dialog's price field.
 std::vector<TableColumn> documentLineColumns(const std::string& priceCaption);
 
 // The lines of the document (kind, number), newest first: warehouse, item, name, quantity,
 // unit and the listed price. None for an empty number or a failed read.
+// The price column is the session's valuation column.
 std::vector<std::vector<std::string>> documentLineRows(Connection& connection,
+                                                       const SystemParameters& parameters,
                                                        const std::string& kind,
                                                        const std::string& number);
 

@@ -4,6 +4,7 @@
 #include "db/cursor.h"
 #include "db/cursor_guard.h"
 #include "db/lock_file.h"
+#include "db/parameters.h"
 #include "db/return_codes.h"
 #include "db/sql_text.h"
 #include "db/writer.h"
@@ -31,8 +32,8 @@ std::vector<int> lockSetReceipt() {
             kRegionKinds,    kRegionTariffs, kRegionItems};
 }
 
-int enterDocumentLine(Connection& connection, LockFile& locks, LineEntry& entry,
-                      EntryOutcome& outcome) {
+int enterDocumentLine(Connection& connection, LockFile& locks, const SystemParameters& parameters,
+                      LineEntry& entry, EntryOutcome& outcome) {
     outcome = {};
     // The caller's header gets its number only when the number was kept: a failed entry
     // is repeated as the new document it was.
@@ -90,6 +91,8 @@ int enterDocumentLine(Connection& connection, LockFile& locks, LineEntry& entry,
     LineOptions options = entry.options;
     options.direction = direction;
     options.service = item.service;
+    options.simplified = parameters.simplifiedRecords;
+    if (options.valuation.empty()) options.valuation = parameters.valuationColumn;
     if (!writeDocumentLine(connection, line, options, outcome.line)) {
         switch (outcome.line.failure) {
             case PostingFailure::kSourcesShort:
@@ -133,9 +136,9 @@ int enterDocumentLine(Connection& connection, LockFile& locks, LineEntry& entry,
     return 1;
 }
 
-int deleteDocumentLine(Connection& connection, LockFile& locks, const std::string& kind,
-                       const std::string& number, const std::string& position,
-                       bool resetSourceMark) {
+int deleteDocumentLine(Connection& connection, LockFile& locks, const SystemParameters& parameters,
+                       const std::string& kind, const std::string& number,
+                       const std::string& position, bool resetSourceMark) {
     if (!userIo().askYesNo(kMsgDeleteTitle, kMsgDeleteQuestion)) return 0;
     if (isDocumentLocked(connection, kind, number)) {
         tell(kMsgLinePrinted);
@@ -171,10 +174,10 @@ int deleteDocumentLine(Connection& connection, LockFile& locks, const std::strin
     const long double quantity = amountValue(stored.get("BT_05"));
     const std::string item = trim(stored.get("BT_04"));
 
-    ItemParameters parameters;
+    ItemParameters itemParameters;
     const bool service =
-        readItemParameters(connection, item, parameters) && parameters.service == "I";
-    if (movesStock(kind, headerDirection, service ? "I" : "N")) {
+        readItemParameters(connection, item, itemParameters) && itemParameters.service == "I";
+    if (movesStock(kind, headerDirection, service ? "I" : "N", parameters.simplifiedRecords)) {
         StockMovement m{kind,
                         stored.get("BT_03"),
                         stored.get("BT_04"),
@@ -225,7 +228,7 @@ int deleteDocumentLine(Connection& connection, LockFile& locks, const std::strin
         net);
     if (roundTo(amountValue(net), 4) != 0 &&
         !adjustHeaderTotals(connection, kind, number, '-', quantity,
-                            amountValue(stored.get(valuationColumn())),
+                            amountValue(stored.get(parameters.valuationColumn)),
                             amountValue(stored.get("BT_07"))))
         return bracket.fail(kMsgDeleteFailed);
     if (!bracket.commit()) {

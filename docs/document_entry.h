@@ -13,6 +13,7 @@ namespace kerto {
 
 class Connection;
 class LockFile;
+struct SystemParameters;
 
 inline constexpr const char* kMsgItemParameters = "A termék paraméterek beolvasása sikertelen!";
 inline constexpr const char* kMsgTablesBusy = "A táblák zárolása sikertelen!";
@@ -77,16 +78,17 @@ struct LineEntry {
 // Adds one line to a new or an open document as one posting: the item's parameters, the lock
 // set, the first line position as the first write, the document number of a new document,
 // the line with its allocation and stock movement, the header (new) or its totals (existing),
-// commit. Any failure rolls everything back, shows its message and returns 0.
-int enterDocumentLine(Connection& connection, LockFile& locks, LineEntry& entry,
-                      EntryOutcome& outcome);
+// commit. Any failure rolls everything back, shows its message and returns 0. The session's
+// parameters decide allocation and, unless the entry names one, the valuation price.
+int enterDocumentLine(Connection& connection, LockFile& locks, const SystemParameters& parameters,
+                      LineEntry& entry, EntryOutcome& outcome);
 
 // Deletes one line (kind, number, position) after asking, and reverses what it moved: the
 // stock in the opposite direction, the consumed quantity of its source line (or, with
 // resetSourceMark, the source's mark BT_09), the header totals. 1 when deleted.
-int deleteDocumentLine(Connection& connection, LockFile& locks, const std::string& kind,
-                       const std::string& number, const std::string& position,
-                       bool resetSourceMark = false);
+int deleteDocumentLine(Connection& connection, LockFile& locks, const SystemParameters& parameters,
+                       const std::string& kind, const std::string& number,
+                       const std::string& position, bool resetSourceMark = false);
 
 // Writes the user's header fields back onto an open document (the totals, the printed flag
 // and the direction stay as the postings left them). 1 on success.

@@ -5,6 +5,7 @@
 #include "db/connection.h"
 #include "db/cursor.h"
 #include "db/cursor_guard.h"
+#include "db/parameters.h"
 #include "db/return_codes.h"
 #include "db/sql_text.h"
 #include "dict/dictionary.h"
@@ -46,14 +47,16 @@ std::string accountCondition(const std::string& account) {
     return trim(account).empty() ? std::string() : " AND `T110_22` = " + quoteValue(trim(account));
 }
 
-std::string priceText(const std::string& settlement, const std::string& purchase) {
-    const std::string& chosen = valuationColumn() == "BT_06" ? settlement : purchase;
+std::string priceText(const SystemParameters& parameters, const std::string& settlement,
+                      const std::string& purchase) {
+    const std::string& chosen = parameters.valuationColumn == "BT_06" ? settlement : purchase;
     return trim(numberText(amountValue(chosen), 14, 2));
 }
 
 }  // namespace
 
-int findCountItem(Connection& connection, const std::string& warehouse, const std::string& account,
+int findCountItem(Connection& connection, const SystemParameters& parameters,
+                  const std::string& warehouse, const std::string& account,
                   const std::string& prefixText, CountItem& item) {
     item = {};
     const std::string prefix = trim(prefixText);
@@ -68,15 +71,16 @@ int findCountItem(Connection& connection, const std::string& warehouse, const st
     for (const auto& row : found) {
         // The first item of the prefix that the warehouse has ever received is the one.
         if (connection.count("t021", sql(connection, rowWhere(warehouse, row[0]))) <= 0) continue;
-        item = {row[0], row[1], row[2], priceText(row[3], row[4])};
+        item = {row[0], row[1], row[2], priceText(parameters, row[3], row[4])};
         return 1;
     }
     tell(kMsgCountNoStockRow);
     return 0;
 }
 
-int nextUncountedItem(Connection& connection, const std::string& warehouse,
-                      const std::string& account, const std::string& after, CountItem& item) {
+int nextUncountedItem(Connection& connection, const SystemParameters& parameters,
+                      const std::string& warehouse, const std::string& account,
+                      const std::string& after, CountItem& item) {
     item = {};
     bool ok = false;
     const auto found =
@@ -87,7 +91,8 @@ int nextUncountedItem(Connection& connection, const std::string& warehouse,
                    " AND `T021_06` = 'N'" + accountCondition(account) + " ORDER BY `T021_02`",
                5, &ok);
     if (!found.empty())
-        item = {found[0][0], found[0][1], found[0][2], priceText(found[0][3], found[0][4])};
+        item = {found[0][0], found[0][1], found[0][2],
+                priceText(parameters, found[0][3], found[0][4])};
     return ok ? 1 : 0;
 }
 
@@ -165,9 +170,9 @@ int removeFromCount(Connection& connection, LockFile& locks, const std::string& 
     return 1;
 }
 
-int closeInventory(Connection& connection, LockFile& locks, const std::string& warehouse,
-                   const std::string& account, const std::string& dateText,
-                   ClosingOutcome* outcome) {
+int closeInventory(Connection& connection, LockFile& locks, const SystemParameters& parameters,
+                   const std::string& warehouse, const std::string& account,
+                   const std::string& dateText, ClosingOutcome* outcome) {
     const std::string date = postingDate(dateText);
     if (date.empty()) {
         tell(kMsgClosingFailed);
@@ -203,7 +208,7 @@ int closeInventory(Connection& connection, LockFile& locks, const std::string& w
         if (!odbcOk(rc) && !odbcNoData(rc)) return bracket.fail(kMsgClosingFailed);
     }
 
-    const std::string valuation = valuationColumn();
+    const std::string& valuation = parameters.valuationColumn;
     struct Document {
         const char* kind;
         std::string direction, number;
@@ -214,8 +219,8 @@ int closeInventory(Connection& connection, LockFile& locks, const std::string& w
     Document shortage{
         kKindInventoryShortage, lookupDocumentKind(connection, kKindInventoryShortage), {}};
     for (const Frozen& row : rows) {
-        ItemParameters parameters;
-        if (!readItemParameters(connection, trim(row.item), parameters))
+        ItemParameters itemParameters;
+        if (!readItemParameters(connection, trim(row.item), itemParameters))
             return bracket.fail(std::string(kMsgItemParameters) + "\r\n" + trim(row.item));
         const long double difference = roundTo(row.counted - row.stock, 2);
         if (difference != 0) {
@@ -245,13 +250,14 @@ int closeInventory(Connection& connection, LockFile& locks, const std::string& w
             line.set("BT_05", quantity);
             line.set("BT_06", row.price.empty() ? "0" : row.price);
             line.set("BT_10", row.purchase.empty() ? "0" : row.purchase);
-            line.set("BT_07", parameters.vatPercent);
-            line.set("BT_18", parameters.vatCode);
+            line.set("BT_07", itemParameters.vatPercent);
+            line.set("BT_18", itemParameters.vatCode);
             line.set("BT_16", date);
             LineOptions options;
             options.direction = d.direction;
-            options.service = parameters.service;
+            options.service = itemParameters.service;
             options.valuation = valuation;
+            options.simplified = parameters.simplifiedRecords;
             LineResult result;
             if (!writeDocumentLine(connection, line, options, result))
                 return bracket.fail(kMsgClosingFailed);
@@ -284,8 +290,8 @@ int closeInventory(Connection& connection, LockFile& locks, const std::string& w
     return 1;
 }
 
-int yearEndClosing(Connection& connection, LockFile& locks) {
-    if (!simplifiedRecords()) return 0;
+int yearEndClosing(Connection& connection, LockFile& locks, const SystemParameters& parameters) {
+    if (!parameters.simplifiedRecords) return 0;
     if (!userIo().askYesNo(kMsgYearEndTitle, kMsgYearEndQuestion)) return 0;
     PostingBracket bracket(connection, locks, {kRegionStock, kRegionLines, kRegionHeaders},
                            kMsgYearEndBusy);

@@ -9,6 +9,7 @@
 namespace kerto {
 
 class Connection;
+struct SystemParameters;
 class LockFile;
 
 inline constexpr const char* kMsgCountNegative = "A mennyiség >= 0 kell legyen!";
@@ -49,12 +50,14 @@ struct CountItem {
 // The first item whose code begins with the prefix (of the ledger account when one is given)
 // and that has a stock row in the warehouse; the price is the settlement or the purchase price
 // by "ELSZAR". Tells why not and answers 0 when there is none.
-int findCountItem(Connection& connection, const std::string& warehouse, const std::string& account,
+int findCountItem(Connection& connection, const SystemParameters& parameters,
+                  const std::string& warehouse, const std::string& account,
                   const std::string& prefix, CountItem& item);
 // The next item after `after` in code order whose stock row in the warehouse is not counted
 // yet; code empty when none is left.
-int nextUncountedItem(Connection& connection, const std::string& warehouse,
-                      const std::string& account, const std::string& after, CountItem& item);
+int nextUncountedItem(Connection& connection, const SystemParameters& parameters,
+                      const std::string& warehouse, const std::string& account,
+                      const std::string& after, CountItem& item);
 // The counted items of the warehouse (of the ledger account when given), highest code first:
 // code, name, counted quantity, unit, price.
 std::vector<std::vector<std::string>> countedItems(Connection& connection,
@@ -71,12 +74,12 @@ struct ClosingOutcome {
 // Posts the differences of the frozen rows of the warehouse (only the items of the ledger
 // account when one is given) on the date ("YYYY-MM-DD" or display format) and releases them,
 // as one transaction. 1 when committed.
-int closeInventory(Connection& connection, LockFile& locks, const std::string& warehouse,
-                   const std::string& account, const std::string& date,
-                   ClosingOutcome* outcome = nullptr);
+int closeInventory(Connection& connection, LockFile& locks, const SystemParameters& parameters,
+                   const std::string& warehouse, const std::string& account,
+                   const std::string& date, ClosingOutcome* outcome = nullptr);
 
 // Year-end closing in simplified records: the stock becomes the opening stock valued at the
 // item's average, and every document is deleted. Does nothing in normal records. 1 when done.
-int yearEndClosing(Connection& connection, LockFile& locks);
+int yearEndClosing(Connection& connection, LockFile& locks, const SystemParameters& parameters);
 
 }  // namespace kerto

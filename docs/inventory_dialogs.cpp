@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "db/parameters.h"
 #include "dict/dictionary.h"
 #include "docs/amounts.h"
 #include "docs/inventory.h"
@@ -41,9 +42,11 @@ bool lookUpColumn(Dialog& d, Connection& connection, int id, int table, const ch
 
 class CountRecord : public DialogEvents {
   public:
-    CountRecord(Connection& connection, LockFile& locks, std::string warehouse, std::string account)
+    CountRecord(Connection& connection, LockFile& locks, const SystemParameters& parameters,
+                std::string warehouse, std::string account)
         : connection_(connection),
           locks_(locks),
+          parameters_(parameters),
           warehouse_(std::move(warehouse)),
           account_(std::move(account)) {}
 
@@ -57,7 +60,7 @@ class CountRecord : public DialogEvents {
                                     {"Elszámoló ár", 90}});
         refreshList(d);
         CountItem first;
-        nextUncountedItem(connection_, warehouse_, account_, "", first);
+        nextUncountedItem(connection_, parameters_, warehouse_, account_, "", first);
         show(d, first);
         d.setFocus(first.code.empty() ? kCountItemId : kCountQuantityId);
     }
@@ -66,7 +69,7 @@ class CountRecord : public DialogEvents {
             const std::string typed = trim(d.text(kCountItemId));
             if (typed.empty() || typed == current_.code) return;
             CountItem item;
-            findCountItem(connection_, warehouse_, account_, typed, item);
+            findCountItem(connection_, parameters_, warehouse_, account_, typed, item);
             show(d, item);
             looked_ = true;
             if (item.code.empty()) d.setFocus(kCountItemId);
@@ -103,7 +106,7 @@ class CountRecord : public DialogEvents {
         ++saved_;
         refreshList(d);
         CountItem next;
-        nextUncountedItem(connection_, warehouse_, account_, current_.code, next);
+        nextUncountedItem(connection_, parameters_, warehouse_, account_, current_.code, next);
         show(d, next);
         d.setFocus(next.code.empty() ? kCountItemId : kCountQuantityId);
         return true;
@@ -136,6 +139,7 @@ class CountRecord : public DialogEvents {
 
     Connection& connection_;
     LockFile& locks_;
+    const SystemParameters& parameters_;
     std::string warehouse_, account_;
     CountItem current_;
     bool looked_ = false;  // an item was looked up and its quantity not entered since
@@ -144,7 +148,8 @@ class CountRecord : public DialogEvents {
 
 class CountChoice : public DialogEvents {
   public:
-    CountChoice(Connection& connection, LockFile& locks) : connection_(connection), locks_(locks) {}
+    CountChoice(Connection& connection, LockFile& locks, const SystemParameters& parameters)
+        : connection_(connection), locks_(locks), parameters_(parameters) {}
 
     void onInit(Dialog& d) override {
         d.setTitle(kCountCaption);
@@ -169,7 +174,8 @@ class CountChoice : public DialogEvents {
             d.setFocus(kCountWarehouseId);
             return true;
         }
-        CountRecord record(connection_, locks_, warehouse, trim(d.text(kCountAccountId)));
+        CountRecord record(connection_, locks_, parameters_, warehouse,
+                           trim(d.text(kCountAccountId)));
         runDialog(kCountRecordTemplate, record);
         saved_ += record.saved();
         return true;
@@ -179,12 +185,14 @@ class CountChoice : public DialogEvents {
   private:
     Connection& connection_;
     LockFile& locks_;
+    const SystemParameters& parameters_;
     int saved_ = 0;
 };
 
 }  // namespace
 
-int inventoryClosingDialog(Connection& connection, LockFile& locks) {
+int inventoryClosingDialog(Connection& connection, LockFile& locks,
+                           const SystemParameters& parameters) {
     int closed = 0;
     Form form;
     formCreate(
@@ -195,7 +203,7 @@ int inventoryClosingDialog(Connection& connection, LockFile& locks) {
                 userIo().message(kMessageTitle, kMsgBadDate);
                 return 1;
             }
-            if (!closeInventory(connection, locks, trim(f->fields[0].value),
+            if (!closeInventory(connection, locks, parameters, trim(f->fields[0].value),
                                 trim(f->fields[1].value), date))
                 return 1;
             closed = 1;
@@ -220,8 +228,9 @@ int inventoryClosingDialog(Connection& connection, LockFile& locks) {
     return closed;
 }
 
-int inventoryCountDialog(Connection& connection, LockFile& locks) {
-    CountChoice events(connection, locks);
+int inventoryCountDialog(Connection& connection, LockFile& locks,
+                         const SystemParameters& parameters) {
+    CountChoice events(connection, locks, parameters);
     runDialog(kCountTemplate, events);
     return events.saved();
 }

@@ -6,6 +6,7 @@
 namespace kerto {
 
 class Connection;
+struct SystemParameters;
 class LockFile;
 
 inline constexpr const char* kCountTemplate = "T021LELTARROG";
@@ -35,10 +36,12 @@ inline constexpr int kClosingDateId = 203;
 inline constexpr const char* kMsgBadDate = "Hibás dátum!";
 
 // Runs the count; the number of items saved.
-int inventoryCountDialog(Connection& connection, LockFile& locks);
+int inventoryCountDialog(Connection& connection, LockFile& locks,
+                         const SystemParameters& parameters);
 
 // "Leltár zárás": warehouse, optional ledger account and document date; "&Tovább" closes the
 // inventory, and the dialog stays open after a refusal. 1 when a closing was committed.
-int inventoryClosingDialog(Connection& connection, LockFile& locks);
+int inventoryClosingDialog(Connection& connection, LockFile& locks,
+                           const SystemParameters& parameters);
 
 }  // namespace kerto

@@ -4,6 +4,7 @@
 #include "db/cursor.h"
 #include "db/cursor_guard.h"
 #include "db/lock_file.h"
+#include "db/parameters.h"
 #include "db/return_codes.h"
 #include "db/sql_text.h"
 #include "docs/amounts.h"
@@ -43,8 +44,9 @@ DocumentLine readLine(Connection& connection, const std::string& where) {
 
 }  // namespace
 
-std::string checkIssueLine(Connection& connection, IssueInput& input, bool withStock) {
-    if (simplifiedRecords()) return kMsgSimplifiedRecords;
+std::string checkIssueLine(Connection& connection, const SystemParameters& parameters,
+                           IssueInput& input, bool withStock) {
+    if (parameters.simplifiedRecords) return kMsgSimplifiedRecords;
     std::string message =
         checkExtendNumber(connection, kKindIssue, input.number, issueNumberTexts());
     if (!message.empty()) return message;
@@ -76,12 +78,12 @@ std::string checkIssueLine(Connection& connection, IssueInput& input, bool withS
     return withStock ? checkStock(connection, input) : std::string();
 }
 
-int postIssueLine(Connection& connection, LockFile& locks, const IssueInput& given,
-                  PostedLine& posted) {
+int postIssueLine(Connection& connection, LockFile& locks, const SystemParameters& parameters,
+                  const IssueInput& given, PostedLine& posted) {
     posted = {};
     IssueInput input = given;
     // The stock is judged inside the bracket, on what is committed then.
-    const std::string message = checkIssueLine(connection, input, false);
+    const std::string message = checkIssueLine(connection, parameters, input, false);
     if (!message.empty()) {
         tell(message);
         return 0;
@@ -102,11 +104,12 @@ int postIssueLine(Connection& connection, LockFile& locks, const IssueInput& giv
     entry.regions = lockSetIssue();
     entry.messages.tablesBusy = kMsgIssueTablesBusy;
     entry.recheck = [&input](Connection& c, const std::string&) { return checkStock(c, input); };
-    return postEntry(connection, locks, entry, posted);
+    return postEntry(connection, locks, parameters, entry, posted);
 }
 
-int changeIssueQuantity(Connection& connection, LockFile& locks, const std::string& number,
-                        const std::string& position, const std::string& quantity) {
+int changeIssueQuantity(Connection& connection, LockFile& locks, const SystemParameters& parameters,
+                        const std::string& number, const std::string& position,
+                        const std::string& quantity) {
     const std::string lineWhere =
         sql(connection, "`BT_01` = '04' and `BT_02` = " + quoteValue(trim(number)) +
                             " and `BT_17` = " + quoteValue(trim(position)));
@@ -163,7 +166,8 @@ int changeIssueQuantity(Connection& connection, LockFile& locks, const std::stri
                 sourceWhere,
             0)))
         return bracket.fail(kMsgIssueSourceFailed);
-    if (!recomputeItemStock(connection, trim(line.get("BT_03")), trim(line.get("BT_04"))))
+    if (!recomputeItemStock(connection, trim(line.get("BT_03")), trim(line.get("BT_04")),
+                            parameters.simplifiedRecords))
         return bracket.fail(kMsgIssueChangeFailed);
     if (!bracket.commit()) {
         tell(kMsgIssueChangeFailed);

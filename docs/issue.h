@@ -10,6 +10,7 @@ namespace kerto {
 
 class Connection;
 class LockFile;
+struct SystemParameters;
 
 inline constexpr const char* kMsgIssueTablesBusy = "A táblázatok zárolása sikertelen!";
 inline constexpr const char* kMsgSimplifiedRecords =
@@ -47,18 +48,20 @@ struct IssueInput {
 // The dialog's checks of an issue line, without showing: empty when it passes, else the
 // message. Values are written back as they will be stored. withStock: the stock row too (the
 // posting asks it inside its bracket instead).
-std::string checkIssueLine(Connection& connection, IssueInput& input, bool withStock = true);
+std::string checkIssueLine(Connection& connection, const SystemParameters& parameters,
+                           IssueInput& input, bool withStock = true);
 
 // Posts one issue line: the checks above, then the entry in the issue's lock set, the pieces
 // before the header, the stock asked again inside. 1 with `posted` filled; 0 after the
 // message.
-int postIssueLine(Connection& connection, LockFile& locks, const IssueInput& input,
-                  PostedLine& posted);
+int postIssueLine(Connection& connection, LockFile& locks, const SystemParameters& parameters,
+                  const IssueInput& input, PostedLine& posted);
 
 // Lowers the quantity of a stored issue piece after asking: its source line gets the
 // difference back, the stock is recomputed from the documents, the activity log records it.
 // The header totals stay. One transaction; 1 when changed.
-int changeIssueQuantity(Connection& connection, LockFile& locks, const std::string& number,
-                        const std::string& position, const std::string& quantity);
+int changeIssueQuantity(Connection& connection, LockFile& locks, const SystemParameters& parameters,
+                        const std::string& number, const std::string& position,
+                        const std::string& quantity);
 
 }  // namespace kerto

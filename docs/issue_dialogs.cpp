@@ -5,6 +5,7 @@
 #include "db/connection.h"
 #include "db/cursor.h"
 #include "db/cursor_guard.h"
+#include "db/parameters.h"
 #include "db/return_codes.h"
 #include "db/sql_text.h"
 #include "dict/dictionary.h"
@@ -23,7 +24,6 @@
 #include "platform/user_io.h"
 #include "rtl/clock.h"
 #include "rtl/format.h"
-#include "rtl/named_values.h"
 
 namespace kerto {
 namespace {
@@ -91,8 +91,9 @@ struct ShownItem {
 // The item checks made when its field is left: it must exist, and its stock row in the
 // warehouse must not be under inventory. Empty when it passes, with the item's name, unit and
 // the price the line field shows.
-std::string lookUpIssueItem(Connection& connection, const std::string& warehouse,
-                            const std::string& item, ShownItem& shown) {
+std::string lookUpIssueItem(Connection& connection, const SystemParameters& parameters,
+                            const std::string& warehouse, const std::string& item,
+                            ShownItem& shown) {
     shown = {};
     CursorGuard c(connection, connection.openScratchCursor(sql(connection,
                                                                "select * from `t110` where "
@@ -108,7 +109,8 @@ std::string lookUpIssueItem(Connection& connection, const std::string& warehouse
     shown.unit = trim(c->field("T110_04"));
     std::string price;
     columnText(kT011, "BT_10",
-               amountValue(c->field(valuationColumn() == "BT_06" ? "T110_06" : "T110_11")), price);
+               amountValue(c->field(parameters.valuationColumn == "BT_06" ? "T110_06" : "T110_11")),
+               price);
     shown.price = trim(price);
     return {};
 }
@@ -117,8 +119,13 @@ std::string lookUpIssueItem(Connection& connection, const std::string& warehouse
 // put back.
 class ItemField {
   public:
-    ItemField(Connection& connection, int warehouseId, int priceId, int unitId)
-        : connection_(connection), warehouseId_(warehouseId), priceId_(priceId), unitId_(unitId) {}
+    ItemField(Connection& connection, const SystemParameters& parameters, int warehouseId,
+              int priceId, int unitId)
+        : connection_(connection),
+          parameters_(parameters),
+          warehouseId_(warehouseId),
+          priceId_(priceId),
+          unitId_(unitId) {}
 
     // Told once per typed code: leaving the field again or saving refuses it quietly.
     void leave(Dialog& d) {
@@ -145,7 +152,7 @@ class ItemField {
         accepted_ = false;
         if (!code.empty()) {
             const std::string message =
-                lookUpIssueItem(connection_, d.text(warehouseId_), code, shown);
+                lookUpIssueItem(connection_, parameters_, d.text(warehouseId_), code, shown);
             accepted_ = message.empty();
             if (!accepted_) {
                 tell(message);
@@ -157,6 +164,7 @@ class ItemField {
         if (unitId_) d.setText(unitId_, shown.unit);
     }
     Connection& connection_;
+    const SystemParameters& parameters_;
     int warehouseId_, priceId_, unitId_;
     std::string checked_;
     bool accepted_ = false;
@@ -164,24 +172,25 @@ class ItemField {
 
 class IssueLineEntry : public DialogEvents {
   public:
-    IssueLineEntry(Connection& connection, LockFile& locks, IssueInput& header,
-                   const std::function<void(const std::string&)>& posted)
+    IssueLineEntry(Connection& connection, LockFile& locks, const SystemParameters& parameters,
+                   IssueInput& header, const std::function<void(const std::string&)>& posted)
         : connection_(connection),
           locks_(locks),
+          parameters_(parameters),
           header_(header),
           notify_(posted),
-          item_(connection, kLineWarehouseId, kLinePriceId, kLineUnitId) {}
+          item_(connection, parameters, kLineWarehouseId, kLinePriceId, kLineUnitId) {}
 
     int posted() const { return posted_; }
 
     void onInit(Dialog& d) override {
         d.setTitle(kIssueLineCaption);
-        d.setText(kLinePriceLabelId, issuePriceLabel());
+        d.setText(kLinePriceLabelId, issuePriceLabel(parameters_));
         // The price comes from the incoming lines the issue consumes; it is only shown.
         d.setReadOnly(kLinePriceId, true);
         d.setReadOnly(kLineValueId, true);
         d.setText(kLineWarehouseId, header_.warehouse);
-        d.setColumns(kLineListId, documentLineColumns(issuePriceLabel()));
+        d.setColumns(kLineListId, documentLineColumns(issuePriceLabel(parameters_)));
         showLines(d);
         d.setFocus(trim(header_.warehouse).empty() ? kLineWarehouseId : kLineItemId);
     }
@@ -203,7 +212,7 @@ class IssueLineEntry : public DialogEvents {
         input.item = trim(d.text(kLineItemId));
         input.quantity = trim(d.text(kLineQuantityId));
         PostedLine line;
-        if (!postIssueLine(connection_, locks_, input, line)) return true;
+        if (!postIssueLine(connection_, locks_, parameters_, input, line)) return true;
         ++posted_;
         header_.number = line.number;
         header_.warehouse = input.warehouse;
@@ -227,11 +236,13 @@ class IssueLineEntry : public DialogEvents {
             d.setText(kLineValueId, "");
     }
     void showLines(Dialog& d) {
-        d.setRows(kLineListId, documentLineRows(connection_, kKindIssue, header_.number));
+        d.setRows(kLineListId,
+                  documentLineRows(connection_, parameters_, kKindIssue, header_.number));
     }
 
     Connection& connection_;
     LockFile& locks_;
+    const SystemParameters& parameters_;
     IssueInput& header_;
     const std::function<void(const std::string&)>& notify_;
     ItemField item_;
@@ -303,13 +314,14 @@ void keepNextCaption(Form* f) {
 
 }  // namespace
 
-std::string issuePriceLabel() {
-    return trim(textValue("ELSZAR")) == "BT_06" ? "Elszámoló ár" : "Ut.besz.ár";
+std::string issuePriceLabel(const SystemParameters& parameters) {
+    return parameters.valuationColumn == "BT_06" ? "Elszámoló ár" : "Ut.besz.ár";
 }
 
-IssueTotals issueLineTotals(Connection& connection, const std::string& number) {
+IssueTotals issueLineTotals(Connection& connection, const SystemParameters& parameters,
+                            const std::string& number) {
     // Valued as the header's totals are, so that both agree whichever price "ELSZAR" names.
-    const std::string price = valuationColumn();
+    const std::string& price = parameters.valuationColumn;
     CursorGuard c(
         connection,
         connection.openScratchCursor(
@@ -340,15 +352,16 @@ int acceptIssueNumber(Connection& connection, std::string& number, IssueInput& h
     return 1;
 }
 
-int issueLineDialog(Connection& connection, LockFile& locks, IssueInput& header,
+int issueLineDialog(Connection& connection, LockFile& locks, const SystemParameters& parameters,
+                    IssueInput& header,
                     const std::function<void(const std::string& number)>& posted) {
-    IssueLineEntry events(connection, locks, header, posted);
+    IssueLineEntry events(connection, locks, parameters, header, posted);
     runDialog(kReceiptLineTemplate, events);
     return events.posted();
 }
 
-int issueHeaderDialog(Connection& connection, LockFile& locks, int mode,
-                      const std::string& number) {
+int issueHeaderDialog(Connection& connection, LockFile& locks, const SystemParameters& parameters,
+                      int mode, const std::string& number) {
     IssueInput header;
     IssueTotals totals;
     if (mode != kFormAppend) {
@@ -357,10 +370,10 @@ int issueHeaderDialog(Connection& connection, LockFile& locks, int mode,
             return 0;
         }
     } else {
-        header.warehouse = trim(textValue("EGYRAKTAR"));
+        header.warehouse = parameters.defaultWarehouse;
         header.date = todayIso();
     }
-    const bool reference = referenceNumberMode();
+    const bool reference = parameters.referenceNumbers;
     int written = 0;
     Form form;
     auto typed = [&header, reference](Form* f) {
@@ -374,8 +387,8 @@ int issueHeaderDialog(Connection& connection, LockFile& locks, int mode,
         if (reference) header.reference = value("BF_18");
     };
     // The totals and the number of the issue as its lines are posted.
-    auto showTotals = [&connection](Form* f, const std::string& issue) {
-        const IssueTotals sums = issueLineTotals(connection, issue);
+    auto showTotals = [&connection, &parameters](Form* f, const std::string& issue) {
+        const IssueTotals sums = issueLineTotals(connection, parameters, issue);
         const std::pair<const char*, std::string> shown[] = {
             {"BF_02", issue}, {"BF_13", sums.net}, {"BF_14", sums.vat}, {"BRUTTO", sums.gross}};
         for (const auto& [name, value] : shown) {
@@ -393,8 +406,9 @@ int issueHeaderDialog(Connection& connection, LockFile& locks, int mode,
                 written = 1;
                 return 0;
             }
-            const int lines = issueLineDialog(
-                connection, locks, header, [&](const std::string& issue) { showTotals(f, issue); });
+            const int lines =
+                issueLineDialog(connection, locks, parameters, header,
+                                [&](const std::string& issue) { showTotals(f, issue); });
             if (lines > 0) written = 1;
             return 0;
         },
@@ -430,7 +444,7 @@ int issueHeaderDialog(Connection& connection, LockFile& locks, int mode,
             }
             found.warehouse = header.warehouse;
             header = found;
-            const IssueTotals sums = issueLineTotals(connection, found.number);
+            const IssueTotals sums = issueLineTotals(connection, parameters, found.number);
             const std::pair<const char*, std::string> shown[] = {
                 {"BF_02", found.number}, {"BF_04", displayDate(found.date)},
                 {"BF_06", found.centre}, {"BF_07", found.type},
@@ -489,19 +503,20 @@ namespace {
 
 class IssueReferenceEntry : public DialogEvents {
   public:
-    IssueReferenceEntry(Connection& connection, LockFile& locks)
+    IssueReferenceEntry(Connection& connection, LockFile& locks, const SystemParameters& parameters)
         : connection_(connection),
           locks_(locks),
-          item_(connection, kLineWarehouseId, kLinePriceId, 0) {}
+          parameters_(parameters),
+          item_(connection, parameters, kLineWarehouseId, kLinePriceId, 0) {}
 
     int posted() const { return posted_; }
 
     void onInit(Dialog& d) override {
         d.setTitle(kIssueLineCaption);
-        d.setText(kLinePriceLabelId, issuePriceLabel());
+        d.setText(kLinePriceLabelId, issuePriceLabel(parameters_));
         d.setReadOnly(kLinePriceId, true);
         d.setText(kReferenceDateId, displayDate(todayIso()));
-        d.setText(kLineWarehouseId, trim(textValue("EGYRAKTAR")));
+        d.setText(kLineWarehouseId, parameters_.defaultWarehouse);
         d.setFocus(kIssueReferenceId);
     }
 
@@ -539,7 +554,7 @@ class IssueReferenceEntry : public DialogEvents {
         input.item = trim(d.text(kLineItemId));
         input.quantity = trim(d.text(kLineQuantityId));
         PostedLine line;
-        if (!postIssueLine(connection_, locks_, input, line)) return true;
+        if (!postIssueLine(connection_, locks_, parameters_, input, line)) return true;
         ++posted_;
         // The header is written with the first line; the next lines extend the same issue.
         number_ = line.number;
@@ -578,6 +593,7 @@ class IssueReferenceEntry : public DialogEvents {
 
     Connection& connection_;
     LockFile& locks_;
+    const SystemParameters& parameters_;
     ItemField item_;
     std::string number_;
     std::string accepted_, declined_;
@@ -586,8 +602,9 @@ class IssueReferenceEntry : public DialogEvents {
 
 }  // namespace
 
-int issueReferenceDialog(Connection& connection, LockFile& locks) {
-    IssueReferenceEntry events(connection, locks);
+int issueReferenceDialog(Connection& connection, LockFile& locks,
+                         const SystemParameters& parameters) {
+    IssueReferenceEntry events(connection, locks, parameters);
     runDialog(kIssueReferenceTemplate, events);
     return events.posted();
 }
@@ -637,18 +654,20 @@ int issueReferenceModifyDialog(Connection& connection, LockFile& locks, const st
     return written;
 }
 
-int newIssueDialog(Connection& connection, LockFile& locks) {
-    if (simplifiedRecords()) {
+int newIssueDialog(Connection& connection, LockFile& locks, const SystemParameters& parameters) {
+    if (parameters.simplifiedRecords) {
         tell(kMsgSimplifiedRecords);
         return 0;
     }
-    if (referenceNumberMode()) return issueReferenceDialog(connection, locks) > 0 ? 1 : 0;
-    return issueHeaderDialog(connection, locks, kFormAppend, {});
+    if (parameters.referenceNumbers)
+        return issueReferenceDialog(connection, locks, parameters) > 0 ? 1 : 0;
+    return issueHeaderDialog(connection, locks, parameters, kFormAppend, {});
 }
 
-int changeIssueDialog(Connection& connection, LockFile& locks, const std::string& number) {
-    if (referenceNumberMode()) return issueReferenceModifyDialog(connection, locks, number);
-    return issueHeaderDialog(connection, locks, kFormModify, number);
+int changeIssueDialog(Connection& connection, LockFile& locks, const SystemParameters& parameters,
+                      const std::string& number) {
+    if (parameters.referenceNumbers) return issueReferenceModifyDialog(connection, locks, number);
+    return issueHeaderDialog(connection, locks, parameters, kFormModify, number);
 }
 
 }  // namespace kerto

@@ -9,6 +9,7 @@
 namespace kerto {
 
 class Connection;
+struct SystemParameters;
 class LockFile;
 struct IssueInput;
 
@@ -37,7 +38,7 @@ inline constexpr const char* kIssueExtendQuestion =
 
 // The issue line's price field only shows: "Elszámoló ár" when "ELSZAR" names BT_06, else the
 // item's last purchase price "Ut.besz.ár".
-std::string issuePriceLabel();
+std::string issuePriceLabel(const SystemParameters& parameters);
 
 // Totals of an issue as the header form shows them (two decimals, gross = net + VAT).
 struct IssueTotals {
@@ -45,7 +46,8 @@ struct IssueTotals {
 };
 // The totals summed from the issue's lines, valued by the price column of "ELSZAR" as the
 // header's are; zero for an issue without lines.
-IssueTotals issueLineTotals(Connection& connection, const std::string& number);
+IssueTotals issueLineTotals(Connection& connection, const SystemParameters& parameters,
+                            const std::string& number);
 
 // The append mode's number: empty starts a new issue; else it must name an open issue and the
 // user must agree to extend it ("Kiadás bizonylat bővítés"); its header is then read into
@@ -57,14 +59,16 @@ int acceptIssueNumber(Connection& connection, std::string& number, IssueInput& h
 // is left; "&Ment" posts the line through postIssueLine, clears the line fields, shows the
 // issue's lines newest first and calls `posted` with the issue's number. The number of lines
 // posted.
-int issueLineDialog(Connection& connection, LockFile& locks, IssueInput& header,
+int issueLineDialog(Connection& connection, LockFile& locks, const SystemParameters& parameters,
+                    IssueInput& header,
                     const std::function<void(const std::string& number)>& posted = {});
 
 // The header form in the form engine's modes kFormAppend, kFormModify and kFormDelete. Append:
 // an empty or extendable number, "&Tovább" opens the line entry, whose postings show the
 // totals here as they grow. Modify: "&Tovább" saves the changed header and moves its lines'
 // date. Storno: "&Tovább" closes and changes nothing. 1 when something was written.
-int issueHeaderDialog(Connection& connection, LockFile& locks, int mode, const std::string& number);
+int issueHeaderDialog(Connection& connection, LockFile& locks, const SystemParameters& parameters,
+                      int mode, const std::string& number);
 
 // The reference-number form: reference, date, cost bearer and remark with the line's fields
 // in one dialog. The reference is looked up before the first line ("Már létező hivatkozási
@@ -78,7 +82,8 @@ inline constexpr int kReferenceBearerId = 408;
 inline constexpr int kReferenceRemarkId = 416;
 inline constexpr const char* kMsgReferenceChecking = "Hivatkozási szám ellenőrzés...";
 inline constexpr const char* kMsgReferenceExists = "Már létező hivatkozási szám.\r\nFolytassam?";
-int issueReferenceDialog(Connection& connection, LockFile& locks);
+int issueReferenceDialog(Connection& connection, LockFile& locks,
+                         const SystemParameters& parameters);
 
 // The reference-number form's modify dialog: the number shown, the header fields saved as the
 // header form's modify mode saves them. 1 when saved.
@@ -87,8 +92,9 @@ int issueReferenceModifyDialog(Connection& connection, LockFile& locks, const st
 // A new issue from the issue browser: refused in simplified records, else the reference-number
 // form when "DAVADUD" is set, the header form otherwise, with the warehouse of "EGYRAKTAR"
 // preset. 1 when lines were posted.
-int newIssueDialog(Connection& connection, LockFile& locks);
+int newIssueDialog(Connection& connection, LockFile& locks, const SystemParameters& parameters);
 // The modify dialog of the issue's form: the reference-number modify form or the header form.
-int changeIssueDialog(Connection& connection, LockFile& locks, const std::string& number);
+int changeIssueDialog(Connection& connection, LockFile& locks, const SystemParameters& parameters,
+                      const std::string& number);
 
 }  // namespace kerto

@@ -171,27 +171,29 @@ int readImportFile(const std::string& path, const std::string& sheetName,
     return 1;
 }
 
-int importIssueFile(Connection& connection, LockFile& locks, const std::string& path,
-                    const std::string& reference, const std::string& warehouse,
-                    const std::string& bearer, PostedLine& posted) {
+int importIssueFile(Connection& connection, LockFile& locks, const SystemParameters& parameters,
+                    const std::string& path, const std::string& reference,
+                    const std::string& warehouse, const std::string& bearer, PostedLine& posted) {
     posted = {};
     std::vector<ImportRow> rows;
     userIo().waitCursor(true);
-    if (!readImportFile(path, parameterValue(connection, "KI_XLS"), rows)) return 0;
-    const int done = importIssues(connection, locks, rows, reference, warehouse, bearer, posted);
+    if (!readImportFile(path, parameters.issueImportSheet, rows)) return 0;
+    const int done =
+        importIssues(connection, locks, parameters, rows, reference, warehouse, bearer, posted);
     userIo().waitCursor(false);
     return done;
 }
 
-int importIssues(Connection& connection, LockFile& locks, const std::vector<ImportRow>& rows,
-                 const std::string& reference, const std::string& warehouseCode,
-                 const std::string& bearerCode, PostedLine& posted) {
+int importIssues(Connection& connection, LockFile& locks, const SystemParameters& parameters,
+                 const std::vector<ImportRow>& rows, const std::string& reference,
+                 const std::string& warehouseCode, const std::string& bearerCode,
+                 PostedLine& posted) {
     posted = {};
     if (rows.empty()) {
         tell(kMsgImportEmpty);
         return 0;
     }
-    if (simplifiedRecords()) {
+    if (parameters.simplifiedRecords) {
         tell(kMsgSimplifiedRecords);
         return 0;
     }
@@ -264,28 +266,30 @@ int importIssues(Connection& connection, LockFile& locks, const std::vector<Impo
     std::vector<std::string> positions;
     entry.alsoWrite = [&](Connection& c, const EntryOutcome& outcome) -> int {
         for (size_t i = 1; i < lines.size(); ++i) {
-            ItemParameters parameters;
-            if (!readItemParameters(c, lines[i].line.get("BT_04"), parameters)) return 0;
+            ItemParameters itemParameters;
+            if (!readItemParameters(c, lines[i].line.get("BT_04"), itemParameters)) return 0;
             DocumentLine line = lines[i].line;
             line.set("BT_02", outcome.number);
-            line.set("BT_07", parameters.vatPercent);
-            line.set("BT_18", parameters.vatCode);
+            line.set("BT_07", itemParameters.vatPercent);
+            line.set("BT_18", itemParameters.vatCode);
             line.set("BT_06",
-                     parameters.settlementPrice.empty() ? "0" : parameters.settlementPrice);
+                     itemParameters.settlementPrice.empty() ? "0" : itemParameters.settlementPrice);
             LineOptions options;
             options.direction = kDirectionOut;
-            options.service = parameters.service;
+            options.service = itemParameters.service;
+            options.simplified = parameters.simplifiedRecords;
+            options.valuation = parameters.valuationColumn;
             LineResult result;
             if (!writeDocumentLine(c, line, options, result)) return 0;
             if (!adjustHeaderTotals(c, kKindIssue, outcome.number, '+', 1, result.net,
-                                    amountValue(parameters.vatPercent)))
+                                    amountValue(itemParameters.vatPercent)))
                 return 0;
             for (const DocumentLine& piece : result.pieces)
                 positions.push_back(trim(piece.get("BT_17")));
         }
         return 1;
     };
-    return postEntry(connection, locks, entry, posted, &positions);
+    return postEntry(connection, locks, parameters, entry, posted, &positions);
 }
 
 }  // namespace kerto

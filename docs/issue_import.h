@@ -11,6 +11,7 @@
 namespace kerto {
 
 class Connection;
+struct SystemParameters;
 class LockFile;
 
 inline constexpr const char* kMsgImportEmpty = "Üres paraméter tábla!";
@@ -48,14 +49,14 @@ int readImportFile(const std::string& path, const std::string& sheetName,
 // (BF_08). Before anything is written each item's stock is compared with what its rows take;
 // every shortage is reported as "Nincs elegendő készlet : item - description - date - qty"
 // and nothing is posted. No rows: "Üres paraméter tábla!". 1 with the issue's number.
-int importIssues(Connection& connection, LockFile& locks, const std::vector<ImportRow>& rows,
-                 const std::string& reference, const std::string& warehouse,
-                 const std::string& bearer, PostedLine& posted);
+int importIssues(Connection& connection, LockFile& locks, const SystemParameters& parameters,
+                 const std::vector<ImportRow>& rows, const std::string& reference,
+                 const std::string& warehouse, const std::string& bearer, PostedLine& posted);
 
 // The whole import of a file, as the dialog and kertoctl run it: readImportFile with the sheet
 // named by the system parameter "KI_XLS", then importIssues.
-int importIssueFile(Connection& connection, LockFile& locks, const std::string& path,
-                    const std::string& reference, const std::string& warehouse,
-                    const std::string& bearer, PostedLine& posted);
+int importIssueFile(Connection& connection, LockFile& locks, const SystemParameters& parameters,
+                    const std::string& path, const std::string& reference,
+                    const std::string& warehouse, const std::string& bearer, PostedLine& posted);
 
 }  // namespace kerto

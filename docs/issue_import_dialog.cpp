@@ -13,7 +13,6 @@
 #include "platform/paths.h"
 #include "platform/user_io.h"
 #include "rtl/format.h"
-#include "rtl/named_values.h"
 
 namespace kerto {
 namespace {
@@ -28,9 +27,9 @@ FormHook lookupOf(int table, const char* column) {
 
 }  // namespace
 
-int issueImportDialog(Connection& connection, LockFile& locks) {
+int issueImportDialog(Connection& connection, LockFile& locks, const SystemParameters& parameters) {
     // Issues are not kept in simplified records: say so before anything is typed.
-    if (simplifiedRecords()) {
+    if (parameters.simplifiedRecords) {
         userIo().message(kMessageTitle, kMsgSimplifiedRecords);
         return 0;
     }
@@ -39,14 +38,14 @@ int issueImportDialog(Connection& connection, LockFile& locks) {
     formCreate(
         form, kIssueImportCaption,
         [&](Form* f) {
-            const std::string folder = expandHome(parameterValue(connection, "KI_IMP"));
+            const std::string& folder = parameters.issueImportFolder;
             const std::string path = fileOpenDialog(folder.empty() ? homeDirectory() + "/" : folder,
                                                     kImportTitle, kImportFilter);
             if (path.empty()) return 1;
             PostedLine line;
-            if (!importIssueFile(connection, locks, path, trim(f->field("BF_18")->value),
-                                 trim(f->field("BT_03")->value), trim(f->field("BF_08")->value),
-                                 line))
+            if (!importIssueFile(connection, locks, parameters, path,
+                                 trim(f->field("BF_18")->value), trim(f->field("BT_03")->value),
+                                 trim(f->field("BF_08")->value), line))
                 return 1;
             posted = 1;
             userIo().message(kMessageTitle, kMsgImportDone + line.number);
@@ -61,7 +60,7 @@ int issueImportDialog(Connection& connection, LockFile& locks) {
     formAddField(form, "BF_18", kImportReferenceId - 100, "Hivatkozási szám", kImportReferenceId,
                  "", 'C', 20, "", always, nullptr, nullptr, 0, "");
     formAddField(form, "BT_03", kImportWarehouseId - 100, "Raktár", kImportWarehouseId,
-                 trim(textValue("EGYRAKTAR")), 'C', 4, "", always, FormHook(warehouse),
+                 parameters.defaultWarehouse, 'C', 4, "", always, FormHook(warehouse),
                  lookupOf(kT011, "BT_03"), 1, "");
     // The cost bearer may be left empty, as the import takes it; a code given must exist.
     formAddField(

@@ -5,6 +5,7 @@
 namespace kerto {
 
 class Connection;
+struct SystemParameters;
 class LockFile;
 
 inline constexpr const char* kIssueImportTemplate = "KIAD_IMPORT";
@@ -21,6 +22,6 @@ inline constexpr const char* kMsgImportDone = "Az import elkészült. A kiadás 
 // the folder of the system parameter "KI_IMP") and imports it (importIssueFile); a
 // chooser left without a file or a refused import keeps the dialog open, a posted issue
 // shows its number and closes it. 1 when an issue was posted.
-int issueImportDialog(Connection& connection, LockFile& locks);
+int issueImportDialog(Connection& connection, LockFile& locks, const SystemParameters& parameters);
 
 }  // namespace kerto

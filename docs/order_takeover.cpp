@@ -4,6 +4,7 @@
 #include "db/cursor.h"
 #include "db/cursor_guard.h"
 #include "db/lock_file.h"
+#include "db/parameters.h"
 #include "db/return_codes.h"
 #include "db/sql_text.h"
 #include "docs/amounts.h"
@@ -100,8 +101,9 @@ long double openOrderQuantity(Connection& connection, const std::string& positio
     return line.open > 0 ? line.open : 0;
 }
 
-int takeOverOrderLines(Connection& connection, LockFile& locks, const ReceiptInput& given,
-                       const std::vector<std::string>& orderPositions, PostedLine& posted) {
+int takeOverOrderLines(Connection& connection, LockFile& locks, const SystemParameters& parameters,
+                       const ReceiptInput& given, const std::vector<std::string>& orderPositions,
+                       PostedLine& posted) {
     posted = {};
     ReceiptInput target = given;
     std::string partner = trim(target.partner);
@@ -151,8 +153,8 @@ int takeOverOrderLines(Connection& connection, LockFile& locks, const ReceiptInp
             return 0;
         }
         if (line.open <= 0) continue;  // taken in full already
-        ItemParameters parameters;
-        if (!readItemParameters(connection, line.item, parameters)) {
+        ItemParameters itemParameters;
+        if (!readItemParameters(connection, line.item, itemParameters)) {
             tell(kMsgTakeoverItem);
             return 0;
         }
@@ -191,22 +193,23 @@ int takeOverOrderLines(Connection& connection, LockFile& locks, const ReceiptInp
         if (!markSourceLineTaken(c, kKindOrder, lines.front().position, lines.front().open, date))
             return 0;
         for (size_t i = 1; i < lines.size(); ++i) {
-            ItemParameters parameters;
-            if (!readItemParameters(c, lines[i].item, parameters)) return 0;
+            ItemParameters itemParameters;
+            if (!readItemParameters(c, lines[i].item, itemParameters)) return 0;
             DocumentLine line = receiptLineOf(lines[i], date);
             line.set("BT_02", outcome.number);
-            line.set("BT_07", parameters.vatPercent);
-            line.set("BT_18", parameters.vatCode);
+            line.set("BT_07", itemParameters.vatPercent);
+            line.set("BT_18", itemParameters.vatCode);
             line.set("BT_06",
-                     parameters.settlementPrice.empty() ? "0" : parameters.settlementPrice);
+                     itemParameters.settlementPrice.empty() ? "0" : itemParameters.settlementPrice);
             LineOptions options;
             options.direction = kDirectionIn;
-            options.service = parameters.service;
+            options.service = itemParameters.service;
             options.valuation = "BT_10";
+            options.simplified = parameters.simplifiedRecords;
             LineResult result;
             if (!writeDocumentLine(c, line, options, result)) return 0;
             if (!adjustHeaderTotals(c, kKindReceipt, outcome.number, '+', 1, result.net,
-                                    amountValue(parameters.vatPercent)))
+                                    amountValue(itemParameters.vatPercent)))
                 return 0;
             if (!markSourceLineTaken(c, kKindOrder, lines[i].position, lines[i].open, date))
                 return 0;
@@ -215,7 +218,7 @@ int takeOverOrderLines(Connection& connection, LockFile& locks, const ReceiptInp
         }
         return 1;
     };
-    return postEntry(connection, locks, entry, posted, &positions);
+    return postEntry(connection, locks, parameters, entry, posted, &positions);
 }
 
 }  // namespace kerto

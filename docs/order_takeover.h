@@ -10,6 +10,7 @@
 namespace kerto {
 
 class Connection;
+struct SystemParameters;
 class LockFile;
 
 inline constexpr const char* kMsgTakeoverUnknownPartner = "Nem létező vevő!";
@@ -38,7 +39,8 @@ long double openOrderQuantity(Connection& connection, const std::string& positio
 // or an open receipt of the same supplier, all in one transaction; fully taken lines are
 // passed over. The header values come from `target` (partner, date, payment...). 1 with the
 // receipt's number and the new positions; 0 after the message.
-int takeOverOrderLines(Connection& connection, LockFile& locks, const ReceiptInput& target,
-                       const std::vector<std::string>& orderPositions, PostedLine& posted);
+int takeOverOrderLines(Connection& connection, LockFile& locks, const SystemParameters& parameters,
+                       const ReceiptInput& target, const std::vector<std::string>& orderPositions,
+                       PostedLine& posted);
 
 }  // namespace kerto

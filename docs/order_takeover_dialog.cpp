@@ -3,6 +3,7 @@
 #include "db/connection.h"
 #include "db/cursor.h"
 #include "db/cursor_guard.h"
+#include "db/parameters.h"
 #include "db/return_codes.h"
 #include "db/sql_text.h"
 #include "docs/amounts.h"
@@ -17,7 +18,6 @@
 #include "platform/user_io.h"
 #include "rtl/clock.h"
 #include "rtl/format.h"
-#include "rtl/named_values.h"
 
 namespace kerto {
 namespace {
@@ -134,8 +134,9 @@ std::vector<TakenLineRow> orderLinesOnReceipt(Connection& connection, const std:
     return rows;
 }
 
-OrderTakeover::OrderTakeover(Connection& connection, LockFile& locks)
-    : connection_(connection), locks_(locks) {}
+OrderTakeover::OrderTakeover(Connection& connection, LockFile& locks,
+                             const SystemParameters& parameters)
+    : connection_(connection), locks_(locks), parameters_(parameters) {}
 
 int OrderTakeover::setPartner(const std::string& code) {
     std::string padded = trim(code);
@@ -216,7 +217,8 @@ int OrderTakeover::post(const std::vector<std::string>& positions) {
     target.payment = payment_;
     target.date = date_;
     PostedLine posted;
-    const int done = takeOverOrderLines(connection_, locks_, target, positions, posted);
+    const int done =
+        takeOverOrderLines(connection_, locks_, parameters_, target, positions, posted);
     if (done) {
         ++changes_;
         number_ = posted.number;
@@ -241,7 +243,7 @@ int OrderTakeover::takeAll() {
 
 int OrderTakeover::giveBack(int takenRow) {
     if (takenRow < 0 || takenRow >= static_cast<int>(taken_.size())) return 0;
-    const int done = deleteReceiptLine(connection_, locks_, number_,
+    const int done = deleteReceiptLine(connection_, locks_, parameters_, number_,
                                        taken_[static_cast<size_t>(takenRow)].position);
     if (done) ++changes_;
     refresh();
@@ -253,7 +255,8 @@ namespace {
 // The dialog only forwards what was typed and chosen to the model and shows its lists.
 class TakeoverEvents : public DialogEvents {
   public:
-    TakeoverEvents(Connection& connection, LockFile& locks) : model_(connection, locks) {}
+    TakeoverEvents(Connection& connection, LockFile& locks, const SystemParameters& parameters)
+        : model_(connection, locks, parameters) {}
 
     int changes() const { return model_.changes(); }
 
@@ -401,27 +404,24 @@ class ReceiptChoice : public DialogEvents {
     }
 };
 
-bool switchOn(const char* name) {
-    const std::string v = trim(textValue(name));
-    return !v.empty() && amountValue(v) != 0;
-}
-
 }  // namespace
 
-int orderTakeoverDialog(Connection& connection, LockFile& locks) {
-    TakeoverEvents events(connection, locks);
+int orderTakeoverDialog(Connection& connection, LockFile& locks,
+                        const SystemParameters& parameters) {
+    TakeoverEvents events(connection, locks, parameters);
     runDialog(kTakeoverTemplate, events);
     return events.changes() > 0 ? 1 : 0;
 }
 
-int appendReceiptDialog(Connection& connection, LockFile& locks) {
-    if (!switchOn("MEGREND")) return newReceiptDialog(connection, locks);
+int appendReceiptDialog(Connection& connection, LockFile& locks,
+                        const SystemParameters& parameters) {
+    if (!parameters.ordersOnReceipts) return newReceiptDialog(connection, locks, parameters);
     ReceiptChoice choice;
     switch (runDialog(kReceiptChoiceTemplate, choice)) {
         case kChoiceTypedId:
-            return newReceiptDialog(connection, locks);
+            return newReceiptDialog(connection, locks, parameters);
         case kChoiceOrderId:
-            return orderTakeoverDialog(connection, locks);
+            return orderTakeoverDialog(connection, locks, parameters);
         default:
             return 0;
     }

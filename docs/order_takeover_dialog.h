@@ -10,6 +10,7 @@
 namespace kerto {
 
 class Connection;
+struct SystemParameters;
 class LockFile;
 
 inline constexpr const char* kReceiptChoiceTemplate = "T010BEVETSELECT";
@@ -58,7 +59,7 @@ std::vector<TakenLineRow> orderLinesOnReceipt(Connection& connection, const std:
 // the receipt line deletion, so a refusal writes nothing.
 class OrderTakeover {
   public:
-    OrderTakeover(Connection& connection, LockFile& locks);
+    OrderTakeover(Connection& connection, LockFile& locks, const SystemParameters& parameters);
 
     // The supplier, padded as stored; unknown: "Nem létező vevő!" and empty lists. Empty is
     // accepted and lists nothing.
@@ -103,6 +104,7 @@ class OrderTakeover {
 
     Connection& connection_;
     LockFile& locks_;
+    const SystemParameters& parameters_;
     std::string partner_, partnerName_, payment_, paymentName_, number_, date_;
     std::vector<OrderHeaderRow> orders_;
     std::vector<OrderLineRow> lines_;
@@ -112,11 +114,13 @@ class OrderTakeover {
 };
 
 // The takeover dialog. 1 when something was written.
-int orderTakeoverDialog(Connection& connection, LockFile& locks);
+int orderTakeoverDialog(Connection& connection, LockFile& locks,
+                        const SystemParameters& parameters);
 
 // "T010BEVET_APPEND": with the system parameter "MEGREND" non-zero the choice dialog first
 // (1: the header form in append mode, 2: the takeover, closed: nothing); otherwise the header
 // form at once. 1 when something was written.
-int appendReceiptDialog(Connection& connection, LockFile& locks);
+int appendReceiptDialog(Connection& connection, LockFile& locks,
+                        const SystemParameters& parameters);
 
 }  // namespace kerto

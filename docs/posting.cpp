@@ -15,7 +15,6 @@
 #include "docs/document_model.h"
 #include "rtl/clock.h"
 #include "rtl/format.h"
-#include "rtl/named_values.h"
 #include "rtl/utf8.h"
 
 namespace kerto {
@@ -127,8 +126,8 @@ std::vector<Source> readSources(Connection& connection, const std::string& wareh
             if (i >= rows.size()) break;
         }
         const std::vector<std::string>& row = rows[i];
-        Source s{trim(row[0]), trim(row[1]), trim(row[2]), amountValue(row[3]),
-                 amountValue(row[4]), row[5],      row[6]};
+        Source s{trim(row[0]),        trim(row[1]), trim(row[2]), amountValue(row[3]),
+                 amountValue(row[4]), row[5],       row[6]};
         const long double available = roundDivision(s.quantity - s.consumed);
         if (available <= 0) continue;
         covered += available;
@@ -180,16 +179,6 @@ const char* FieldValues::columnName(int index) const {
 DocumentHeader::DocumentHeader() : FieldValues(kT010) {}
 DocumentLine::DocumentLine() : FieldValues(kT011) {}
 
-// --- switches -----------------------------------------------------------------------------------
-
-bool simplifiedRecords() {
-    return amountValue(textValue("EGYSZERU")) != 0;
-}
-
-std::string valuationColumn() {
-    return trim(textValue("ELSZAR")) == "BT_06" ? "BT_06" : "BT_10";
-}
-
 // --- numbers and kinds ------------------------------------------------------------------------
 
 std::string nextDocumentNumber(Connection& connection, const std::string& code) {
@@ -215,8 +204,8 @@ std::string nextDocumentNumber(Connection& connection, const std::string& code) 
 std::string lookupDocumentKind(Connection& connection, const std::string& kind, std::string* name) {
     std::vector<std::vector<std::string>> rows;
     if (!odbcOk(connection.queryRows(
-            sql(connection, "SELECT `T107_02`, `T107_03` FROM `t107` WHERE `T107_01` = " +
-                                quoteValue(kind)),
+            sql(connection,
+                "SELECT `T107_02`, `T107_03` FROM `t107` WHERE `T107_01` = " + quoteValue(kind)),
             rows, 1)))
         return {};
     if (name) *name = trim(rows[0][0]);
@@ -276,10 +265,10 @@ int adjustHeaderTotals(Connection& connection, const std::string& kind, const st
     long double net = 0, vat = 0;
     {
         std::vector<std::vector<std::string>> rows;
-        const int rc = connection.queryRows(
-            sql(connection, "SELECT `BF_13`, `BF_14` FROM `t010` WHERE ") +
-                condition2(connection, "BF_01", kind, "BF_02", number),
-            rows, 1);
+        const int rc =
+            connection.queryRows(sql(connection, "SELECT `BF_13`, `BF_14` FROM `t010` WHERE ") +
+                                     condition2(connection, "BF_01", kind, "BF_02", number),
+                                 rows, 1);
         if (!odbcOk(rc)) {
             setFailure(failure, odbcNoData(rc) ? PostingFailure::kMissing : PostingFailure::kWrite);
             return 0;
@@ -342,11 +331,11 @@ int applyStockMovement(Connection& connection, const StockMovement& m, PostingFa
     {
         std::vector<std::vector<std::string>> rows;
         const int rc = connection.queryRows(
-            sql(connection, "SELECT `T110_05`, `T110_07`, `T110_08`, `T110_11`, `T021_01`, "
-                            "`T021_03` FROM `t110` LEFT JOIN `t021` ON `T021_02` = `T110_01` AND "
-                            "`T021_01` = " +
-                                quoteValue(m.warehouse) + " WHERE `T110_01` = " +
-                                quoteValue(m.item)),
+            sql(connection,
+                "SELECT `T110_05`, `T110_07`, `T110_08`, `T110_11`, `T021_01`, "
+                "`T021_03` FROM `t110` LEFT JOIN `t021` ON `T021_02` = `T110_01` AND "
+                "`T021_01` = " +
+                    quoteValue(m.warehouse) + " WHERE `T110_01` = " + quoteValue(m.item)),
             rows, 1);
         if (!odbcOk(rc)) {
             setFailure(failure, odbcNoData(rc) ? PostingFailure::kMissing : PostingFailure::kWrite);
@@ -413,7 +402,7 @@ int applyStockMovement(Connection& connection, const StockMovement& m, PostingFa
 }
 
 int recomputeItemStock(Connection& connection, const std::string& warehouse,
-                       const std::string& item) {
+                       const std::string& item, bool simplified) {
     // Opening stock plus what the documents moved in, minus what they moved out.
     auto moved = [&](const std::string& extra, bool& ok) {
         long double sum = 0;
@@ -421,7 +410,7 @@ int recomputeItemStock(Connection& connection, const std::string& warehouse,
             connection,
             "SELECT `BF_03`, SUM(`BT_05`) AS `MENNY` FROM `t011`, `t010` WHERE `BT_01` = `BF_01` "
             "AND `BT_02` = `BF_02` AND `BT_04` = " +
-                quoteValue(item) + extra + " AND " + movingLinesCondition(connection) +
+                quoteValue(item) + extra + " AND " + movingLinesCondition(connection, simplified) +
                 " GROUP BY `BF_03` ORDER BY `BF_03`");
         CursorGuard c(connection, connection.openScratchCursor(text));
         ok = c.cursor && c->isOpen();
@@ -503,10 +492,10 @@ int writeDocumentLine(Connection& connection, const DocumentLine& line, const Li
     const std::string kind = trim(line.get("BT_01"));
     const std::string warehouse = line.get("BT_03");
     const std::string item = line.get("BT_04");
-    const bool allocate = !simplifiedRecords() && kind != kKindReceipt &&
+    const bool allocate = !options.simplified && kind != kKindReceipt &&
                           kind != kKindInventorySurplus && !options.storno &&
                           options.service != "I";
-    const std::string valuation = options.valuation.empty() ? valuationColumn() : options.valuation;
+    const std::string valuation = options.valuation.empty() ? "BT_10" : options.valuation;
 
     // The pieces, decided from what the database holds now and before any write.
     std::vector<Source> sources;
@@ -595,7 +584,8 @@ int writeDocumentLine(Connection& connection, const DocumentLine& line, const Li
     result.vat = roundDivision(result.net * amountValue(line.get("BT_07")) / 100);
 
     if (!registerOpenMonth(connection, lineDate)) return fail(PostingFailure::kWrite);
-    if (options.moveStock && movesStock(kind, options.direction, options.service)) {
+    if (options.moveStock &&
+        movesStock(kind, options.direction, options.service, options.simplified)) {
         StockMovement m{kind,
                         warehouse,
                         item,

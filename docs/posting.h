@@ -98,8 +98,9 @@ struct LineOptions {
     std::string service = "N";  // the item's service flag; a service moves no stock
     bool moveStock = true;      // false for kinds without stock effect
     bool storno = false;        // a storno line may carry a negative quantity
-    // The price that values the pieces for the header: "BT_06" or "BT_10"; empty follows the
-    // "ELSZAR" switch.
+    bool simplified = false;    // the session's "EGYSZERU": nothing is allocated
+    // The price that values the pieces for the header: "BT_06" or "BT_10" (the session's
+    // "ELSZAR"); empty is "BT_10".
     std::string valuation;
 };
 struct LineResult {
@@ -144,14 +145,9 @@ int adjustHeaderTotals(Connection& connection, const std::string& kind, const st
 int registerOpenMonth(Connection& connection, const std::string& isoDate);
 
 // Recomputes the stock of the item in the warehouse from its opening stock (T021_04) and the
-// lines that move stock (movesStock), and the item's total stock from all its warehouses
-// likewise. 1 when both were written.
+// lines that move stock (movesStock, under `simplified`), and the item's total stock from all its
+// warehouses likewise. 1 when both were written.
 int recomputeItemStock(Connection& connection, const std::string& warehouse,
-                       const std::string& item);
-
-// True when "EGYSZERU" asks for simplified records (no allocation).
-bool simplifiedRecords();
-// The price column that values consumed quantities: "BT_06" or "BT_10", by "ELSZAR".
-std::string valuationColumn();
+                       const std::string& item, bool simplified);
 
 }  // namespace kerto

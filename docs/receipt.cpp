@@ -4,6 +4,7 @@
 #include "db/cursor.h"
 #include "db/cursor_guard.h"
 #include "db/lock_file.h"
+#include "db/parameters.h"
 #include "db/return_codes.h"
 #include "db/sql_text.h"
 #include "db/writer.h"
@@ -15,15 +16,9 @@
 #include "platform/user_io.h"
 #include "rtl/clock.h"
 #include "rtl/format.h"
-#include "rtl/named_values.h"
 
 namespace kerto {
 namespace {
-
-bool switchOn(const char* name) {
-    const std::string v = trim(textValue(name));
-    return !v.empty() && amountValue(v) != 0;
-}
 
 // An optional date: empty stays empty, anything else must be a date.
 std::string checkDate(std::string& text, bool required) {
@@ -76,7 +71,8 @@ bool writePaid(Connection& connection, const std::string& number, const std::str
 
 }  // namespace
 
-std::string checkReceiptLine(Connection& connection, ReceiptInput& input, bool withStock) {
+std::string checkReceiptLine(Connection& connection, const SystemParameters& parameters,
+                             ReceiptInput& input, bool withStock) {
     std::string message =
         checkExtendNumber(connection, kKindReceipt, input.number, receiptNumberTexts());
     if (!message.empty()) return message;
@@ -98,7 +94,7 @@ std::string checkReceiptLine(Connection& connection, ReceiptInput& input, bool w
     if (!message.empty()) return message;
     input.quantity = quantity;
 
-    const bool reference = switchOn("DAVADUD");
+    const bool reference = parameters.referenceNumbers;
     if (trim(input.price).empty()) {
         if (reference) return kMsgPriceRequired;
         input.price = "0";
@@ -126,9 +122,9 @@ std::string checkReceiptLine(Connection& connection, ReceiptInput& input, bool w
     return {};
 }
 
-int postEntry(Connection& connection, LockFile& locks, LineEntry& entry, PostedLine& posted,
-              const std::vector<std::string>* morePositions) {
-    const int done = enterDocumentLine(connection, locks, entry, posted.outcome);
+int postEntry(Connection& connection, LockFile& locks, const SystemParameters& parameters,
+              LineEntry& entry, PostedLine& posted, const std::vector<std::string>* morePositions) {
+    const int done = enterDocumentLine(connection, locks, parameters, entry, posted.outcome);
     posted.busy = posted.outcome.busy;
     if (!done) return 0;
     posted.number = posted.outcome.number;
@@ -140,12 +136,12 @@ int postEntry(Connection& connection, LockFile& locks, LineEntry& entry, PostedL
     return 1;
 }
 
-int postReceiptLine(Connection& connection, LockFile& locks, const ReceiptInput& given,
-                    PostedLine& posted) {
+int postReceiptLine(Connection& connection, LockFile& locks, const SystemParameters& parameters,
+                    const ReceiptInput& given, PostedLine& posted) {
     posted = {};
     ReceiptInput input = given;
     // The stock row is judged inside the bracket, on what is committed then.
-    const std::string message = checkReceiptLine(connection, input, false);
+    const std::string message = checkReceiptLine(connection, parameters, input, false);
     if (!message.empty()) {
         tell(message);
         return 0;
@@ -188,7 +184,7 @@ int postReceiptLine(Connection& connection, LockFile& locks, const ReceiptInput&
         }
         return 1;
     };
-    return postEntry(connection, locks, entry, posted);
+    return postEntry(connection, locks, parameters, entry, posted);
 }
 
 bool paidInCash(const ReceiptInput& input) {

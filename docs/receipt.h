@@ -12,6 +12,7 @@ namespace kerto {
 
 class Connection;
 class LockFile;
+struct SystemParameters;
 
 inline constexpr const char* kMsgLockFailed = "Sikertelen zárolás!";
 inline constexpr const char* kMsgPriceRequired = "A beszerzési ár kitöltése kötelező!";
@@ -55,20 +56,22 @@ struct PostedLine {
 // Runs the entry through enterDocumentLine and fills `posted` from its outcome: the number, the
 // pieces of the entry's own line, then the positions the entry's extra lines stored (read after
 // the entry ran). 1 when posted.
-int postEntry(Connection& connection, LockFile& locks, LineEntry& entry, PostedLine& posted,
+int postEntry(Connection& connection, LockFile& locks, const SystemParameters& parameters,
+              LineEntry& entry, PostedLine& posted,
               const std::vector<std::string>* morePositions = nullptr);
 
 // The dialog's checks of a receipt line, without asking or showing: empty when it passes,
 // else the message. Values are written back as they will be stored (codes padded).
 // withStock: the stock row too (the posting asks it inside its bracket instead).
-std::string checkReceiptLine(Connection& connection, ReceiptInput& input, bool withStock = true);
+std::string checkReceiptLine(Connection& connection, const SystemParameters& parameters,
+                             ReceiptInput& input, bool withStock = true);
 
 // Posts one receipt line: the checks above, then the entry in the receipt's lock set with the
 // settlement price from the item, BF_15 of a new receipt paid in cash ("01"), and the payment
 // entry of an invoiced quantity, all in one transaction. 1 with `posted` filled; 0 after the
 // message.
-int postReceiptLine(Connection& connection, LockFile& locks, const ReceiptInput& input,
-                    PostedLine& posted);
+int postReceiptLine(Connection& connection, LockFile& locks, const SystemParameters& parameters,
+                    const ReceiptInput& input, PostedLine& posted);
 
 // A new receipt paid in cash ("01"), settled by the gross of its first line.
 bool paidInCash(const ReceiptInput& input);

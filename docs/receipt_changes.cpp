@@ -7,6 +7,7 @@
 #include "db/cursor.h"
 #include "db/cursor_guard.h"
 #include "db/lock_file.h"
+#include "db/parameters.h"
 #include "db/return_codes.h"
 #include "db/sql_text.h"
 #include "db/writer.h"
@@ -18,10 +19,10 @@
 #include "docs/posting_bracket.h"
 #include "docs/receipt.h"
 #include "forms/field_checks.h"
+#include "forms/form.h"
 #include "platform/log_sink.h"
 #include "platform/user_io.h"
 #include "rtl/format.h"
-#include "rtl/named_values.h"
 
 namespace kerto {
 namespace {
@@ -61,8 +62,9 @@ bool counted(Connection& connection, const DocumentLine& line) {
 }
 
 bool isService(Connection& connection, const std::string& item) {
-    ItemParameters parameters;
-    return readItemParameters(connection, trim(item), parameters) && parameters.service == "I";
+    ItemParameters itemParameters;
+    return readItemParameters(connection, trim(item), itemParameters) &&
+           itemParameters.service == "I";
 }
 
 // Runs an UPDATE or DELETE with its values quoted; false when the database refused it.
@@ -72,22 +74,22 @@ bool exec(Connection& connection, const std::string& text) {
 
 }  // namespace
 
-bool inAccountingPeriod(const std::string& date) {
+bool inAccountingPeriod(const SystemParameters& parameters, const std::string& date) {
     const std::string day = isoDate(trim(date));
-    const std::string start = isoDate(trim(textValue("KID_START")));
-    const std::string end = isoDate(trim(textValue("KID_END")));
+    const std::string start = isoDate(parameters.periodStart);
+    const std::string end = isoDate(parameters.periodEnd);
     if (day.empty() || start.empty() || end.empty()) return false;
     return start <= day && day <= end;
 }
 
-std::string outsidePeriodMessage() {
-    return "Könyvelési időszakon kívüli dátum : " + trim(textValue("KID_START")) + "-" +
-           trim(textValue("KID_END"));
+std::string outsidePeriodMessage(const SystemParameters& parameters) {
+    return "Könyvelési időszakon kívüli dátum : " + displayDate(parameters.periodStart) + "-" +
+           displayDate(parameters.periodEnd);
 }
 
-int deleteReceiptLine(Connection& connection, LockFile& locks, const std::string& number,
-                      const std::string& position) {
-    if (!inAccountingPeriod(headerDate(connection, number))) {
+int deleteReceiptLine(Connection& connection, LockFile& locks, const SystemParameters& parameters,
+                      const std::string& number, const std::string& position) {
+    if (!inAccountingPeriod(parameters, headerDate(connection, number))) {
         tell(kMsgOutsidePeriod);
         return 0;
     }
@@ -153,9 +155,9 @@ int deleteReceiptLine(Connection& connection, LockFile& locks, const std::string
     return 1;
 }
 
-int changeReceiptLine(Connection& connection, LockFile& locks, const std::string& number,
-                      const std::string& position, const std::string& price,
-                      const std::string& quantity) {
+int changeReceiptLine(Connection& connection, LockFile& locks, const SystemParameters& parameters,
+                      const std::string& number, const std::string& position,
+                      const std::string& price, const std::string& quantity) {
     std::string documentNumber = trim(number);
     {
         NumberTexts texts = receiptNumberTexts();
@@ -185,8 +187,8 @@ int changeReceiptLine(Connection& connection, LockFile& locks, const std::string
         tell(kMsgLineMissing);
         return 0;
     }
-    if (!inAccountingPeriod(line.get("BT_16"))) {
-        tell(outsidePeriodMessage());
+    if (!inAccountingPeriod(parameters, line.get("BT_16"))) {
+        tell(outsidePeriodMessage(parameters));
         return 0;
     }
     std::string newQuantity, newPrice;
@@ -253,7 +255,8 @@ int changeReceiptLine(Connection& connection, LockFile& locks, const std::string
         !adjustHeaderTotals(connection, kKindReceipt, documentNumber, '+', amountValue(newQuantity),
                             amountValue(newPrice), vat))
         return bracket.fail(kMsgReceiptChangeFailed);
-    if (!recomputeItemStock(connection, trim(line.get("BT_03")), trim(line.get("BT_04"))))
+    if (!recomputeItemStock(connection, trim(line.get("BT_03")), trim(line.get("BT_04")),
+                            parameters.simplifiedRecords))
         return bracket.fail(kMsgReceiptChangeFailed);
     if (!bracket.commit()) {
         tell(kMsgReceiptChangeFailed);

@@ -9,6 +9,7 @@
 namespace kerto {
 
 class Connection;
+struct SystemParameters;
 class LockFile;
 
 inline constexpr const char* kMsgOutsidePeriod = "Könyvelési időszakon kívüli dátum!";
@@ -28,24 +29,24 @@ inline constexpr const char* kMsgReceiptChangeFailed = "A módosítás sikertele
 
 // True when the date (any of the program's forms) lies within the accounting period of the
 // system parameters "KID_START" and "KID_END"; false for an invalid date or period.
-bool inAccountingPeriod(const std::string& date);
+bool inAccountingPeriod(const SystemParameters& parameters, const std::string& date);
 // "Könyvelési időszakon kívüli dátum : <start>-<end>".
-std::string outsidePeriodMessage();
+std::string outsidePeriodMessage(const SystemParameters& parameters);
 
 // Deletes a receipt line after asking: the source line it was taken from gets its quantity
 // back and its mark cleared, the stock goes out again, the header totals and the line's
 // payment entries go. Refused for a printed receipt, a consumed line, a counted stock row or
 // a date outside the accounting period. 1 when deleted.
-int deleteReceiptLine(Connection& connection, LockFile& locks, const std::string& number,
-                      const std::string& position);
+int deleteReceiptLine(Connection& connection, LockFile& locks, const SystemParameters& parameters,
+                      const std::string& number, const std::string& position);
 
 // Sets quantity and purchase price of a receipt line after asking; the issue lines taken from
 // it and the return lines taken from those get the new price (their totals stay), the stock
 // is recomputed from the documents, the receipt's totals follow the line, and the activity
 // log records the change. One transaction. 1 when changed.
-int changeReceiptLine(Connection& connection, LockFile& locks, const std::string& number,
-                      const std::string& position, const std::string& price,
-                      const std::string& quantity);
+int changeReceiptLine(Connection& connection, LockFile& locks, const SystemParameters& parameters,
+                      const std::string& number, const std::string& position,
+                      const std::string& price, const std::string& quantity);
 
 // The modify mode of a receipt's or an issue's header dialog: writes the user's header fields
 // (totals, printed flag and direction stay) and moves the date of all its lines to the

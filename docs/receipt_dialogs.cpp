@@ -2,6 +2,7 @@
 
 #include "db/cursor.h"
 #include "db/cursor_guard.h"
+#include "db/parameters.h"
 #include "db/return_codes.h"
 #include "db/sql_text.h"
 #include "dict/dictionary.h"
@@ -20,29 +21,29 @@
 #include "platform/user_io.h"
 #include "rtl/clock.h"
 #include "rtl/format.h"
-#include "rtl/named_values.h"
 
 namespace kerto {
 namespace {
 
 class ReceiptLineEntry : public DialogEvents {
   public:
-    ReceiptLineEntry(Connection& connection, LockFile& locks, ReceiptInput& header,
-                     std::function<void(const std::string&)> afterPost)
+    ReceiptLineEntry(Connection& connection, LockFile& locks, const SystemParameters& parameters,
+                     ReceiptInput& header, std::function<void(const std::string&)> afterPost)
         : connection_(connection),
           locks_(locks),
+          parameters_(parameters),
           header_(header),
           afterPost_(std::move(afterPost)),
-          reference_(referenceNumberMode()) {}
+          reference_(parameters.referenceNumbers) {}
 
     bool reference() const { return reference_; }
     int posted() const { return posted_; }
 
     void onInit(Dialog& d) override {
         d.setTitle(kReceiptLineCaption);
-        d.setText(kLinePriceLabelId, receiptPriceLabel());
+        d.setText(kLinePriceLabelId, receiptPriceLabel(parameters_));
         d.setText(kLineWarehouseId, header_.warehouse);
-        d.setColumns(kLineListId, documentLineColumns(receiptPriceLabel()));
+        d.setColumns(kLineListId, documentLineColumns(receiptPriceLabel(parameters_)));
         showLines(d);
         d.setFocus(trim(header_.warehouse).empty() ? kLineWarehouseId : kLineItemId);
     }
@@ -82,7 +83,7 @@ class ReceiptLineEntry : public DialogEvents {
         input.price = trim(d.text(kLinePriceId));
         input.invoiced = reference_ ? trim(d.text(kLineValueId)) : std::string();
         PostedLine line;
-        if (!postReceiptLine(connection_, locks_, input, line)) return true;
+        if (!postReceiptLine(connection_, locks_, parameters_, input, line)) return true;
         ++posted_;
         header_.number = line.number;
         header_.warehouse = input.warehouse;
@@ -119,11 +120,13 @@ class ReceiptLineEntry : public DialogEvents {
     }
 
     void showLines(Dialog& d) {
-        d.setRows(kLineListId, documentLineRows(connection_, kKindReceipt, header_.number));
+        d.setRows(kLineListId,
+                  documentLineRows(connection_, parameters_, kKindReceipt, header_.number));
     }
 
     Connection& connection_;
     LockFile& locks_;
+    const SystemParameters& parameters_;
     ReceiptInput& header_;
     std::function<void(const std::string&)> afterPost_;
     bool reference_;
@@ -132,12 +135,13 @@ class ReceiptLineEntry : public DialogEvents {
 
 class ReceiptLineChange : public DialogEvents {
   public:
-    ReceiptLineChange(Connection& connection, LockFile& locks, std::string number,
-                      std::string position, std::string price, std::string quantity,
-                      bool issue = false)
+    ReceiptLineChange(Connection& connection, LockFile& locks, const SystemParameters& parameters,
+                      std::string number, std::string position, std::string price,
+                      std::string quantity, bool issue = false)
         : issue_(issue),
           connection_(connection),
           locks_(locks),
+          parameters_(parameters),
           number_(std::move(number)),
           position_(std::move(position)),
           price_(std::move(price)),
@@ -164,12 +168,13 @@ class ReceiptLineChange : public DialogEvents {
             return true;
         }
         if (id != kUpdateSaveId) return false;
-        const int done = issue_ ? changeIssueQuantity(connection_, locks_, number_, position_,
-                                                      trim(d.text(kUpdateQuantityId)))
-                                : changeReceiptLine(
-                                      connection_, locks_, trim(d.text(kUpdateNumberId)),
-                                      trim(d.text(kUpdatePositionId)), trim(d.text(kUpdatePriceId)),
-                                      trim(d.text(kUpdateQuantityId)));
+        const int done =
+            issue_
+                ? changeIssueQuantity(connection_, locks_, parameters_, number_, position_,
+                                      trim(d.text(kUpdateQuantityId)))
+                : changeReceiptLine(connection_, locks_, parameters_, trim(d.text(kUpdateNumberId)),
+                                    trim(d.text(kUpdatePositionId)), trim(d.text(kUpdatePriceId)),
+                                    trim(d.text(kUpdateQuantityId)));
         if (done) {
             changed_ = true;
             d.end(1);
@@ -182,14 +187,15 @@ class ReceiptLineChange : public DialogEvents {
     bool issue_;
     Connection& connection_;
     LockFile& locks_;
+    const SystemParameters& parameters_;
     std::string number_, position_, price_, quantity_;
     bool changed_ = false;
 };
 
 }  // namespace
 
-std::string receiptPriceLabel() {
-    return trim(textValue("ELSZAR")) == "BT_06" ? "Elszámoló ár" : "Beszerzési ár";
+std::string receiptPriceLabel(const SystemParameters& parameters) {
+    return parameters.valuationColumn == "BT_06" ? "Elszámoló ár" : "Beszerzési ár";
 }
 
 std::string netFromGross(const std::string& gross, const std::string& vatPercent) {
@@ -320,8 +326,8 @@ int acceptReceiptNumber(Connection& connection, std::string& number, ReceiptInpu
     return 1;
 }
 
-int receiptHeaderDialog(Connection& connection, LockFile& locks, int mode,
-                        const std::string& number) {
+int receiptHeaderDialog(Connection& connection, LockFile& locks, const SystemParameters& parameters,
+                        int mode, const std::string& number) {
     ReceiptInput header;
     HeaderTotalsShown totals;
     if (mode != kFormAppend) {
@@ -330,7 +336,7 @@ int receiptHeaderDialog(Connection& connection, LockFile& locks, int mode,
             return 0;
         }
     } else {
-        header.warehouse = trim(textValue("EGYRAKTAR"));
+        header.warehouse = parameters.defaultWarehouse;
     }
     const char* suffix = mode == kFormAppend   ? " - Felvitel"
                          : mode == kFormModify ? " - Módosítás"
@@ -375,7 +381,7 @@ int receiptHeaderDialog(Connection& connection, LockFile& locks, int mode,
                 if (f->dialog) f->writeField(f->fieldOfControl(field->editId));
                 showStoredTotals(connection, f, number);
             };
-            if (receiptLineDialog(connection, locks, header, shown) > 0) written = 1;
+            if (receiptLineDialog(connection, locks, parameters, header, shown) > 0) written = 1;
             return 0;
         },
         [](Form* f) {
@@ -465,15 +471,16 @@ int receiptHeaderDialog(Connection& connection, LockFile& locks, int mode,
     return written;
 }
 
-int receiptLineDialog(Connection& connection, LockFile& locks, ReceiptInput& header,
+int receiptLineDialog(Connection& connection, LockFile& locks, const SystemParameters& parameters,
+                      ReceiptInput& header,
                       std::function<void(const std::string& number)> afterPost) {
-    ReceiptLineEntry events(connection, locks, header, std::move(afterPost));
+    ReceiptLineEntry events(connection, locks, parameters, header, std::move(afterPost));
     runDialog(events.reference() ? kReceiptLineReferenceTemplate : kReceiptLineTemplate, events);
     return events.posted();
 }
 
-int newReceiptDialog(Connection& connection, LockFile& locks) {
-    return receiptHeaderDialog(connection, locks, kFormAppend, {});
+int newReceiptDialog(Connection& connection, LockFile& locks, const SystemParameters& parameters) {
+    return receiptHeaderDialog(connection, locks, parameters, kFormAppend, {});
 }
 
 namespace {
@@ -526,18 +533,21 @@ int paymentEntryDialog(Connection& connection, LockFile& locks, const std::strin
     return events.written();
 }
 
-int receiptLineChangeDialog(Connection& connection, LockFile& locks, const std::string& number,
+int receiptLineChangeDialog(Connection& connection, LockFile& locks,
+                            const SystemParameters& parameters, const std::string& number,
                             const std::string& position, const std::string& price,
                             const std::string& quantity) {
-    ReceiptLineChange events(connection, locks, number, position, price, quantity);
+    ReceiptLineChange events(connection, locks, parameters, number, position, price, quantity);
     runDialog(kReceiptUpdateTemplate, events);
     return events.changed() ? 1 : 0;
 }
 
-int issueQuantityChangeDialog(Connection& connection, LockFile& locks, const std::string& number,
+int issueQuantityChangeDialog(Connection& connection, LockFile& locks,
+                              const SystemParameters& parameters, const std::string& number,
                               const std::string& position, const std::string& price,
                               const std::string& quantity) {
-    ReceiptLineChange events(connection, locks, number, position, price, quantity, true);
+    ReceiptLineChange events(connection, locks, parameters, number, position, price, quantity,
+                             true);
     runDialog(kReceiptUpdateTemplate, events);
     return events.changed() ? 1 : 0;
 }

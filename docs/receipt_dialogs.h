@@ -8,6 +8,7 @@
 namespace kerto {
 
 class Connection;
+struct SystemParameters;
 class LockFile;
 struct ReceiptInput;
 
@@ -34,7 +35,7 @@ inline constexpr const char* kExtendQuestion =
     "Már létező nem nyomtatott bizonylat.\r\nBővíteni akarja új tételekkel?";
 
 // The price field's label: "Elszámoló ár" when "ELSZAR" names BT_06, else "Beszerzési ár".
-std::string receiptPriceLabel();
+std::string receiptPriceLabel(const SystemParameters& parameters);
 // The net unit price of a gross one: gross x 100 / (100 + VAT %), rounded as divisions are.
 // Empty when the gross price is not a number.
 std::string netFromGross(const std::string& gross, const std::string& vatPercent);
@@ -48,7 +49,8 @@ int acceptReceiptNumber(Connection& connection, std::string& number, ReceiptInpu
 // first line): "&Ment" posts the line through postReceiptLine, clears the line fields and
 // shows the receipt's lines newest first, and afterPost hears the receipt's number; "&Kilép"
 // leaves. The number of lines posted; header.number holds the receipt's number afterwards.
-int receiptLineDialog(Connection& connection, LockFile& locks, ReceiptInput& header,
+int receiptLineDialog(Connection& connection, LockFile& locks, const SystemParameters& parameters,
+                      ReceiptInput& header,
                       std::function<void(const std::string& number)> afterPost = {});
 
 // The receipt header form ("T010BEVET", "T010BEVET_1024" on wide screens) in the form
@@ -73,8 +75,8 @@ inline constexpr int kHeaderPartnerNameId = 250;
 inline constexpr int kHeaderPaymentNameId = 251;
 inline constexpr const char* kHeaderTotalPicture = "@N 999,999,999.99";
 inline constexpr int kHeaderNextId = 501;
-int receiptHeaderDialog(Connection& connection, LockFile& locks, int mode,
-                        const std::string& number);
+int receiptHeaderDialog(Connection& connection, LockFile& locks, const SystemParameters& parameters,
+                        int mode, const std::string& number);
 
 // The payment entry of a receipt line ("T010BEVETFIZ"): number, position, item, full and
 // invoiced quantity shown; date (today when left so) and quantity typed; "&Ment" writes the
@@ -94,7 +96,7 @@ int paymentEntryDialog(Connection& connection, LockFile& locks, const std::strin
 
 // A new receipt from the receipt browser: the header form in append mode, the warehouse of
 // "EGYRAKTAR" preset for the lines. 1 when lines were posted.
-int newReceiptDialog(Connection& connection, LockFile& locks);
+int newReceiptDialog(Connection& connection, LockFile& locks, const SystemParameters& parameters);
 
 inline constexpr const char* kReceiptUpdateTemplate = "T010BEVETUPDATE";
 inline constexpr const char* kReceiptUpdateCaption = "Bevét tételek módosítása";
@@ -107,7 +109,8 @@ inline constexpr int kUpdateExitId = 502;
 
 // Runs the dialog with the fields given (empty: typed in); "&Ment" changes the line and closes
 // the dialog when it succeeded, a refusal keeps it open. 1 when a line was changed.
-int receiptLineChangeDialog(Connection& connection, LockFile& locks, const std::string& number,
+int receiptLineChangeDialog(Connection& connection, LockFile& locks,
+                            const SystemParameters& parameters, const std::string& number,
                             const std::string& position, const std::string& price,
                             const std::string& quantity);
 
@@ -117,7 +120,8 @@ inline constexpr const char* kMsgQuantityLocked =
 
 // The same dialog for an issue piece: number, position and price only shown; "&Ment" lowers
 // the quantity. 1 when changed.
-int issueQuantityChangeDialog(Connection& connection, LockFile& locks, const std::string& number,
+int issueQuantityChangeDialog(Connection& connection, LockFile& locks,
+                              const SystemParameters& parameters, const std::string& number,
                               const std::string& position, const std::string& price,
                               const std::string& quantity);
 

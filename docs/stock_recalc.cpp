@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "db/connection.h"
+#include "db/parameters.h"
 #include "db/return_codes.h"
 #include "db/sql_text.h"
 #include "db/statement.h"
@@ -73,7 +74,8 @@ std::string columnOf(int table, const char* column, long double value, bool& ok)
 
 }  // namespace
 
-int recalculateStock(Connection& connection, LockFile& locks, RecalcOutcome* outcome) {
+int recalculateStock(Connection& connection, LockFile& locks, const SystemParameters& parameters,
+                     RecalcOutcome* outcome) {
     if (!userIo().askYesNo(kMsgRecalcTitle, kMsgRecalcQuestion)) return 0;
     PostingBracket bracket(connection, locks, {kRegionLines, kRegionStock, kRegionItems},
                            kMsgRecalcBusy);
@@ -178,7 +180,7 @@ int recalculateStock(Connection& connection, LockFile& locks, RecalcOutcome* out
             if (++result.lines % 1000 == 0) userIo().status(kind + "-" + number);
             // Decided on the kind first: a line whose item is gone is named only when it
             // would have moved stock.
-            if (!movesStock(kind, direction, "N")) continue;
+            if (!movesStock(kind, direction, "N", parameters.simplifiedRecords)) continue;
             const std::string warehouse = r.column(5);
             const std::string item = r.column(6);
             const std::string name = kind + "-" + number + "-" + trim(r.column(4));
@@ -187,7 +189,8 @@ int recalculateStock(Connection& connection, LockFile& locks, RecalcOutcome* out
                 result.skipped.push_back(name);
                 continue;
             }
-            if (!movesStock(kind, direction, it->second.service)) continue;
+            if (!movesStock(kind, direction, it->second.service, parameters.simplifiedRecords))
+                continue;
             const std::string key = stockKey(warehouse, item);
             auto found = rowIndex.find(key);
             std::size_t index = 0;
@@ -347,7 +350,7 @@ int recalculateHeaderTotals(Connection& connection, LockFile& locks) {
     return 1;
 }
 
-int repairStock(Connection& connection, LockFile& locks) {
+int repairStock(Connection& connection, LockFile& locks, const SystemParameters& parameters) {
     if (!userIo().askYesNo(kMsgRepairTitle, kMsgRepairQuestion)) return 0;
     PostingBracket bracket(connection, locks, {kRegionLines, kRegionStock, kRegionItems},
                            kMsgRecalcBusy);
@@ -372,7 +375,8 @@ int repairStock(Connection& connection, LockFile& locks) {
         char text[256];
         std::snprintf(text, sizeof text, kMsgRepairStatus, warehouse.c_str(), item.c_str());
         userIo().status(text);
-        if (!recomputeItemStock(connection, warehouse, item)) return fail();
+        if (!recomputeItemStock(connection, warehouse, item, parameters.simplifiedRecords))
+            return fail();
     }
     userIo().status("");
     if (!bracket.commit()) {

@@ -9,6 +9,7 @@
 namespace kerto {
 
 class Connection;
+struct SystemParameters;
 class LockFile;
 
 inline constexpr const char* kMsgRecalcTitle = "Készletek újraszámolása";
@@ -44,7 +45,8 @@ struct RecalcOutcome {
 // Rebuilds every stock row's T021_03 and every item's T110_05, _07, _08 and _11 from the
 // opening stock and the lines that move stock, in the order of entry, as one transaction.
 // The count columns and the date of the last movement stay. Asks first; 1 when committed.
-int recalculateStock(Connection& connection, LockFile& locks, RecalcOutcome* outcome = nullptr);
+int recalculateStock(Connection& connection, LockFile& locks, const SystemParameters& parameters,
+                     RecalcOutcome* outcome = nullptr);
 
 // Rebuilds BF_13 and BF_14 of every header with lines from its lines (valued at BT_10), as
 // one transaction. Asks first; 1 when committed.
@@ -52,6 +54,6 @@ int recalculateHeaderTotals(Connection& connection, LockFile& locks);
 
 // Recomputes every stock row and its item's total stock from the opening stock and the
 // moving lines' sums, as one transaction. Asks first; 1 when committed.
-int repairStock(Connection& connection, LockFile& locks);
+int repairStock(Connection& connection, LockFile& locks, const SystemParameters& parameters);
 
 }  // namespace kerto

@@ -16,16 +16,17 @@ bool takenOverKind(std::string_view kind) {
 
 }  // namespace
 
-bool movesStock(std::string_view kind, std::string_view direction, std::string_view service) {
+bool movesStock(std::string_view kind, std::string_view direction, std::string_view service,
+                bool simplified) {
     if (direction != kDirectionIn && direction != kDirectionOut) return false;
     if (service == "I" || kind == kKindOrder) return false;
-    if (takenOverKind(kind)) return simplifiedRecords();
+    if (takenOverKind(kind)) return simplified;
     return true;
 }
 
-std::string movingLinesCondition(Connection& connection) {
+std::string movingLinesCondition(Connection& connection, bool simplified) {
     std::string text = "`BF_03` IN ('1', '2') AND `BT_01` <> '12'";
-    if (!simplifiedRecords()) text += " AND `BT_01` NOT IN ('11', '20', '23', '53')";
+    if (!simplified) text += " AND `BT_01` NOT IN ('11', '20', '23', '53')";
     text +=
         " AND NOT EXISTS (SELECT 1 FROM `t110`, `t109` WHERE `T110_01` = `BT_04` AND "
         "`T110_03` = `T109_01` AND `T109_04` = 'I')";

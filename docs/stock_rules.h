@@ -13,12 +13,14 @@ class Connection;
 // True when a line of the kind, under a header of the direction (BF_03), of an item with the
 // service flag (T109_04) moves stock: receipts, issues, returns and inventory differences
 // always; invoices, delivery notes, budgets and "53" only in simplified records (otherwise
-// the issue they were taken over from has moved it); orders and services never.
-bool movesStock(std::string_view kind, std::string_view direction, std::string_view service);
+// the issue they were taken over from has moved it); orders and services never. `simplified`
+// is the session's "EGYSZERU" switch.
+bool movesStock(std::string_view kind, std::string_view direction, std::string_view service,
+                bool simplified);
 
 // The same rule as an SQL condition over t011 joined with t010 (BT_01, BF_03 and the item's
 // tariff), for the queries that sum or list moving lines.
-std::string movingLinesCondition(Connection& connection);
+std::string movingLinesCondition(Connection& connection, bool simplified);
 
 struct StockMovement {
     std::string kind;

@@ -6,6 +6,7 @@
 #include "db/connection.h"
 #include "db/cursor.h"
 #include "db/cursor_guard.h"
+#include "db/parameters.h"
 #include "db/return_codes.h"
 #include "db/sql_text.h"
 #include "db/writer.h"
@@ -45,8 +46,9 @@ bool keepsConsumed(const std::string& kind) {
 
 }  // namespace
 
-int stornoDocument(Connection& connection, LockFile& locks, const std::string& kindIn,
-                   const std::string& numberIn, std::string* stornoNumber) {
+int stornoDocument(Connection& connection, LockFile& locks, const SystemParameters& parameters,
+                   const std::string& kindIn, const std::string& numberIn,
+                   std::string* stornoNumber) {
     if (!userIo().askYesNo(kMsgStornoTitle, kMsgStornoQuestion)) return 0;
     PostingBracket bracket(connection, locks,
                            {kRegionHeaders, kRegionLines, kRegionStock, kRegionItems, kRegionKinds},
@@ -86,13 +88,14 @@ int stornoDocument(Connection& connection, LockFile& locks, const std::string& k
     for (const DocumentLine& line : lines) {
         const std::string name =
             kind + "-" + number + "-" + trim(line.get("BT_17")) + " " + trim(line.get("BT_04"));
-        ItemParameters parameters;
-        if (!readItemParameters(connection, trim(line.get("BT_04")), parameters))
+        ItemParameters item;
+        if (!readItemParameters(connection, trim(line.get("BT_04")), item))
             return bracket.fail(std::string(kMsgStornoFailed) + "\r\n" + name);
         if ((isIncomingKind(kind) && roundTo(amountValue(line.get("BT_20")), 2) > 0) ||
             roundTo(amountValue(line.get("BT_24")), 2) > 0)
             return bracket.fail(kMsgStornoConsumed);
-        Plan plan{parameters.service, movesStock(kind, direction, parameters.service)};
+        Plan plan{item.service,
+                  movesStock(kind, direction, item.service, parameters.simplifiedRecords)};
         if (plan.moves) {
             std::string counted;
             connection.queryValue(
@@ -146,6 +149,8 @@ int stornoDocument(Connection& connection, LockFile& locks, const std::string& k
         options.service = plans[i].service;
         options.moveStock = plans[i].moves;
         options.storno = true;
+        options.simplified = parameters.simplifiedRecords;
+        options.valuation = parameters.valuationColumn;
         LineResult result;
         if (!writeDocumentLine(connection, line, options, result)) return bracket.fail(lineFailed);
 

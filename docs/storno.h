@@ -8,6 +8,7 @@
 namespace kerto {
 
 class Connection;
+struct SystemParameters;
 class LockFile;
 
 inline constexpr const char* kMsgStornoTitle = "Stornó";
@@ -28,7 +29,8 @@ inline constexpr const char* kMsgStornoLog = "Számla stornó : %s -> %s";
 // its lines with negated quantities (stock moved back where the kind moves stock, consumed
 // quantities given back to the lines they were taken from), BF_23 of the cancelled header set
 // to today. All or nothing; the counter-document's number in `stornoNumber`. 1 when committed.
-int stornoDocument(Connection& connection, LockFile& locks, const std::string& kind,
-                   const std::string& number, std::string* stornoNumber = nullptr);
+int stornoDocument(Connection& connection, LockFile& locks, const SystemParameters& parameters,
+                   const std::string& kind, const std::string& number,
+                   std::string* stornoNumber = nullptr);
 
 }  // namespace kerto

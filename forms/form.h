@@ -20,6 +20,7 @@ namespace kerto {
 
 class Connection;
 class Cursor;
+struct SystemParameters;
 struct Form;
 
 // Hooks and handlers take the form; non-zero accepts (or allows editing, or keeps a dialog
@@ -98,6 +99,9 @@ struct Form {
     // Where the field checks look codes up: the cursor's connection, unless the caller of a
     // form built in code sets another.
     Connection* connection = nullptr;
+    // The session's parameters, when the opener has them: the lookups' append and the
+    // description's print ask them for the user.
+    const SystemParameters* parameters = nullptr;
     int table = -1;          // dictionary table number; -1 for forms built in code
     int current = 0;         // field that has (or last had) the focus; hooks work on it
     std::string message;     // left by a rejecting valid hook, shown on the message line

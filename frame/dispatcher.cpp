@@ -8,6 +8,7 @@
 #include "browse/table_browser.h"
 #include "db/connection.h"
 #include "db/lock_file.h"
+#include "db/parameters.h"
 #include "docs/inventory.h"
 #include "docs/inventory_dialogs.h"
 #include "docs/issue_import_dialog.h"
@@ -29,8 +30,9 @@ namespace kerto {
 namespace {
 
 // "SYSPARELL": the tables and the system parameters are checked and completed.
-int checkTablesAndParameters(Connection& connection, LockFile&, const std::string&,
-                             const std::string&, const std::string&, const std::string&, int) {
+int checkTablesAndParameters(Connection& connection, LockFile&, const SystemParameters&,
+                             const std::string&, const std::string&, const std::string&,
+                             const std::string&, int) {
     userIo().waitCursor(true);
     setUpDatabase(connection);
     userIo().waitCursor(false);
@@ -39,47 +41,55 @@ int checkTablesAndParameters(Connection& connection, LockFile&, const std::strin
 }
 
 // "HELPTXT": the help text kept in sys09 under arg1.
-int helpText(Connection& connection, LockFile&, const std::string&, const std::string&,
-             const std::string& arg1, const std::string&, int) {
-    return showDescription(connection, arg1);
+int helpText(Connection& connection, LockFile&, const SystemParameters& parameters,
+             const std::string&, const std::string&, const std::string& arg1, const std::string&,
+             int) {
+    return showDescription(connection, &parameters, arg1);
 }
 
 // "T010_BEVETUP": the receipt line change with the number and the position typed in.
-int receiptLineChange(Connection& connection, LockFile& locks, const std::string&,
-                      const std::string&, const std::string&, const std::string&, int) {
-    return receiptLineChangeDialog(connection, locks, {}, {}, {}, {});
+int receiptLineChange(Connection& connection, LockFile& locks, const SystemParameters& parameters,
+                      const std::string&, const std::string&, const std::string&,
+                      const std::string&, int) {
+    return receiptLineChangeDialog(connection, locks, parameters, {}, {}, {}, {});
 }
 
 // "T010_KIIMP": issues imported from a spreadsheet.
-int issueImportFunction(Connection& connection, LockFile& locks, const std::string&,
-                        const std::string&, const std::string&, const std::string&, int) {
-    return issueImportDialog(connection, locks);
+int issueImportFunction(Connection& connection, LockFile& locks, const SystemParameters& parameters,
+                        const std::string&, const std::string&, const std::string&,
+                        const std::string&, int) {
+    return issueImportDialog(connection, locks, parameters);
 }
 
 // "T010_RECALC", "T010_RECALCH", "KESZLET_REPAIR": the rebuilds of stock and totals.
-int recalcFunction(Connection& connection, LockFile& locks, const std::string&, const std::string&,
-                   const std::string&, const std::string&, int) {
-    return recalculateStock(connection, locks);
+int recalcFunction(Connection& connection, LockFile& locks, const SystemParameters& parameters,
+                   const std::string&, const std::string&, const std::string&, const std::string&,
+                   int) {
+    return recalculateStock(connection, locks, parameters);
 }
-int recalcHeadersFunction(Connection& connection, LockFile& locks, const std::string&,
-                          const std::string&, const std::string&, const std::string&, int) {
+int recalcHeadersFunction(Connection& connection, LockFile& locks, const SystemParameters&,
+                          const std::string&, const std::string&, const std::string&,
+                          const std::string&, int) {
     return recalculateHeaderTotals(connection, locks);
 }
-int repairFunction(Connection& connection, LockFile& locks, const std::string&, const std::string&,
-                   const std::string&, const std::string&, int) {
-    return repairStock(connection, locks);
+int repairFunction(Connection& connection, LockFile& locks, const SystemParameters& parameters,
+                   const std::string&, const std::string&, const std::string&, const std::string&,
+                   int) {
+    return repairStock(connection, locks, parameters);
 }
 
 // "LELTARZARAS": the inventory closing of a warehouse (and a ledger account) on a date.
-int inventoryClosingFunction(Connection& connection, LockFile& locks, const std::string&,
+int inventoryClosingFunction(Connection& connection, LockFile& locks,
+                             const SystemParameters& parameters, const std::string&,
                              const std::string&, const std::string&, const std::string&, int) {
-    return inventoryClosingDialog(connection, locks);
+    return inventoryClosingDialog(connection, locks, parameters);
 }
 
 // "ZARAS": the year-end closing of simplified records.
-int yearEndFunction(Connection& connection, LockFile& locks, const std::string&, const std::string&,
-                    const std::string&, const std::string&, int) {
-    return yearEndClosing(connection, locks);
+int yearEndFunction(Connection& connection, LockFile& locks, const SystemParameters& parameters,
+                    const std::string&, const std::string&, const std::string&, const std::string&,
+                    int) {
+    return yearEndClosing(connection, locks, parameters);
 }
 
 struct Entry {
@@ -124,10 +134,9 @@ std::string unquoted(std::string text) {
 
 // The report actions of the browsers run the parameter dialog without the rights test.
 int reportAction(const char* name, TableBrowser* browser) {
-    Connection* connection = browser ? browser->connection : nullptr;
-    if (!connection) connection = objectValue<Connection>("MYCONNECT");
+    if (!browser || !browser->connection || !browser->parameters) return 0;
     const ReportDefinition* report = findReport(name);
-    return connection && report ? runReportDialog(*connection, *report) : 0;
+    return report ? runReportDialog(*browser->connection, *browser->parameters, *report) : 0;
 }
 
 }  // namespace
@@ -167,8 +176,8 @@ std::vector<std::string> programFunctionNames() {
     return names;
 }
 
-int runMenuCommand(Connection& connection, const std::string& user,
-                   const std::vector<MenuItem>& items, int command) {
+int runMenuCommand(Connection& connection, const SystemParameters& parameters,
+                   const std::string& user, const std::vector<MenuItem>& items, int command) {
     setText("STACK", "");
     std::string rights = commandRights(connection, user, command);
     if (!menuAllowed(rights)) {
@@ -190,7 +199,8 @@ int runMenuCommand(Connection& connection, const std::string& user,
     std::unique_ptr<LockFile> none;
     if (!registered) none = std::make_unique<LockFile>(std::string());
     LockFile& locks = registered ? *registered : *none;
-    int result = function(connection, locks, user, rights, call.arg1, call.arg2, command);
+    int result =
+        function(connection, locks, parameters, user, rights, call.arg1, call.arg2, command);
     setText("STACK", "");
     return result;
 }

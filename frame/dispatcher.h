@@ -12,10 +12,12 @@ namespace kerto {
 
 class Connection;
 class LockFile;
+struct SystemParameters;
 
 // A program function gets what it works with: the program's connection and the lock file
 // beside its database.
-using ProgramFunction = int (*)(Connection& connection, LockFile& locks, const std::string& user,
+using ProgramFunction = int (*)(Connection& connection, LockFile& locks,
+                                const SystemParameters& parameters, const std::string& user,
                                 const std::string& rights, const std::string& arg1,
                                 const std::string& arg2, int command);
 
@@ -39,9 +41,9 @@ void registerReportActions();
 
 // The dispatcher: rights read again, "Jogosultság visszavonva !" when they were withdrawn, then
 // the function with its call recorded in "STACK" while it runs. The function gets the
-// connection and the lock file registered as "LOCKFILE" (without one, every lock region is
-// refused). Returns the function's result, 0 when nothing ran.
-int runMenuCommand(Connection& connection, const std::string& user,
-                   const std::vector<MenuItem>& items, int command);
+// connection, the lock file registered as "LOCKFILE" (without one, every lock region is
+// refused) and the session's parameters. Returns the function's result, 0 when nothing ran.
+int runMenuCommand(Connection& connection, const SystemParameters& parameters,
+                   const std::string& user, const std::vector<MenuItem>& items, int command);
 
 }  // namespace kerto

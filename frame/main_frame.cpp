@@ -33,8 +33,8 @@ void showStartupQuote(Connection& connection) {
     connection.closeCursor(quotes);
 }
 
-MainFrame::MainFrame(Connection& connection, std::string user)
-    : connection_(connection), user_(std::move(user)) {}
+MainFrame::MainFrame(Connection& connection, SystemParameters& parameters)
+    : connection_(connection), parameters_(parameters), user_(parameters.user) {}
 
 void MainFrame::statusMessage(const std::string& text) {
     kerto::statusMessage(text);
@@ -83,7 +83,13 @@ int MainFrame::run() {
 
 void MainFrame::onCommand(int command) {
     userIo().waitCursor(false);
-    runMenuCommand(connection_, user_, items_, command);
+    runMenuCommand(connection_, parameters_, user_, items_, command);
+    SystemParameters fresh;
+    fresh.user = parameters_.user;
+    fresh.workDirectory = parameters_.workDirectory;
+    // A parameter the command changed holds from the next command on; a failed read keeps
+    // what the session had.
+    if (readSystemParameters(connection_, fresh)) parameters_ = std::move(fresh);
 }
 
 bool MainFrame::onClose(bool escape) {

@@ -12,13 +12,16 @@
 namespace kerto {
 
 class Connection;
+struct SystemParameters;
 
 // The product line of the window caption.
 inline constexpr const char* kProductCaption = "Kertonyilvántartás - 1.62 - Kerto fejlesztők";
 
 class MainFrame : public MainWindowEvents {
   public:
-    MainFrame(Connection& connection, std::string user);
+    // The parameters are the session's: the frame reads them again after every command, so
+    // that a changed parameter holds from the next command on.
+    MainFrame(Connection& connection, SystemParameters& parameters);
     // Builds the window (quote, menu, toolbar, status bar, background); false without a window
     // side.
     bool create(const std::string& caption);
@@ -34,6 +37,7 @@ class MainFrame : public MainWindowEvents {
 
   private:
     Connection& connection_;
+    SystemParameters& parameters_;
     std::string user_;
     std::vector<MenuItem> items_;
     std::unique_ptr<MainWindow> window_;

@@ -79,7 +79,9 @@ int runSession(Connection& connection, const std::string& databaseDirectory) {
         return kExitFailed;
     }
     setText("USERID", user);
-    loadSystemParameters(connection);
+    SystemParameters parameters = loadSystemParameters(connection);
+    parameters.user = user;
+    parameters.workDirectory = textValue("TMP_DIR");
     setting(kSetGetFont, parameterValue(connection, "GETFONT"));
     setting(kSetGetColor,
             std::atoi(parameterValue(connection, "GETCOLOR").c_str()) != 0 ? "TRUE" : "FALSE");
@@ -87,7 +89,7 @@ int runSession(Connection& connection, const std::string& databaseDirectory) {
     setText("TEXTHELP", kHelpLine);
     setValue("TRANSLATE", NamedValue());
 
-    MainFrame frame(connection, user);
+    MainFrame frame(connection, parameters);
     std::string caption = std::string(kProductCaption) + " - " + textValue("ALIAS");
     if (!frame.create(std::string(cutChars(caption, 127)))) return kExitFailed;
 
@@ -195,19 +197,21 @@ int runProgram(const std::string& alias) {
     registerListHandlers();
     registerDocumentActions();
     // The document browsers' print actions open the print dialog on the current document.
-    setDocumentPrintHook(
-        [](TableBrowser* b, const std::string& kind, const std::string& number, int mode) {
-            if (!b || !b->connection || !b->locks) return 0;
-            return printDocumentDialog(*b->connection, *b->locks, kind, number, mode) !=
-                           PrintOutcome::Nothing
-                       ? 1
-                       : 0;
-        });
+    setDocumentPrintHook([](TableBrowser* b, const std::string& kind, const std::string& number,
+                            int mode) {
+        if (!b || !b->connection || !b->locks || !b->parameters) return 0;
+        return printDocumentDialog(*b->connection, *b->locks, *b->parameters, kind, number, mode) !=
+                       PrintOutcome::Nothing
+                   ? 1
+                   : 0;
+    });
     // The receipt entry dialogs; the rows are shown again when something was posted.
     setDocumentDialogHook([](const std::string& action, TableBrowser* b) {
-        if (!b || !b->connection || !b->locks) return 0;
+        if (!b || !b->connection || !b->locks || !b->parameters) return 0;
+        const SystemParameters& parameters = *b->parameters;
         int done = 0;
-        if (action == "T010BEVET_APPEND") done = appendReceiptDialog(*b->connection, *b->locks);
+        if (action == "T010BEVET_APPEND")
+            done = appendReceiptDialog(*b->connection, *b->locks, parameters);
         if (action == "T010BEVETTELJ_APP") {
             // The entries' browser follows the receipt lines' browser; the line is its row.
             TableBrowser* line = b->previous ? b->previous : b;
@@ -217,7 +221,7 @@ int runProgram(const std::string& alias) {
                                           trim(line->value("BT_05")), trim(line->value("BT_12")));
         }
         if ((action == "T010BEVET_MODIFY" || action == "T010BEVET_DELETE") && !b->currentRowEmpty())
-            done = receiptHeaderDialog(*b->connection, *b->locks,
+            done = receiptHeaderDialog(*b->connection, *b->locks, parameters,
                                        action == "T010BEVET_MODIFY" ? kFormModify : kFormDelete,
                                        trim(b->value("BF_02")));
         // The issue dialogs: the new issue, the modify form and the storno mode.

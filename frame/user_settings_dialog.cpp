@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "browse/lookup.h"
+#include "db/parameters.h"
 #include "dict/dictionary.h"
 #include "frame/login.h"
 #include "frame/user_settings.h"
@@ -337,10 +338,11 @@ std::string chooseUserToEdit(Connection& connection, const std::string& rights) 
         openTableLookup(connection, kSys03, 1, false, "", rights.size() > 2 && rights[2] == 'I'));
 }
 
-int userSettingsFunction(Connection& connection, LockFile& locks, const std::string& user,
+int userSettingsFunction(Connection& connection, LockFile& locks,
+                         const SystemParameters& parameters, const std::string& user,
                          const std::string& rights, const std::string& /*arg1*/,
                          const std::string& /*arg2*/, int /*commandNumber*/) {
-    const std::string caller = trim(user).empty() ? textValue("USERID") : user;
+    const std::string caller = trim(user).empty() ? parameters.user : user;
     const UserChooser choose = [&] { return chooseUserToEdit(connection, rights); };
     return userSettingsDialog(connection, locks, caller, rights, choose) == 1 ? 1 : 0;
 }

@@ -11,6 +11,7 @@ namespace kerto {
 
 class Connection;
 class LockFile;
+struct SystemParameters;
 
 inline constexpr const char* kUserSettingsTemplate = "USERDEF";
 inline constexpr const char* kUserSettingsTitle = "Felhasználó adatai";
@@ -73,7 +74,8 @@ int userSettingsDialog(Connection& connection, LockFile& locks, const std::strin
 std::string chooseUserToEdit(Connection& connection, const std::string& rights);
 
 // The menu function "USERDEF"; the caller is the logged-in one ("USERID") when none is given.
-int userSettingsFunction(Connection& connection, LockFile& locks, const std::string& user,
+int userSettingsFunction(Connection& connection, LockFile& locks,
+                         const SystemParameters& parameters, const std::string& user,
                          const std::string& rights, const std::string& arg1,
                          const std::string& arg2, int commandNumber);
 

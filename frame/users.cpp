@@ -9,6 +9,7 @@
 #include "db/cursor.h"
 #include "db/cursor_guard.h"
 #include "db/lock_file.h"
+#include "db/parameters.h"
 #include "db/return_codes.h"
 #include "db/sql_text.h"
 #include "db/writer.h"
@@ -223,10 +224,11 @@ int passwordForm(Connection& connection, LockFile& locks, const std::string& use
     return changed;
 }
 
-int passwordFunction(Connection& connection, LockFile& locks, const std::string& user,
-                     const std::string& /*rights*/, const std::string& /*arg1*/,
-                     const std::string& /*arg2*/, int /*commandNumber*/) {
-    const std::string who = trim(user).empty() ? textValue("USERID") : user;
+int passwordFunction(Connection& connection, LockFile& locks, const SystemParameters& parameters,
+                     const std::string& user, const std::string& /*rights*/,
+                     const std::string& /*arg1*/, const std::string& /*arg2*/,
+                     int /*commandNumber*/) {
+    const std::string who = trim(user).empty() ? parameters.user : user;
     return passwordForm(connection, locks, who) == 1 ? 1 : 0;
 }
 

@@ -9,6 +9,7 @@ namespace kerto {
 
 class Connection;
 class LockFile;
+struct SystemParameters;
 
 inline constexpr const char* kUserTableBusy =
     "A felhasználók táblázata foglalt!\r\nKérem próbálja ismét!";
@@ -52,9 +53,9 @@ int changePassword(Connection& connection, LockFile& locks, const std::string& u
 int passwordForm(Connection& connection, LockFile& locks, const std::string& user);
 
 // The menu function "PASSWORD"; the user is the logged-in one ("USERID") when none is given.
-int passwordFunction(Connection& connection, LockFile& locks, const std::string& user,
-                     const std::string& rights, const std::string& arg1, const std::string& arg2,
-                     int commandNumber);
+int passwordFunction(Connection& connection, LockFile& locks, const SystemParameters& parameters,
+                     const std::string& user, const std::string& rights, const std::string& arg1,
+                     const std::string& arg2, int commandNumber);
 
 // Asks "A kijelölt felhasználó adatai törölhetőek?" and on yes deletes the user's sys03 row and
 // every sys04 row of the user in one transaction, rolled back when either delete fails. 1 when

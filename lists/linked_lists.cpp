@@ -4,6 +4,7 @@
 
 #include "browse/browse_dialog.h"
 #include "browse/table_browser.h"
+#include "db/parameters.h"
 #include "lists/list_browser.h"
 #include "lists/master_detail.h"
 #include "platform/user_io.h"
@@ -81,8 +82,9 @@ std::string noQueryRightMessage(const std::string& code) {
     return "Nincs jogosultsága a(z) " + code + " lista megtekintéséhez.";
 }
 
-int openLinkedLists(Connection& connection, const std::string& rights,
-                    const std::vector<std::string>& codes, const std::string& templateName) {
+int openLinkedLists(Connection& connection, LockFile& locks, const SystemParameters& parameters,
+                    const std::string& rights, const std::vector<std::string>& codes,
+                    const std::string& templateName) {
     if (codes.empty()) return 0;
     if (!dialogTemplateExists(templateName)) {
         userIo().message(kMessageTitle, missingTemplateMessage(templateName));
@@ -92,13 +94,16 @@ int openLinkedLists(Connection& connection, const std::string& rights,
     for (size_t i = 0; i < codes.size(); ++i) {
         std::string own = rights;  // every list starts from the caller's rights
         const bool detail = i > 0;
-        auto b = openListBrowser(connection, own, codes[i], detail, nullptr, true);
+        auto b = openListBrowser(connection, own, codes[i], detail, nullptr, true, parameters.user);
         if (!b) {
             // A missing definition has been named already; a missing right is named here.
             if (own.size() > kRightQuery && own[kRightQuery] != 'I')
                 userIo().message(kMessageTitle, noQueryRightMessage(codes[i]));
             return 0;  // the lists built so far go with `built`
         }
+        // The lists' document and record actions post through these.
+        b->locks = &locks;
+        b->parameters = &parameters;
         built.push_back(std::move(b));
     }
     std::vector<TableBrowser*> chain;

@@ -12,6 +12,8 @@ namespace kerto {
 
 class Connection;
 class TableBrowser;
+class LockFile;
+struct SystemParameters;
 
 // Grids of the lists in order, and the group boxes that carry their captions.
 inline constexpr int kLinkedGrids[] = {115, 116, 183, 202};
@@ -39,8 +41,9 @@ class LinkedListsDialog : public DialogEvents {
 // in order. When the template is missing, or any list cannot be built (no query right, no
 // definition), a message says so and nothing opens; what was built is freed. 1 when the dialog
 // ran, 0 when nothing opened.
-int openLinkedLists(Connection& connection, const std::string& rights,
-                    const std::vector<std::string>& codes, const std::string& templateName);
+int openLinkedLists(Connection& connection, LockFile& locks, const SystemParameters& parameters,
+                    const std::string& rights, const std::vector<std::string>& codes,
+                    const std::string& templateName);
 
 // The message when a list may not be queried by the user.
 std::string noQueryRightMessage(const std::string& code);

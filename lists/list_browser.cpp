@@ -11,7 +11,6 @@
 #include "db/sql_text.h"
 #include "platform/user_io.h"
 #include "rtl/format.h"
-#include "rtl/named_values.h"
 #include "rtl/utf8.h"
 
 namespace kerto {
@@ -88,10 +87,10 @@ std::string composeListSelect(const std::vector<ListColumn>& columns, const List
 
 std::unique_ptr<TableBrowser> openListBrowser(Connection& connection, std::string& rights,
                                               const std::string& code, bool emptyDetail,
-                                              const std::string* extraFilter, bool open) {
+                                              const std::string* extraFilter, bool open,
+                                              const std::string& user) {
     Connection* db = &connection;
     const std::string& q = db->quoteChar();
-    std::string user = textValue("USERID");
 
     Cursor* stored = db->openScratchCursor(
         rewriteQuotes("select * from `sys04` where `SYS04_01` = ", q) + quoteValue(code) +

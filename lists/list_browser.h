@@ -42,10 +42,11 @@ std::string composeListSelect(const std::vector<ListColumn>& columns, const List
 
 // A browser over a list definition, or null when the user may not query it, when it does not
 // exist, has no column to read or would run more than one statement (the last three after a
-// message naming the list). The rights buffer takes the stored rights and the builder's
-// changes.
+// message naming the list). The rights buffer takes the user's stored rights of the list and
+// the builder's changes.
 std::unique_ptr<TableBrowser> openListBrowser(Connection& connection, std::string& rights,
                                               const std::string& code, bool emptyDetail,
-                                              const std::string* extraFilter, bool open);
+                                              const std::string* extraFilter, bool open,
+                                              const std::string& user = std::string());
 
 }  // namespace kerto

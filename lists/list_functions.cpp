@@ -2,6 +2,7 @@
 
 #include "browse/browse_dialog.h"
 #include "browse/table_browser.h"
+#include "db/parameters.h"
 #include "lists/linked_lists.h"
 #include "lists/list_browser.h"
 #include "platform/user_io.h"
@@ -28,12 +29,13 @@ bool expectCodes(const std::string& function, const std::string& argument, size_
     return false;
 }
 
-int openChained(Connection& connection, const std::string& rights, const std::string& function,
-                const std::string& codes, size_t count, const std::string& templateName) {
+int openChained(Connection& connection, LockFile& locks, const SystemParameters& parameters,
+                const std::string& rights, const std::string& function, const std::string& codes,
+                size_t count, const std::string& templateName) {
     std::vector<std::string> list;
     if (!expectCodes(function, codes, count, list)) return 0;
     const std::string name = trim(templateName).empty() ? function : trim(templateName);
-    return openLinkedLists(connection, rights, list, name);
+    return openLinkedLists(connection, locks, parameters, rights, list, name);
 }
 
 }  // namespace
@@ -51,8 +53,9 @@ std::vector<std::string> listCodes(const std::string& argument) {
     }
 }
 
-int listBrowse1(Connection& connection, LockFile&, const std::string&, const std::string& rights,
-                const std::string& code, const std::string& templateName, int) {
+int listBrowse1(Connection& connection, LockFile& locks, const SystemParameters& parameters,
+                const std::string&, const std::string& rights, const std::string& code,
+                const std::string& templateName, int) {
     std::vector<std::string> codes;
     if (!expectCodes("LISTA_BR1", code, 1, codes)) return 0;
     const std::string name = trim(templateName).empty() ? "TORZS" : trim(templateName);
@@ -61,36 +64,44 @@ int listBrowse1(Connection& connection, LockFile&, const std::string&, const std
         return 0;
     }
     std::string own = rights;
-    auto browser = openListBrowser(connection, own, codes[0], false, nullptr, true);
+    auto browser =
+        openListBrowser(connection, own, codes[0], false, nullptr, true, parameters.user);
     if (!browser) {
         if (own.size() > kRightQuery && own[kRightQuery] != 'I')
             userIo().message(kMessageTitle, noQueryRightMessage(codes[0]));
         return 0;
     }
+    // The list's document and record actions post through these.
+    browser->locks = &locks;
+    browser->parameters = &parameters;
     const int result = runBrowseDialog(*browser, name);
     return result < 0 ? 0 : 1;
 }
 
-int listBrowse2(Connection& connection, LockFile&, const std::string&, const std::string& rights,
-                const std::string& master, const std::string& detail, int) {
-    return openChained(connection, rights, "LISTA_BR2", trim(master) + ";" + trim(detail), 2,
-                       "LISTA_BR2");
+int listBrowse2(Connection& connection, LockFile& locks, const SystemParameters& parameters,
+                const std::string&, const std::string& rights, const std::string& master,
+                const std::string& detail, int) {
+    return openChained(connection, locks, parameters, rights, "LISTA_BR2",
+                       trim(master) + ";" + trim(detail), 2, "LISTA_BR2");
 }
 
-int listBrowse2c(Connection& connection, LockFile&, const std::string&, const std::string& rights,
-                 const std::string& codes, const std::string& templateName, int) {
-    return openChained(connection, rights, "LISTA_BR2C", codes, 2,
+int listBrowse2c(Connection& connection, LockFile& locks, const SystemParameters& parameters,
+                 const std::string&, const std::string& rights, const std::string& codes,
+                 const std::string& templateName, int) {
+    return openChained(connection, locks, parameters, rights, "LISTA_BR2C", codes, 2,
                        trim(templateName).empty() ? "LISTA_BR2" : templateName);
 }
 
-int listBrowse3(Connection& connection, LockFile&, const std::string&, const std::string& rights,
-                const std::string& codes, const std::string& templateName, int) {
-    return openChained(connection, rights, "LISTA_BR3", codes, 3, templateName);
+int listBrowse3(Connection& connection, LockFile& locks, const SystemParameters& parameters,
+                const std::string&, const std::string& rights, const std::string& codes,
+                const std::string& templateName, int) {
+    return openChained(connection, locks, parameters, rights, "LISTA_BR3", codes, 3, templateName);
 }
 
-int listBrowse4(Connection& connection, LockFile&, const std::string&, const std::string& rights,
-                const std::string& codes, const std::string& templateName, int) {
-    return openChained(connection, rights, "LISTA_BR4", codes, 4, templateName);
+int listBrowse4(Connection& connection, LockFile& locks, const SystemParameters& parameters,
+                const std::string&, const std::string& rights, const std::string& codes,
+                const std::string& templateName, int) {
+    return openChained(connection, locks, parameters, rights, "LISTA_BR4", codes, 4, templateName);
 }
 
 }  // namespace kerto

@@ -36,4 +36,15 @@ bool directoryWritable(const std::string& path) {
     return access(path.empty() ? "." : path.c_str(), W_OK | X_OK) == 0;
 }
 
+std::string scratchDirectory(const std::string& configured) {
+    std::string dir = configured;
+    if (dir.empty()) {
+        std::error_code ec;
+        dir = std::filesystem::temp_directory_path(ec).string();
+        if (ec || dir.empty()) dir = "/tmp";
+    }
+    if (dir.back() != '/') dir += '/';
+    return dir;
+}
+
 }  // namespace kerto

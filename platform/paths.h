@@ -14,5 +14,8 @@ std::string homeDirectory();
 bool makeDirectories(const std::string& path);
 // True when the process may create files in the directory.
 bool directoryWritable(const std::string& path);
+// The directory for the program's scratch files: the configured one (the user's working
+// directory), else the system's temporary directory, never the current one; with a trailing '/'.
+std::string scratchDirectory(const std::string& configured);
 
 }  // namespace kerto

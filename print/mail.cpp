@@ -11,7 +11,6 @@
 #include "print/pdf_output.h"
 #include "print/print_device.h"
 #include "rtl/hun_text.h"
-#include "rtl/named_values.h"
 
 namespace kerto {
 namespace {
@@ -59,15 +58,8 @@ class MailEvents : public DialogEvents {
 
 }  // namespace
 
-std::string mailDirectory() {
-    std::string base = textValue("TMP_DIR");
-    if (base.empty()) {
-        std::error_code ec;
-        base = fs::temp_directory_path(ec).string();
-        if (ec || base.empty()) base = "/tmp";
-    }
-    if (base.back() != '/') base += '/';
-    return base + "kerto-mail/";
+std::string mailDirectory(const std::string& workDirectory) {
+    return scratchDirectory(workDirectory) + "kerto-mail/";
 }
 
 std::string mailFileName(const std::string& title) {
@@ -102,7 +94,7 @@ void removeOldMailFiles(const std::string& directory, std::time_t now) {
 }
 
 std::string writeMailAttachment(const PrintDevice& device) {
-    const std::string directory = mailDirectory();
+    const std::string directory = mailDirectory(device.workDirectory());
     removeOldMailFiles(directory, std::time(nullptr));
     if (!makeDirectories(directory)) {
         userIo().message(kMessageTitle, withValue(kMailAttachmentFailed, directory));

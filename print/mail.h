@@ -24,8 +24,8 @@ inline constexpr const char* kMailAttachmentFailed = "A levél csatolása nem k�
 // Attachments are kept this long for mail programs that read them late.
 inline constexpr int kMailKeepDays = 7;
 
-// TMP_DIR (or the system's temporary directory) + "kerto-mail/".
-std::string mailDirectory();
+// The user's working directory (or the system's temporary directory) + "kerto-mail/".
+std::string mailDirectory(const std::string& workDirectory);
 // A file name from the title: letters without accents, digits, ".", "_" and "-" only, others
 // become "_"; "nyomtatas" when nothing is left; ".pdf" appended.
 std::string mailFileName(const std::string& title);

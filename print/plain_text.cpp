@@ -4,9 +4,8 @@
 #include <random>
 #include <system_error>
 
-#include "db/connection.h"
+#include "platform/paths.h"
 #include "print/print_device.h"
-#include "rtl/named_values.h"
 #include "rtl/utf8.h"
 
 namespace kerto {
@@ -39,13 +38,10 @@ std::vector<std::string> pageLines(const std::string& text) {
     return lines;
 }
 
-// A ".prn" name of its own in the temporary directory.
-std::string textFilePath() {
-    std::string directory = textValue("TMP_DIR");
+// A ".prn" name of its own in the working directory.
+std::string textFilePath(const std::string& workDirectory) {
+    const std::string directory = scratchDirectory(workDirectory);
     std::error_code ec;
-    if (directory.empty()) directory = fs::temp_directory_path(ec).string();
-    if (directory.empty()) directory = "/tmp";
-    if (directory.back() != '/') directory += '/';
     static std::mt19937 random(std::random_device{}());
     for (;;) {
         const std::string path = directory + "kerto-" + std::to_string(random() % 1000000) + ".prn";
@@ -59,11 +55,11 @@ int printPlainText(const PrinterSettings& settings, const std::string& title,
                    const std::string& text) {
     const std::vector<std::string> lines = pageLines(std::string(cutChars(text, kPlainTextLimit)));
     const bool graphic = settings.graphic();
-    const std::string textPath = graphic ? std::string() : textFilePath();
+    const std::string textPath = graphic ? std::string() : textFilePath(settings.workDirectory);
     int rc = 0;
     {
         PrintDevice device;
-        if (!device.create(title, true, kColumns, true, textPath, settings.lines) ||
+        if (!device.create(title, true, kColumns, true, textPath, settings.lines, settings) ||
             !device.startDoc(title))
             return 0;
         const long rows = std::max(kFirstTextRow + 1, static_cast<long>(device.linesPerPage()));
@@ -84,13 +80,6 @@ int printPlainText(const PrinterSettings& settings, const std::string& title,
     std::error_code ec;
     if (!textPath.empty()) fs::remove(textPath, ec);
     return rc;
-}
-
-int printPlainText(const std::string& title, const std::string& text) {
-    PrinterSettings settings;
-    if (auto* connection = objectValue<Connection>("MYCONNECT"))
-        settings = readPrinterSettings(*connection, textValue("USERID"));
-    return printPlainText(settings, title, text);
 }
 
 }  // namespace kerto

@@ -14,7 +14,4 @@ inline constexpr std::size_t kPlainTextLimit = 60000;
 // a row, 80 columns, a new page when a page is full. 1 when the job ran.
 int printPlainText(const PrinterSettings& settings, const std::string& title,
                    const std::string& text);
-// The same with the logged-in user's settings (MYCONNECT, USERID).
-int printPlainText(const std::string& title, const std::string& text);
-
 }  // namespace kerto

@@ -146,8 +146,7 @@ std::string readWhole(const std::string& path) {
 class TextPreviewEvents : public DialogEvents {
   public:
     TextPreviewEvents(PrintDevice& device, int columns)
-        : device_(device),
-          model_(readWhole(device.textPath()), columns, trim(textValue("PRINT_FONT"))) {}
+        : device_(device), model_(readWhole(device.textPath()), columns, device.fontFace()) {}
 
     void onInit(Dialog& dialog) override {
         dialog.setToolbar(textPreviewButtons(), kToolbarSize, previewStyleDirectory());

@@ -16,6 +16,7 @@
 #include "db/connection.h"
 #include "db/cursor.h"
 #include "db/cursor_guard.h"
+#include "db/parameters.h"
 #include "db/printer_codes.h"
 #include "db/sql_text.h"
 #include "platform/page_canvas.h"
@@ -23,7 +24,6 @@
 #include "platform/user_io.h"
 #include "rtl/code_pages.h"
 #include "rtl/format.h"
-#include "rtl/named_values.h"
 #include "rtl/settings.h"
 #include "rtl/utf8.h"
 
@@ -63,14 +63,8 @@ std::string printerBytes(std::string_view text) {
 }
 
 // The folder of every job's directory under a temporary directory (the system's when empty).
-std::string previewRoot(std::string dir) {
-    if (dir.empty()) {
-        std::error_code ec;
-        dir = std::filesystem::temp_directory_path(ec).string();
-        if (ec || dir.empty()) dir = "/tmp";
-    }
-    if (dir.back() != '/') dir += '/';
-    return dir + kPreviewFolder;
+std::string previewRoot(const std::string& dir) {
+    return scratchDirectory(dir) + kPreviewFolder;
 }
 
 bool isOn(const std::string& flag) {
@@ -111,8 +105,11 @@ PrintDevice::~PrintDevice() {
 }
 
 int PrintDevice::create(const std::string& title, bool preview, int columns, bool characterGrid,
-                        const std::string& textPath, int textLines) {
+                        const std::string& textPath, int textLines,
+                        const PrinterSettings& settings) {
     destroy();
+    workDirectory_ = settings.workDirectory;
+    fontFace_ = trim(settings.font);
     title_ = std::string(cutChars(title, kTitleLength));
     preview_ = preview;
     characterGrid_ = characterGrid;
@@ -143,7 +140,7 @@ int PrintDevice::create(const std::string& title, bool preview, int columns, boo
     }
 
     // Each job records into a fresh directory of its own that nobody else can read.
-    const std::string root = previewRoot(textValue("TMP_DIR"));
+    const std::string root = previewRoot(workDirectory_);
     if (!makeDirectories(root)) {
         userIo().message(kMessageTitle, "Az ideiglenes könyvtár nem hozható létre: " + root);
         return 0;
@@ -380,8 +377,7 @@ CanvasFont PrintDevice::defaultFont() const {
 }
 
 void PrintDevice::computeMetrics() {
-    std::string face = trim(textValue("PRINT_FONT"));
-    if (face.empty()) face = kDefaultPrintFont;
+    const std::string face = fontFace_.empty() ? std::string(kDefaultPrintFont) : fontFace_;
     defaultFont_ =
         CanvasFont{face, fontPixels(columns_ <= 80 ? 12 : 7, kDeviceDpi), 400, false, false};
     const CanvasFontMetrics m = canvas_->metrics(defaultFont_);
@@ -399,8 +395,11 @@ const PrintPresenter& printPresenter() {
     return presenterSlot();
 }
 
-PrinterSettings readPrinterSettings(Connection& connection, const std::string& userId) {
+PrinterSettings readPrinterSettings(Connection& connection, const SystemParameters& parameters) {
     PrinterSettings settings;
+    settings.workDirectory = parameters.workDirectory;
+    settings.font = parameters.printFont;
+    const std::string& userId = parameters.user;
     const std::string& q = connection.quoteChar();
     {
         const std::string sql =

@@ -14,6 +14,7 @@
 namespace kerto {
 
 class Connection;
+struct SystemParameters;
 
 // A user's printer settings (the user row and its character printer's row).
 struct PrinterSettings {
@@ -23,11 +24,15 @@ struct PrinterSettings {
     std::string port;       // SYS03_11, "LPT1" when empty
     std::string pageStart;  // SYS05_13 + SYS05_05 decoded into bytes
     int lines = 66;         // SYS05_14: lines per page of a text job
+    // Where the job's files go (the user's working directory; empty: the system's temporary
+    // one) and the face of graphic pages (PRINT_FONT; empty: the device's own).
+    std::string workDirectory;
+    std::string font;
     bool graphic() const { return mode == "DC"; }
 };
-// Reads the settings of a user; also sets SET_852TO437, SET_TXT_KONVERT and, when the port is
-// not empty, SET_PRINTER_TO. A missing user or printer row leaves the defaults.
-PrinterSettings readPrinterSettings(Connection& connection, const std::string& userId);
+// Reads the settings of the session's user; also sets SET_852TO437, SET_TXT_KONVERT and, when
+// the port is not empty, SET_PRINTER_TO. A missing user or printer row leaves the defaults.
+PrinterSettings readPrinterSettings(Connection& connection, const SystemParameters& parameters);
 
 // A font of a graphic job: a face (PRINT_FONT; empty for it; the faces of other systems are
 // replaced by the installed ones), its height in device pixels (0 for the grid's), weight and
@@ -58,9 +63,11 @@ class PrintDevice {
     PrintDevice& operator=(const PrintDevice&) = delete;
 
     // textPath empty: a graphic job (preview or straight to the printer); otherwise a text job
-    // written into that file with textLines lines per page. Returns 1, or 0 when unusable.
+    // written into that file with textLines lines per page. The job's page files go below the
+    // settings' working directory, its pages take their face. Returns 1, or 0 when unusable.
     int create(const std::string& title, bool preview, int columns, bool characterGrid,
-               const std::string& textPath, int textLines);
+               const std::string& textPath, int textLines,
+               const PrinterSettings& settings = PrinterSettings());
     // Releases everything and deletes every recorded page file and the job's empty directory.
     void destroy();
     int startDoc(const std::string& name);
@@ -90,6 +97,9 @@ class PrintDevice {
     const std::string& directory() const { return directory_; }
     const std::string& textPath() const { return textPath_; }
     const std::string& port() const { return port_; }
+    // The working directory and the face the job was made with.
+    const std::string& workDirectory() const { return workDirectory_; }
+    const std::string& fontFace() const { return fontFace_; }
     int columns() const { return columns_; }
     int linesPerPage() const { return linesPerPage_; }
     int lineHeight() const { return lineHeight_; }
@@ -113,6 +123,8 @@ class PrintDevice {
     std::vector<std::string> pages_;
     std::string textPath_;
     std::string port_;
+    std::string workDirectory_;
+    std::string fontFace_;
     bool preview_ = false;
     bool characterGrid_ = false;
     bool landscape_ = false;

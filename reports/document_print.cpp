@@ -18,10 +18,10 @@
 #include "db/writer.h"
 #include "dict/dictionary.h"
 #include "forms/form.h"
+#include "platform/paths.h"
 #include "platform/user_io.h"
 #include "print/print_device.h"
 #include "rtl/format.h"
-#include "rtl/named_values.h"
 #include "rtl/settings.h"
 #include "rtl/utf8.h"
 
@@ -69,17 +69,6 @@ std::string amountText(long double value) {
     std::string shown = transform(plain, kAmountPicture);
     if (shown.find('#') == std::string::npos) return shown;
     return trim(transform(plain, kWideAmountPicture));
-}
-
-std::string directory(const std::string& tmpDir) {
-    std::string dir = tmpDir;
-    // Never the current directory, whatever it is.
-    if (dir.empty()) {
-        std::error_code ec;
-        dir = std::filesystem::temp_directory_path(ec).string();
-    }
-    if (!dir.empty() && dir.back() != '/') dir += '/';
-    return dir;
 }
 
 bool sameQuantity(const std::string& a, const std::string& b) {
@@ -190,14 +179,15 @@ class Sheet {
 
 class DocumentPrint {
   public:
-    DocumentPrint(Connection& connection, const PrinterSettings& settings, int mode, bool range)
+    DocumentPrint(Connection& connection, const SystemParameters& parameters,
+                  const PrinterSettings& settings, int mode, bool range)
         : connection_(connection), settings_(settings), mode_(mode), range_(range) {
-        const std::string face = textValue("PRINT_FONT");
+        const std::string& face = settings.font;
         const int pixels = fontPixels(7, kDeviceDpi);
         normal_ = {face, pixels, 400, false, false};
         italic_ = {face, pixels, 400, true, false};
         bold_ = {face, pixels, 700, false, false};
-        settlement_ = trim(textValue("ELSZAR")) == "BT_06";
+        settlement_ = parameters.valuationColumn == "BT_06";
     }
 
     // Reads the head of the document; false when the header query has no row.
@@ -237,8 +227,9 @@ class DocumentPrint {
                      const std::vector<std::string>& numbers, std::vector<Printed>& printed) {
         const bool text = !settings_.graphic();
         PrintDevice device;
-        const std::string textPath = text ? directory(textValue("TMP_DIR")) + textFile : "";
-        if (!device.create(title, true, W, true, textPath, settings_.lines)) return {};
+        const std::string textPath =
+            text ? scratchDirectory(settings_.workDirectory) + textFile : "";
+        if (!device.create(title, true, W, true, textPath, settings_.lines, settings_)) return {};
         if (!device.startDoc(title)) return {};
         Sheet sheet(device, text);
         head_ = head;
@@ -492,11 +483,6 @@ PrintOutcome markAll(Connection& connection, LockFile& locks, PrintOutcome outco
     return outcome;
 }
 
-bool davadudSet(Connection& connection) {
-    const std::string value = trim(parameterValue(connection, "DAVADUD"));
-    return !value.empty() && value != "0" && value != "N" && value != "F";
-}
-
 bool headerExists(Connection& connection, const std::string& kind, const std::string& number) {
     return connection.count("t010", documentCondition(connection, "BF_01", "BF_02", kind, number)) >
            0;
@@ -524,10 +510,11 @@ std::string documentNumberText(const std::string& typed) {
     return std::string(6 - number.size(), '0') + number;
 }
 
-PrintOutcome printDocument(Connection& connection, LockFile& locks, const PrinterSettings& settings,
+PrintOutcome printDocument(Connection& connection, LockFile& locks,
+                           const SystemParameters& parameters, const PrinterSettings& settings,
                            const std::string& kind, const std::string& number, int mode,
                            const std::string& title) {
-    DocumentPrint print(connection, settings, mode, false);
+    DocumentPrint print(connection, parameters, settings, mode, false);
     Head head;
     if (!print.readHead(kind, number, head)) return PrintOutcome::Nothing;
     std::vector<Printed> printed;
@@ -536,9 +523,10 @@ PrintOutcome printDocument(Connection& connection, LockFile& locks, const Printe
 }
 
 PrintOutcome printIssueRange(Connection& connection, LockFile& locks,
-                             const PrinterSettings& settings, const std::string& first,
-                             const std::string& last, const std::string& date,
-                             const std::string& costBearer, std::string* refusal) {
+                             const SystemParameters& parameters, const PrinterSettings& settings,
+                             const std::string& first, const std::string& last,
+                             const std::string& date, const std::string& costBearer,
+                             std::string* refusal) {
     const std::string& q = connection.quoteChar();
     std::vector<std::string> numbers;
     bool mixed = false;
@@ -563,7 +551,7 @@ PrintOutcome printIssueRange(Connection& connection, LockFile& locks,
     };
     if (mixed) return refuse(kRangeMixed);
     if (numbers.empty()) return refuse(kRangeNotPrintable);
-    DocumentPrint print(connection, settings, kPrintDocument, true);
+    DocumentPrint print(connection, parameters, settings, kPrintDocument, true);
     Head head;
     if (!print.readHead("04", numbers.front(), head)) return refuse(kRangeNotPrintable);
     head.number = numbers.front() + "-" + numbers.back();
@@ -574,19 +562,20 @@ PrintOutcome printIssueRange(Connection& connection, LockFile& locks,
     return markAll(connection, locks, outcome, printed);
 }
 
-PrintOutcome printDocumentDialog(Connection& connection, LockFile& locks, const std::string& kind,
+PrintOutcome printDocumentDialog(Connection& connection, LockFile& locks,
+                                 const SystemParameters& parameters, const std::string& kind,
                                  const std::string& number, int mode) {
     PrintOutcome outcome = PrintOutcome::Nothing;
-    const PrinterSettings settings = readPrinterSettings(connection, textValue("USERID"));
+    const PrinterSettings settings = readPrinterSettings(connection, parameters);
     Form form;
-    if (kind == "04" && davadudSet(connection)) {
+    if (kind == "04" && parameters.referenceNumbers) {
         formCreate(
             form, kDocumentPrintTitle,
             [&](Form* f) {
                 if (f->dialog) f->dialog->setText(kMessageLine, "");
                 std::string refusal;
                 outcome = printIssueRange(
-                    connection, locks, settings, documentNumberText(f->fields[0].value),
+                    connection, locks, parameters, settings, documentNumberText(f->fields[0].value),
                     documentNumberText(f->fields[1].value), storageDate(f->fields[2].value),
                     trim(f->fields[3].value), &refusal);
                 // A refused range keeps the dialog open for other numbers.
@@ -613,7 +602,7 @@ PrintOutcome printDocumentDialog(Connection& connection, LockFile& locks, const 
         form, title,
         [&](Form* f) {
             if (f->dialog) f->dialog->setText(kMessageLine, "");
-            outcome = printDocument(connection, locks, settings, kind,
+            outcome = printDocument(connection, locks, parameters, settings, kind,
                                     documentNumberText(f->fields[0].value), mode, title);
             return 0;
         },
@@ -635,12 +624,14 @@ PrintOutcome printDocumentDialog(Connection& connection, LockFile& locks, const 
     return outcome;
 }
 
-int documentPrintFunction(Connection& connection, LockFile& locks, const std::string&,
+int documentPrintFunction(Connection& connection, LockFile& locks,
+                          const SystemParameters& parameters, const std::string&,
                           const std::string& rights, const std::string& arg1, const std::string&,
                           int) {
     if (rights.size() < 5 || rights[3] != 'I' || rights[4] != 'I') return 0;
     const std::string kind = trim(arg1).empty() ? "01" : trim(arg1);
-    const PrintOutcome outcome = printDocumentDialog(connection, locks, kind, "", kPrintDocument);
+    const PrintOutcome outcome =
+        printDocumentDialog(connection, locks, parameters, kind, "", kPrintDocument);
     return outcome == PrintOutcome::Nothing ? 0 : 1;
 }
 

@@ -10,6 +10,7 @@ namespace kerto {
 
 class Connection;
 class LockFile;
+struct SystemParameters;
 struct PrinterSettings;
 
 inline constexpr const char* kDocumentPrintTemplate = "P21BIZONYLAT";
@@ -56,10 +57,12 @@ enum class PrintOutcome : int {
 };
 
 // The print of one document (kind, number) with the given printer settings: a graphic job for
-// the print mode "DC", else the text job "bizonylat.prn" in TMP_DIR. The job is finished
-// through the print presenter; when the device then reports it printed, BF_09 becomes "I" under
-// the headers' lock region, as long as the document still has the lines that were printed.
-PrintOutcome printDocument(Connection& connection, LockFile& locks, const PrinterSettings& settings,
+// the print mode "DC", else the text job "bizonylat.prn" in the user's working directory. The job
+// is finished through the print presenter; when the device then reports it printed, BF_09 becomes
+// "I" under the headers' lock region, as long as the document still has the lines that were
+// printed.
+PrintOutcome printDocument(Connection& connection, LockFile& locks,
+                           const SystemParameters& parameters, const PrinterSettings& settings,
                            const std::string& kind, const std::string& number, int mode,
                            const std::string& title = kDocumentPrintTitle);
 
@@ -68,20 +71,23 @@ PrintOutcome printDocument(Connection& connection, LockFile& locks, const Printe
 // marked as printed. kRangeMixed or kRangeNotPrintable in `refusal` when nothing was printed
 // for that reason.
 PrintOutcome printIssueRange(Connection& connection, LockFile& locks,
-                             const PrinterSettings& settings, const std::string& first,
-                             const std::string& last, const std::string& date,
-                             const std::string& costBearer, std::string* refusal = nullptr);
+                             const SystemParameters& parameters, const PrinterSettings& settings,
+                             const std::string& first, const std::string& last,
+                             const std::string& date, const std::string& costBearer,
+                             std::string* refusal = nullptr);
 
 // The dialog: "P21BIZONYLAT" with the number preset (kind "04" under the system parameter
 // "DAVADUD": "P21BIZONYLATDAVADUD" with a number range, date and cost bearer), confirming
 // prints with the current user's printer settings. The outcome of the last print, Nothing when
 // the dialog was closed.
-PrintOutcome printDocumentDialog(Connection& connection, LockFile& locks, const std::string& kind,
+PrintOutcome printDocumentDialog(Connection& connection, LockFile& locks,
+                                 const SystemParameters& parameters, const std::string& kind,
                                  const std::string& number, int mode);
 
 // The menu function "P21_BIZONYLAT(kind)": kind from arg1 ("01" when empty), the dialog when
 // the rights allow listing (positions 4 and 5 "I"). 1 when something was printed or shown.
-int documentPrintFunction(Connection& connection, LockFile& locks, const std::string& user,
+int documentPrintFunction(Connection& connection, LockFile& locks,
+                          const SystemParameters& parameters, const std::string& user,
                           const std::string& rights, const std::string& arg1,
                           const std::string& arg2, int command);
 

@@ -6,9 +6,9 @@
 #include <optional>
 
 #include "db/connection.h"
+#include "platform/paths.h"
 #include "rtl/clock.h"
 #include "rtl/format.h"
-#include "rtl/named_values.h"
 #include "rtl/settings.h"
 #include "rtl/utf8.h"
 
@@ -44,23 +44,14 @@ std::string reportDateText() {
     return transform(compact, "@D");
 }
 
-ReportJob::ReportJob(Connection& connection, std::string title, int columns, int reserve,
-                     std::string fileName)
+ReportJob::ReportJob(Connection& connection, const SystemParameters& parameters, std::string title,
+                     int columns, int reserve, std::string fileName)
     : title_(std::move(title)),
       columns_(columns),
       reserve_(reserve),
-      settings_(readPrinterSettings(connection, textValue("USERID"))) {
+      settings_(readPrinterSettings(connection, parameters)) {
     if (modeOverride()) settings_.mode = *modeOverride();
-    if (!settings_.graphic()) {
-        std::string directory = textValue("TMP_DIR");
-        // Never the current directory, whatever it is.
-        if (directory.empty()) {
-            std::error_code ec;
-            directory = std::filesystem::temp_directory_path(ec).string();
-        }
-        if (!directory.empty() && directory.back() != '/') directory += '/';
-        textPath_ = directory + fileName;
-    }
+    if (!settings_.graphic()) textPath_ = scratchDirectory(settings_.workDirectory) + fileName;
 }
 
 ReportJob::~ReportJob() {
@@ -68,10 +59,11 @@ ReportJob::~ReportJob() {
 }
 
 bool ReportJob::start(double points) {
-    if (!device_.create(title_, true, columns_, true, textPath_, settings_.lines)) return false;
+    if (!device_.create(title_, true, columns_, true, textPath_, settings_.lines, settings_))
+        return false;
     if (columns_ > 132) device_.setLandscape();
     if (!device_.startDoc(title_)) return false;
-    normal_.face = textValue("PRINT_FONT");
+    normal_.face = settings_.font;
     normal_.pixelHeight = fontPixels(points, device_.pixelsPerInchX());
     normal_.weight = 400;
     bold_ = normal_;

@@ -1,5 +1,6 @@
 // The frame every report runs in: the rights test, the choice between a graphic job and a
-// text job in TMP_DIR, the report's fonts, the standard page heading and paging.
+// text job in the user's working directory, the report's fonts, the standard page heading and
+// paging.
 #pragma once
 
 #include <functional>
@@ -10,6 +11,7 @@
 namespace kerto {
 
 class Connection;
+struct SystemParameters;
 
 inline constexpr const char* kMsgNoRows = "Nincs leválogatott tétel!";
 
@@ -27,9 +29,10 @@ void overrideReportMode(const std::string* mode);
 class ReportJob {
   public:
     // A job of `columns` character columns: graphic when the user's print mode is "DC", else a
-    // text job into TMP_DIR + fileName. Reserve: the rows kept free at the bottom of a page.
-    ReportJob(Connection& connection, std::string title, int columns, int reserve,
-              std::string fileName);
+    // text job into the user's working directory + fileName. Reserve: the rows kept free at the
+    // bottom of a page.
+    ReportJob(Connection& connection, const SystemParameters& parameters, std::string title,
+              int columns, int reserve, std::string fileName);
     ~ReportJob();
     ReportJob(const ReportJob&) = delete;
     ReportJob& operator=(const ReportJob&) = delete;

@@ -20,7 +20,8 @@ std::string valueOf(const std::map<int, std::string>& values, int id) {
 constexpr const char* kWarehouseLookup = "t021.T021_01";
 constexpr const char* kItemLookup = "t021.T021_02";
 
-int generateStockLedger(Connection& connection, const std::map<int, std::string>& values) {
+int generateStockLedger(Connection& connection, const SystemParameters& parameters,
+                        const std::map<int, std::string>& values) {
     const std::string shownStart = trim(valueOf(values, 203));
     const std::string shownEnd = trim(valueOf(values, 204));
     const std::string start = storageDate(shownStart);
@@ -30,16 +31,17 @@ int generateStockLedger(Connection& connection, const std::map<int, std::string>
         userIo().message(kMessageTitle, "Hibás dátum!");
         return 0;
     }
-    return printStockLedger(connection, trim(valueOf(values, 201)), trim(valueOf(values, 202)),
-                            start, end, shownStart, shownEnd);
+    return printStockLedger(connection, parameters, trim(valueOf(values, 201)),
+                            trim(valueOf(values, 202)), start, end, shownStart, shownEnd);
 }
 
-int generateStockAverage(Connection& connection, const std::map<int, std::string>& values) {
+int generateStockAverage(Connection& connection, const SystemParameters& parameters,
+                         const std::map<int, std::string>& values) {
     // An empty end is the end of the item codes. The field starts empty rather than with that
     // end, so that F1 in it offers every item instead of those matching "ZZZ...".
     std::string to = trim(valueOf(values, 204));
     if (to.empty()) to = std::string(20, 'Z');
-    return printStockAtAverage(connection, trim(valueOf(values, 203)), to);
+    return printStockAtAverage(connection, parameters, trim(valueOf(values, 203)), to);
 }
 
 const std::vector<ReportDefinition>& reports() {
@@ -89,7 +91,8 @@ std::vector<std::string> reportNames() {
     return names;
 }
 
-int runReportDialog(Connection& connection, const ReportDefinition& report) {
+int runReportDialog(Connection& connection, const SystemParameters& parameters,
+                    const ReportDefinition& report) {
     Form form;
     formCreate(
         form, report.caption,
@@ -97,7 +100,7 @@ int runReportDialog(Connection& connection, const ReportDefinition& report) {
             std::map<int, std::string> values;
             for (int i = 0; i < f->fieldCount(); ++i)
                 values[report.fields[static_cast<std::size_t>(i)].id] = f->fields[i].value;
-            report.generate(connection, values);
+            report.generate(connection, parameters, values);
             return 1;  // the dialog stays open for another run
         },
         nullptr, nullptr, nullptr, nullptr, -1, static_cast<int>(report.fields.size()));
@@ -117,18 +120,18 @@ int runReportDialog(Connection& connection, const ReportDefinition& report) {
     return result > 0 ? 1 : 0;
 }
 
-int stockLedgerMenuFunction(Connection& connection, LockFile&, const std::string&,
-                            const std::string& rights, const std::string&, const std::string&,
-                            int) {
+int stockLedgerMenuFunction(Connection& connection, LockFile&, const SystemParameters& parameters,
+                            const std::string&, const std::string& rights, const std::string&,
+                            const std::string&, int) {
     if (!reportAllowed(rights)) return 0;
-    return runReportDialog(connection, *findReport("P2A_KESZLETERT"));
+    return runReportDialog(connection, parameters, *findReport("P2A_KESZLETERT"));
 }
 
-int stockAverageMenuFunction(Connection& connection, LockFile&, const std::string&,
-                             const std::string& rights, const std::string&, const std::string&,
-                             int) {
+int stockAverageMenuFunction(Connection& connection, LockFile&, const SystemParameters& parameters,
+                             const std::string&, const std::string& rights, const std::string&,
+                             const std::string&, int) {
     if (!reportAllowed(rights)) return 0;
-    return runReportDialog(connection, *findReport("P26_KESZLETERT"));
+    return runReportDialog(connection, parameters, *findReport("P26_KESZLETERT"));
 }
 
 }  // namespace kerto

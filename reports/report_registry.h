@@ -14,6 +14,7 @@ namespace kerto {
 
 class Connection;
 class LockFile;
+struct SystemParameters;
 
 struct ReportField {
     int id;             // edit control
@@ -32,8 +33,10 @@ struct ReportDefinition {
     std::string templateName;  // dialog template
     std::string caption;
     std::vector<ReportField> fields;
-    // The generator with the values by control id, in display format. 1 when presented.
-    std::function<int(Connection&, const std::map<int, std::string>&)> generate;
+    // The generator with the session's parameters and the values by control id, in display
+    // format. 1 when presented.
+    std::function<int(Connection&, const SystemParameters&, const std::map<int, std::string>&)>
+        generate;
 };
 
 // The definition of a menu key, or null.
@@ -45,13 +48,16 @@ FieldHook reportLookup(const ReportField& field);
 
 // Opens the report's parameter dialog and runs its generator from button 501 while the dialog
 // stays open. The menu functions test the rights first ("IIIII"-like strings: 4th and 5th "I").
-int runReportDialog(Connection& connection, const ReportDefinition& report);
+int runReportDialog(Connection& connection, const SystemParameters& parameters,
+                    const ReportDefinition& report);
 
 // Program functions of the menu and actions of the browsers.
-int stockLedgerMenuFunction(Connection& connection, LockFile& locks, const std::string& user,
+int stockLedgerMenuFunction(Connection& connection, LockFile& locks,
+                            const SystemParameters& parameters, const std::string& user,
                             const std::string& rights, const std::string& arg1,
                             const std::string& arg2, int command);
-int stockAverageMenuFunction(Connection& connection, LockFile& locks, const std::string& user,
+int stockAverageMenuFunction(Connection& connection, LockFile& locks,
+                             const SystemParameters& parameters, const std::string& user,
                              const std::string& rights, const std::string& arg1,
                              const std::string& arg2, int command);
 

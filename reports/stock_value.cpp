@@ -7,6 +7,7 @@
 #include "db/connection.h"
 #include "db/cursor.h"
 #include "db/cursor_guard.h"
+#include "db/parameters.h"
 #include "db/return_codes.h"
 #include "db/sql_text.h"
 #include "docs/amounts.h"
@@ -15,7 +16,6 @@
 #include "platform/user_io.h"
 #include "reports/report_frame.h"
 #include "rtl/format.h"
-#include "rtl/named_values.h"
 #include "rtl/utf8.h"
 
 namespace kerto {
@@ -57,10 +57,10 @@ double stockLedgerPoints(int columns) {
     return 12;
 }
 
-int printStockLedger(Connection& connection, const std::string& warehouseFrom,
-                     const std::string& warehouseTo, const std::string& periodStart,
-                     const std::string& periodEnd, const std::string& shownStart,
-                     const std::string& shownEnd) {
+int printStockLedger(Connection& connection, const SystemParameters& parameters,
+                     const std::string& warehouseFrom, const std::string& warehouseTo,
+                     const std::string& periodStart, const std::string& periodEnd,
+                     const std::string& shownStart, const std::string& shownEnd) {
     std::vector<std::string> accounts;
     {
         CursorGuard c(connection, connection.openScratchCursor(sql(
@@ -102,11 +102,11 @@ int printStockLedger(Connection& connection, const std::string& warehouseFrom,
             warehouses.push_back({c->field(1), trim(c->field(2))});
     }
 
-    ReportJob job(connection, kStockLedgerCaption, width, 6, "KeszletErtek.prn");
+    ReportJob job(connection, parameters, kStockLedgerCaption, width, 6, "KeszletErtek.prn");
     if (!job.start(stockLedgerPoints(width))) return 0;
     userIo().waitCursor(true);
-    const std::string column = valuationColumn();
-    const std::string moving = movingLinesCondition(connection);
+    const std::string& column = parameters.valuationColumn;
+    const std::string moving = movingLinesCondition(connection, parameters.simplifiedRecords);
     std::vector<long double> balances(accounts.size());
     std::string warehouseName;
     bool firstPage = true;
@@ -228,8 +228,8 @@ int printStockLedger(Connection& connection, const std::string& warehouseFrom,
     return job.finish();
 }
 
-int printStockAtAverage(Connection& connection, const std::string& itemFrom,
-                        const std::string& itemTo) {
+int printStockAtAverage(Connection& connection, const SystemParameters& parameters,
+                        const std::string& itemFrom, const std::string& itemTo) {
     CursorGuard c(connection,
                   connection.openScratchCursor(sql(
                       connection,
@@ -244,11 +244,11 @@ int printStockAtAverage(Connection& connection, const std::string& itemFrom,
         userIo().message(kMessageTitle, kMsgNoRows);
         return 0;
     }
-    const bool simplified = amountValue(textValue("EGYSZERU")) >= 1;
-    const bool settlement = trim(textValue("ELSZAR")) == "BT_06";
+    const bool simplified = parameters.simplifiedRecords;
+    const bool settlement = parameters.valuationColumn == "BT_06";
     const char* priceColumn = simplified ? "T110_07" : settlement ? "T110_06" : "T110_11";
 
-    ReportJob job(connection, kStockAverageCaption, 132, 2, "t110KeszletErtek.prn");
+    ReportJob job(connection, parameters, kStockAverageCaption, 132, 2, "t110KeszletErtek.prn");
     if (!job.start(7)) return 0;
     userIo().waitCursor(true);
     job.heading = [&](ReportJob& j) {

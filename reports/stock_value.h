@@ -7,6 +7,7 @@
 namespace kerto {
 
 class Connection;
+struct SystemParameters;
 
 inline constexpr const char* kMsgNoAccounts =
     "A terméktörzsben nincsenek főkönyvi szám hozzárendelések.";
@@ -19,13 +20,13 @@ double stockLedgerPoints(int columns);
 
 // Warehouses from..to, the period as "YYYY-MM-DD" and as entered (for the heading). 1 when the
 // job was presented; 0 after a message or a failed query.
-int printStockLedger(Connection& connection, const std::string& warehouseFrom,
-                     const std::string& warehouseTo, const std::string& periodStart,
-                     const std::string& periodEnd, const std::string& shownStart,
-                     const std::string& shownEnd);
+int printStockLedger(Connection& connection, const SystemParameters& parameters,
+                     const std::string& warehouseFrom, const std::string& warehouseTo,
+                     const std::string& periodStart, const std::string& periodEnd,
+                     const std::string& shownStart, const std::string& shownEnd);
 
 // Items from..to with their stock, unit price and value. 1 when presented.
-int printStockAtAverage(Connection& connection, const std::string& itemFrom,
-                        const std::string& itemTo);
+int printStockAtAverage(Connection& connection, const SystemParameters& parameters,
+                        const std::string& itemFrom, const std::string& itemTo);
 
 }  // namespace kerto

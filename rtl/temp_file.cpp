@@ -3,12 +3,9 @@
 #include <filesystem>
 #include <system_error>
 
-#include "rtl/named_values.h"
-
 namespace kerto {
 
-std::string tempFileName() {
-    const std::string directory = textValue("TMP_DIR");
+std::string tempFileName(const std::string& directory) {
     for (long n = 0;; ++n) {
         std::string name = directory + "TEMP" + std::to_string(n) + ".TMP";
         // A name whose state cannot be read counts as free: the caller's write reports the

@@ -5,9 +5,9 @@
 
 namespace kerto {
 
-// "%sTEMP%d.TMP" with the text of the named value "TMP_DIR" and the first n from 0 for which
-// no such file exists. The file is not created, so two calls without a write in between give
-// the same name.
-std::string tempFileName();
+// "%sTEMP%d.TMP" with the directory (ending in "/", the user's working directory) and the first n
+// from 0 for which no such file exists. The file is not created, so two calls without a write in
+// between give the same name.
+std::string tempFileName(const std::string& directory);
 
 }  // namespace kerto

@@ -66,7 +66,6 @@ class BrowserSelectTest : public DbTest {
              "VALUES ('SM', 'Csoport', 'C', 4, 'G', 1, '01')",
              "INSERT INTO lista_a (LI2_01, LI2_03, LI2_05, LI2_06, LI2_07, LI2_11, LI2_14) "
              "VALUES ('SM', 'Szám', 'N', 4, 'N', 1, '02')"});
-        setText("USERID", "ADMIN");
         user.clear();
     }
     void TearDown() override {

@@ -18,7 +18,6 @@
 #include "docs/receipt_changes.h"
 #include "docs/receipt_dialogs.h"
 #include "rtl/format.h"
-#include "rtl/named_values.h"
 #include "tests/docs/docs_fixture.h"
 #include "tests/support/fake_dialog.h"
 
@@ -29,9 +28,9 @@ class DocumentActionsTest : public DocsTest {
   protected:
     void SetUp() override {
         DocsTest::SetUp();
-        setText("DAVADUD", "0");
-        setText("KID_START", "20240101");
-        setText("KID_END", "20241231");
+        useParameters({{"DAVADUD", "0"}});
+        useParameters({{"KID_START", "20240101"}});
+        useParameters({{"KID_END", "20241231"}});
         registerDocumentActions();
         setDocumentDialogHook([this](const std::string& action, TableBrowser*) {
             dialogsOpened.push_back(action);
@@ -46,13 +45,13 @@ class DocumentActionsTest : public DocsTest {
     void TearDown() override {
         setDocumentDialogHook(nullptr);
         setDocumentPrintHook(nullptr);
-        for (const char* name : {"DAVADUD", "KID_START", "KID_END"}) removeValue(name, 'C');
         DocsTest::TearDown();
     }
     // A browser over the table, its first row current.
     std::unique_ptr<TableBrowser> browserOf(int table) {
         auto b = buildTableBrowser(*db, table, "IIIII");
         b->locks = locks.get();
+        b->parameters = &parameters;
         b->visibleRows = 10;
         b->fetchPage();
         b->currentRow = 1;
@@ -69,7 +68,7 @@ class DocumentActionsTest : public DocsTest {
         in.price = "2";
         in.invoiced = invoiced;
         PostedLine posted;
-        EXPECT_EQ(postReceiptLine(*db, *locks, in, posted), 1);
+        EXPECT_EQ(postReceiptLine(*db, *locks, parameters, in, posted), 1);
         return posted;
     }
     std::vector<std::string> dialogsOpened, printed;
@@ -77,9 +76,9 @@ class DocumentActionsTest : public DocsTest {
 KERTO_DB_TEST_SUITE(DocumentActionsTest);
 
 TEST_P(DocumentActionsTest, LineAndPaymentDeletionsReadTheCurrentRow) {
-    setText("DAVADUD", "1");
+    useParameters({{"DAVADUD", "1"}});
     const PostedLine posted = receipt("5", "2");
-    setText("DAVADUD", "0");
+    useParameters({{"DAVADUD", "0"}});
     auto payments = browserOf(kT012);
     ASSERT_EQ(trim(payments->value("BB_02")), posted.positions.at(0));
     ASSERT_EQ(run("T010BEVETTELJ_DEL", payments.get()), 1);
@@ -100,7 +99,7 @@ TEST_P(DocumentActionsTest, LineAndPaymentDeletionsReadTheCurrentRow) {
     in.item = "CSAVAR";
     in.quantity = "2";
     PostedLine issued;
-    ASSERT_EQ(postIssueLine(*db, *locks, in, issued), 1);
+    ASSERT_EQ(postIssueLine(*db, *locks, parameters, in, issued), 1);
     auto all = browserOf(kT011);
     // The issue line: the only "04" row of the page.
     while (all->currentRow < 10 && trim(all->value("BT_01")) != "04") ++all->currentRow;
@@ -123,10 +122,10 @@ TEST_P(DocumentActionsTest, ChecksComeBeforeTheDialogs) {
     EXPECT_EQ(messages(), std::vector<std::string>{kMsgPrintedNoChange});
 
     user.clear();
-    setText("EGYSZERU", "1");
+    useParameters({{"EGYSZERU", "1"}});
     EXPECT_EQ(run("T010KI_APPEND", headers.get()), 0);
     EXPECT_EQ(messages(), std::vector<std::string>{kMsgSimplifiedRecords});
-    setText("EGYSZERU", "0");
+    useParameters({{"EGYSZERU", "0"}});
     EXPECT_EQ(run("T010KI_APPEND", headers.get()), 1);
 
     // The child browser's header actions reach the parent; the print gets kind and number.
@@ -153,8 +152,8 @@ TEST_P(DocumentActionsTest, QuantityColumnOfAnIssueLineOpensTheQuantityChange) {
     in.item = "CSAVAR";
     in.quantity = "4";
     PostedLine issued;
-    ASSERT_EQ(postIssueLine(*db, *locks, in, issued), 1);
-    setText("DAVADUD", "1");
+    ASSERT_EQ(postIssueLine(*db, *locks, parameters, in, issued), 1);
+    useParameters({{"DAVADUD", "1"}});
     ScriptedDialogSystem dialogs;
     dialogs.addTemplate(kReceiptUpdateTemplate, {{kUpdateNumberId, ControlKind::Edit, ""},
                                                  {kUpdatePositionId, ControlKind::Edit, ""},
@@ -238,7 +237,7 @@ TEST_P(DocumentActionsTest, InventoryActionsCountRemoveAndPrint) {
          "'Hiány', '2', 0)"});
     ASSERT_EQ(saveCount(*db, *locks, "0001", "CSAVAR", "7", "2"), 1);
     ClosingOutcome outcome;
-    ASSERT_EQ(closeInventory(*db, *locks, "0001", "", "2024-05-20", &outcome), 1);
+    ASSERT_EQ(closeInventory(*db, *locks, parameters, "0001", "", "2024-05-20", &outcome), 1);
     ASSERT_FALSE(outcome.shortage.empty());
     auto headers = browserOf(kT010);
     while (headers->currentRow < 10 && trim(headers->value("BF_01")) != "08") ++headers->currentRow;

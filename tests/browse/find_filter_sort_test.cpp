@@ -63,7 +63,6 @@ class FindFilterSortTest : public DbTest {
             sql.push_back(std::string("INSERT INTO kt_ffs VALUES ('") + r[0] + "', '" + r[1] +
                           "', " + r[2] + ", {d'" + r[3] + "'})");
         run(sql);
-        setText("USERID", "ADMIN");
         user.clear();
     }
     void TearDown() override {

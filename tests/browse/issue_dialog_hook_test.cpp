@@ -14,7 +14,6 @@
 #include "docs/issue.h"
 #include "docs/issue_dialogs.h"
 #include "rtl/format.h"
-#include "rtl/named_values.h"
 #include "tests/docs/docs_fixture.h"
 #include "tests/support/fake_dialog.h"
 
@@ -25,9 +24,9 @@ class IssueDialogHookTest : public DocsTest {
   protected:
     void SetUp() override {
         DocsTest::SetUp();
-        setText("DAVADUD", "0");
-        setText("KID_START", "20240101");
-        setText("KID_END", "20241231");
+        useParameters({{"DAVADUD", "0"}});
+        useParameters({{"KID_START", "20240101"}});
+        useParameters({{"KID_END", "20241231"}});
         registerDocumentActions();
         setDocumentDialogHook([](const std::string& action, TableBrowser* b) {
             return openIssueDialog(action, b) > 0 ? 1 : 0;
@@ -44,19 +43,19 @@ class IssueDialogHookTest : public DocsTest {
         in.item = "CSAVAR";
         in.quantity = "2";
         PostedLine posted;
-        EXPECT_EQ(postIssueLine(*db, *locks, in, posted), 1);
+        EXPECT_EQ(postIssueLine(*db, *locks, parameters, in, posted), 1);
         issue = posted.number;
         user.clear();
     }
     void TearDown() override {
         setDocumentDialogHook(nullptr);
-        for (const char* name : {"DAVADUD", "KID_START", "KID_END"}) removeValue(name, 'C');
         DocsTest::TearDown();
     }
     // A browser over the table on its first row of kind "04".
     std::unique_ptr<TableBrowser> issueRow(int table) {
         auto b = buildTableBrowser(*db, table, "IIIII");
         b->locks = locks.get();
+        b->parameters = &parameters;
         b->visibleRows = 10;
         b->fetchPage();
         const char* kind = table == kT010 ? "BF_01" : "BT_01";
@@ -84,7 +83,7 @@ TEST_P(IssueDialogHookTest, ModifyOpensTheFormOfTheSwitchAndTheRow) {
     auto headers = issueRow(kT010);
     leaveNoting(kIssueNumberId);
     EXPECT_EQ(run("T010KI_MODIFY", headers.get()), 0);
-    setText("DAVADUD", "1");
+    useParameters({{"DAVADUD", "1"}});
     leaveNoting(kReferenceNumberId);
     EXPECT_EQ(run("T010KI_MODIFY", headers.get()), 0);
     // From a line row away from the quantity column: the line's issue.
@@ -104,7 +103,7 @@ TEST_P(IssueDialogHookTest, ModifyOpensTheFormOfTheSwitchAndTheRow) {
     headers = issueRow(kT010);
     EXPECT_EQ(run("T010KI_MODIFY", headers.get()), 0);
     EXPECT_EQ(messages(), std::vector<std::string>{kMsgPrintedNoChange});
-    setText("KID_END", "20240430");
+    useParameters({{"KID_END", "20240430"}});
     user.clear();
     EXPECT_EQ(run("T010KI_MODIFY", headers.get()), 0);
     EXPECT_EQ(messages(), std::vector<std::string>{"Könyvelési időszakon kívüli dátum!"});
@@ -130,9 +129,9 @@ TEST_P(IssueDialogHookTest, AppendOpensTheFormOfTheSwitch) {
     auto headers = issueRow(kT010);
     dialogs.acceptUnknownTemplates = true;
     EXPECT_EQ(run("T010KI_APPEND", headers.get()), 0);
-    setText("DAVADUD", "1");
+    useParameters({{"DAVADUD", "1"}});
     EXPECT_EQ(run("T010KI_APPEND", headers.get()), 0);
-    setText("EGYSZERU", "1");
+    useParameters({{"EGYSZERU", "1"}});
     EXPECT_EQ(run("T010KI_APPEND", headers.get()), 0);
     EXPECT_EQ(messages(), std::vector<std::string>{kMsgSimplifiedRecords});
     ASSERT_EQ(dialogs.runs.size(), 2u);

@@ -75,10 +75,14 @@ class LookupTest : public DbTest {
             dialogs.addTemplate(name, {{kDescriptionText, ControlKind::Memo, {}},
                                        {kDescriptionPrint, ControlKind::Button, "&Nyomtat"},
                                        {kDescriptionClose, ControlKind::Button, "&Bezár"}});
-        setText("USERID", "KOVACS");
-        setText("ONLINEAPP", "1");
+        useParameters("1");
         user.clear();
     }
+    // KOVACS's session, the lookups offering the append or not.
+    void useParameters(const std::string& online) {
+        parameters = sessionParameters(*db, {{"ONLINEAPP", online}}, "KOVACS");
+    }
+    SystemParameters parameters;
     void TearDown() override {
         removeValue("", 'C');
         DbTest::TearDown();
@@ -95,6 +99,7 @@ class LookupTest : public DbTest {
         const FieldDef& def = tableDef(table)->fields[fieldIndex(table, name)];
         formCreate(f->form, "Teszt", nullptr, nullptr, nullptr, nullptr, nullptr, table, 1);
         f->form.connection = db.get();
+        f->form.parameters = &parameters;
         formAddField(f->form, name, 101, def.caption, 201, value, def.type,
                      static_cast<int>(fieldLength(def)), "", hookAlwaysTrue, nullptr, def.help, 0,
                      "");
@@ -355,7 +360,7 @@ TEST_P(LookupTest, ShiftAppendsOnlyWithOnlineAppendAndTheRightToAppend) {
         {"1", kT108, "T108_01", false, "0005"},
     };
     for (const Case& c : cases) {
-        setText("ONLINEAPP", c.online);
+        useParameters(c.online);
         user.clear();
         auto f = fieldForm(c.table, c.field, "0005");
         dialogs.runs.clear();
@@ -376,7 +381,7 @@ TEST_P(LookupTest, ShiftAppendsOnlyWithOnlineAppendAndTheRightToAppend) {
     EXPECT_EQ(db->count("t108", "T108_01 = '0009' and T108_02 = 'Új raktár 9'"), 1);
 
     // A form closed without storing anything leaves the field.
-    setText("ONLINEAPP", "1");
+    useParameters("1");
     auto f = fieldForm(kT021, "T021_01", "0005");
     dialogs.scripts.push_back([](FakeDialog& d, DialogEvents&) { d.click(502); });
     EXPECT_EQ(pressF1(*f, {true, false, false}), "0005");
@@ -449,12 +454,12 @@ TEST_P(LookupTest, HelpTextsAreRichOrPlainByTheirOpening) {
          "'<h1>Cím</h1><p>Szöveg</p>')",
          "INSERT INTO sys09 (SYS09_01, SYS09_02, SYS09_03) VALUES ('REGI', '  Régi  ', "
          "'{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Els\\''f5 sor\\par M\\''e1sodik}')"});
-    EXPECT_EQ(showDescription(*db, "HTML"), 1);
+    EXPECT_EQ(showDescription(*db, nullptr, "HTML"), 1);
     EXPECT_EQ(dialogs.lastRun().name, kRichDescriptionTemplate);
     EXPECT_EQ(dialogs.lastRun().dialog->text(kDescriptionText), "<h1>Cím</h1><p>Szöveg</p>");
     EXPECT_EQ(dialogs.lastRun().dialog->title(), "Formázott");
 
-    EXPECT_EQ(showDescription(*db, " REGI "), 1);
+    EXPECT_EQ(showDescription(*db, nullptr, " REGI "), 1);
     EXPECT_EQ(dialogs.lastRun().name, kDescriptionTemplate);
     EXPECT_EQ(dialogs.lastRun().dialog->text(kDescriptionText), "Első sor\nMásodik");
     EXPECT_EQ(dialogs.lastRun().dialog->title(), "Régi");
@@ -463,7 +468,7 @@ TEST_P(LookupTest, HelpTextsAreRichOrPlainByTheirOpening) {
     user.answers = {false, true};
     for (int i = 0; i < 2; ++i) {
         dialogs.scripts.push_back([](FakeDialog& d, DialogEvents&) { d.click(kDescriptionPrint); });
-        showDescription(*db, "HTML");
+        showDescription(*db, nullptr, "HTML");
     }
     ASSERT_EQ(dialogs.printed.size(), 1u);
     EXPECT_EQ(dialogs.printed[0].first, "Formázott");
@@ -471,7 +476,7 @@ TEST_P(LookupTest, HelpTextsAreRichOrPlainByTheirOpening) {
               (std::vector<std::string>{kPrintQuestion, kPrintQuestion}));
     // A key that quotes itself finds nothing and shows nothing.
     const std::size_t before = dialogs.runs.size();
-    EXPECT_EQ(showDescription(*db, "X' OR '1' = '1"), 0);
+    EXPECT_EQ(showDescription(*db, nullptr, "X' OR '1' = '1"), 0);
     EXPECT_EQ(dialogs.runs.size(), before);
 }
 

@@ -98,6 +98,7 @@ class MasterDataTest : public DbTest {
         locks = openLockRegions(*db, dir ? dir->path() : std::string());
         ASSERT_TRUE(locks->usable()) << locks->failure();
         dialogs.addTemplate("TORZS", browseControls());
+        parameters = sessionParameters(*db);
         user.clear();
     }
     void TearDown() override {
@@ -109,7 +110,7 @@ class MasterDataTest : public DbTest {
     }
     int open(const std::string& alias, const std::string& rights,
              const std::string& templateName = "TORZS") {
-        return masterDataFunction(*db, *locks, "ADMIN", rights, alias, templateName, 0);
+        return masterDataFunction(*db, *locks, parameters, "ADMIN", rights, alias, templateName, 0);
     }
     // The rows of a query, columns joined by "|", trimmed.
     std::vector<std::string> rows(const std::string& sql) {
@@ -133,6 +134,7 @@ class MasterDataTest : public DbTest {
     DictionaryGuard unbound;
     BrowseHandler savedList = nullptr;
     ScriptedDialogSystem dialogs;
+    SystemParameters parameters;
     std::unique_ptr<LockFile> locks;
 };
 KERTO_DB_TEST_SUITE(MasterDataTest);
@@ -455,7 +457,8 @@ TEST_P(MasterDataTest, StarterDataOpensEveryMasterTableFromTheMenu) {
         EXPECT_EQ(trim(browserOf(d)->value("T108_02")), "Központi raktár");
         d.click(kExitButton);
     });
-    EXPECT_EQ(runMenuCommand(*db, kAdministrator, items, masters->children[0].command), 1);
+    EXPECT_EQ(runMenuCommand(*db, parameters, kAdministrator, items, masters->children[0].command),
+              1);
     EXPECT_EQ(opened(), std::vector<std::string>{"TORZS"});
     EXPECT_TRUE(user.messages.empty());
 }

@@ -121,7 +121,7 @@ class PrintGridTest : public DbTest {
         run(sql);
     }
     PrinterSettings graphic() const {
-        PrinterSettings s;
+        PrinterSettings s = scratch.settings();
         s.mode = "DC";
         return s;
     }
@@ -168,7 +168,7 @@ TEST_P(PrintGridTest, TextJobHasTheHeaderPageBreaksAndTotals) {
     // The name's mask pads it far past its printed width: the cell still ends at its column.
     auto b = browserOver({column("K", "Kód"), column("NAME", "Megnevezés", 'C', "@S40"),
                           column("AMT", "Összeg", 'N', "@N 999,999.99", true)});
-    PrinterSettings text;
+    PrinterSettings text = scratch.settings();
     text.mode = "dc";  // only exactly "DC" is graphic
     text.pageStart = "\x1b@\x0f";
     text.lines = 12;  // seven data rows a page
@@ -203,7 +203,7 @@ TEST_P(PrintGridTest, LongNamesLeaveTheHeaderRowsInPlace) {
     setting(kSetCegnev, std::string(90, 'C'));
     auto b = browserOver({column("K", "Kód"), column("NAME", "Név")});
     b->caption = std::string(100, 'L');
-    PrinterSettings text;
+    PrinterSettings text = scratch.settings();
     ASSERT_EQ(printGrid(*b, text), 1);
     ASSERT_EQ(jobs.size(), 1u);
     const std::string bytes = cp1250ToUtf8(jobs[0].bytes);
@@ -243,9 +243,13 @@ TEST_P(PrintGridTest, OnePrintAtATimeAndTheBrowserKeepsItsRows) {
 
 TEST_P(PrintGridTest, KeysMenuAndListActionPrintWithThePrintRight) {
     fill(3);
-    setText("USERID", "NINCS");  // no user row: a text job without printer codes
     registerPrintGrid();
     auto b = browserOver({column("K", "Kód"), column("NAME", "Név")});
+    // A user without a row: a text job without printer codes, in the user's working directory.
+    SystemParameters session;
+    session.user = "NINCS";
+    session.workDirectory = scratch.dir.path();
+    b->parameters = &session;
     b->rights = "IIIIN";
     b->key(kKeyF11, {false, true, false});
     b->command(3003);

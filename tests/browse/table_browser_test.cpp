@@ -44,7 +44,6 @@ class BrowserTest : public DbTest {
         db->loadTableNames();
         checkSchema(*db);
         run({"CREATE TABLE kt_items (K VARCHAR(6), NAME VARCHAR(30), QTY DOUBLE, DAY DATE)"});
-        setText("USERID", "ADMIN");
         user.clear();
     }
     void TearDown() override {
@@ -129,8 +128,11 @@ TEST_P(BrowserTest, StoredRightsDecide) {
         {"INSERT INTO sys04 (SYS04_01, SYS04_02, SYS04_03, SYS04_04) VALUES ('ITM', 'ADMIN', "
          "'NNNNN', 1)"});
     std::string rights = "IIIII";
-    EXPECT_EQ(openListBrowser(*db, rights, "ITM", false, nullptr, true), nullptr);
+    EXPECT_EQ(openListBrowser(*db, rights, "ITM", false, nullptr, true, "ADMIN"), nullptr);
     EXPECT_EQ(rights, "NNNNN");
+    // Another user's rights are their own.
+    rights = "IIIII";
+    EXPECT_NE(openListBrowser(*db, rights, "ITM", false, nullptr, true, "KOVACS"), nullptr);
     rights = "IIIII";
     EXPECT_EQ(openListBrowser(*db, rights, "NINCS", false, nullptr, true), nullptr);
     EXPECT_EQ(user.messages.size(), 1u);

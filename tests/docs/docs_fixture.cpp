@@ -7,7 +7,6 @@
 #include "docs/amounts.h"
 #include "rtl/clock.h"
 #include "rtl/dates.h"
-#include "rtl/named_values.h"
 #include "rtl/settings.h"
 
 namespace kerto::test {
@@ -23,8 +22,6 @@ void DocsTest::SetUp() {
     dropDictionaryTables();
     checkSchema(*db);
     resetSettings();
-    setText("ELSZAR", "BT_10");
-    setText("EGYSZERU", "0");
     setTodayClock([] { return dayNumber(2024, 5, 10); });
     run(
         {"INSERT INTO t107 (T107_01, T107_02, T107_03, T107_04) VALUES ('01', 'Bevét bizonylat', "
@@ -48,14 +45,17 @@ void DocsTest::SetUp() {
          "INSERT INTO t110 (T110_01, T110_02, T110_03, T110_04) VALUES ('NOTARIFF', 'Nincs', "
          "'XX', 'db')"});
     locks = std::make_unique<LockFile>(lockDir.path() + kLockFileName);
+    useParameters({{"ELSZAR", "BT_10"}, {"EGYSZERU", "0"}});
     user.clear();
+}
+
+void DocsTest::useParameters(const ParameterValues& changed) {
+    parameters = sessionParameters(*db, changed);
 }
 
 void DocsTest::TearDown() {
     locks.reset();
     setTodayClock(nullptr);
-    removeValue("ELSZAR", 'C');
-    removeValue("EGYSZERU", 'C');
     DbTest::TearDown();
 }
 
@@ -98,7 +98,7 @@ std::string DocsTest::receive(const std::string& item, const std::string& quanti
     entry.line.set("BT_10", price);
     entry.regions = lockSetReceipt();
     EntryOutcome outcome;
-    const int done = enterDocumentLine(*db, *locks, entry, outcome);
+    const int done = enterDocumentLine(*db, *locks, parameters, entry, outcome);
     if (ok)
         *ok = done;
     else
@@ -114,7 +114,7 @@ int DocsTest::postReceipt(const std::string& quantity, const std::string& price,
     in.item = "CSAVAR";
     in.quantity = quantity;
     in.price = price;
-    return postReceiptLine(*db, *locks, in, posted);
+    return postReceiptLine(*db, *locks, parameters, in, posted);
 }
 
 EntryOutcome DocsTest::issue(const std::string& item, const std::string& quantity,
@@ -130,7 +130,7 @@ EntryOutcome DocsTest::issue(const std::string& item, const std::string& quantit
     entry.line.set("BT_05", quantity);
     entry.regions = lockSetIssue();
     EntryOutcome outcome;
-    const int done = enterDocumentLine(*db, *locks, entry, outcome);
+    const int done = enterDocumentLine(*db, *locks, parameters, entry, outcome);
     if (ok)
         *ok = done;
     else

@@ -41,8 +41,14 @@ class DocsTest : public DbTest {
                        const std::string& number = {}, int* ok = nullptr,
                        const std::string& serial = {});
 
+    // The session's parameters after `changed` was stored through the parameter function on
+    // top of what the test has set so far (at first: purchase prices value the stock, no
+    // simplified records).
+    void useParameters(const ParameterValues& changed);
+
     TempDir lockDir;
     std::unique_ptr<LockFile> locks;
+    SystemParameters parameters;
 };
 
 }  // namespace kerto::test

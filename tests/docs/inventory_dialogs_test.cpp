@@ -112,7 +112,7 @@ TEST_P(InventoryDialogTest, CountsTheWarehouseItemAfterItem) {
         EXPECT_EQ(d.rowTexts(kCountListId, 0).at(0), "URES");
         d.click(kCountRecordExitId);
     });
-    EXPECT_EQ(inventoryCountDialog(*db, *locks), 2);
+    EXPECT_EQ(inventoryCountDialog(*db, *locks, parameters), 2);
     EXPECT_EQ(value("SELECT T021_06 FROM t021 WHERE T021_02 = 'CSAVAR'"), "I");
     EXPECT_EQ(number("SELECT T021_07 FROM t021 WHERE T021_02 = 'CSAVAR'"), 8);
     EXPECT_EQ(number("SELECT T021_08 FROM t021 WHERE T021_02 = 'CSAVAR'"), 2.5);
@@ -134,7 +134,7 @@ TEST_P(InventoryDialogTest, ALedgerAccountOffersOnlyItsItems) {
         EXPECT_EQ(d.rowCount(kCountListId), 1);
         d.click(kCountRecordExitId);
     });
-    EXPECT_EQ(inventoryCountDialog(*db, *locks), 1);
+    EXPECT_EQ(inventoryCountDialog(*db, *locks, parameters), 1);
     EXPECT_EQ(value("SELECT T021_06 FROM t021 WHERE T021_02 = 'CSAVAR'"), "N");
     EXPECT_EQ(number("SELECT T021_07 FROM t021 WHERE T021_02 = 'URES'"), 4);
 }
@@ -167,7 +167,7 @@ TEST_P(InventoryDialogTest, CodeFieldsOfTheCountOfferTheirLookups) {
         d.click(kCountSaveId);
         d.click(kCountRecordExitId);
     });
-    EXPECT_EQ(inventoryCountDialog(*db, *locks), 1);
+    EXPECT_EQ(inventoryCountDialog(*db, *locks, parameters), 1);
     EXPECT_EQ(number("SELECT T021_07 FROM t021 WHERE T021_02 = 'URES'"), 4);
 }
 
@@ -237,7 +237,7 @@ TEST_P(InventoryDialogTest, ClosingThroughItsFormIsAllOrNothing) {
         EXPECT_EQ(messages(), std::vector<std::string>{kMsgClosingDone});
         EXPECT_TRUE(d.ended());
     });
-    EXPECT_EQ(inventoryClosingDialog(*db, *locks), 1);
+    EXPECT_EQ(inventoryClosingDialog(*db, *locks, parameters), 1);
     EXPECT_EQ(value("SELECT COUNT(*) FROM t021 WHERE T021_06 = 'I'"), "0");
     EXPECT_EQ(number("SELECT BT_05 FROM t011 WHERE BT_01 = '07' AND BT_04 = 'ALMA'"), 2);
     EXPECT_EQ(number("SELECT SUM(BT_05) FROM t011 WHERE BT_01 = '08' AND BT_04 = 'CSAVAR'"), 2);

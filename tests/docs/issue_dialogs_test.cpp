@@ -24,8 +24,8 @@ class IssueDialogTest : public DocsTest {
   protected:
     void SetUp() override {
         DocsTest::SetUp();
-        setText("DAVADUD", "0");
-        setText("EGYRAKTAR", "0001");
+        useParameters({{"DAVADUD", "0"}});
+        useParameters({{"EGYRAKTAR", "0001"}});
         run({"INSERT INTO t102 (T102_01, T102_02) VALUES ('KH1', 'Műhely')",
              "INSERT INTO t101 (T101_01, T101_02) VALUES ('30000000', 'Anyag')",
              "INSERT INTO t104 (T104_01, T104_02) VALUES ('KV1', 'Projekt')",
@@ -71,10 +71,7 @@ class IssueDialogTest : public DocsTest {
         dialogs.addTemplate(kIssueReferenceModifyTemplate, modify);
         user.clear();
     }
-    void TearDown() override {
-        for (const char* name : {"DAVADUD", "EGYRAKTAR"}) removeValue(name, 'C');
-        DocsTest::TearDown();
-    }
+    void TearDown() override { DocsTest::TearDown(); }
     // Receipts of 4 at 3 and 9 at 5 in warehouse 0001.
     void twoReceipts() {
         receive("CSAVAR", "4", "3");
@@ -92,7 +89,7 @@ class IssueDialogTest : public DocsTest {
         in.item = "CSAVAR";
         in.quantity = quantity;
         PostedLine posted;
-        EXPECT_EQ(postIssueLine(*db, *locks, in, posted), 1);
+        EXPECT_EQ(postIssueLine(*db, *locks, parameters, in, posted), 1);
         return posted;
     }
     ScriptedDialogSystem dialogs;
@@ -162,7 +159,7 @@ TEST_P(IssueDialogTest, NewIssueThroughTheHeaderAndLineDialogs) {
         EXPECT_EQ(amountValue(d.rowTexts(kLineListId, 1).at(3)), 4);
         d.click(kLineExitId);
     });
-    EXPECT_EQ(newIssueDialog(*db, *locks), 1);
+    EXPECT_EQ(newIssueDialog(*db, *locks, parameters), 1);
     EXPECT_EQ(number("SELECT COUNT(*) FROM t010 WHERE BF_01 = '04'"), 1);
     EXPECT_EQ(number("SELECT BF_13 FROM t010 WHERE BF_01 = '04'"), 42);
     EXPECT_EQ(value("SELECT BF_06 FROM t010 WHERE BF_01 = '04'"), "KH1");
@@ -177,22 +174,22 @@ TEST_P(IssueDialogTest, LineTotalsFollowTheValuationOfTheHeader) {
     twoReceipts();
     for (const char* valuation : {"BT_10", "BT_06"}) {
         SCOPED_TRACE(valuation);
-        setText("ELSZAR", valuation);
+        useParameters({{"ELSZAR", valuation}});
         const PostedLine issued = postIssue("5");
-        const IssueTotals totals = issueLineTotals(*db, issued.number);
+        const IssueTotals totals = issueLineTotals(*db, parameters, issued.number);
         EXPECT_EQ(amountValue(totals.net),
                   number("SELECT BF_13 FROM t010 WHERE BF_01 = '04' AND BF_02 = '" + issued.number +
                          "'"));
         EXPECT_EQ(totals.net, std::string(valuation) == "BT_10" ? "17.00" : "7.50");
-        EXPECT_EQ(issuePriceLabel(),
+        EXPECT_EQ(issuePriceLabel(parameters),
                   std::string(valuation) == "BT_10" ? "Ut.besz.ár" : "Elszámoló ár");
     }
-    EXPECT_EQ(issueLineTotals(*db, "999999").gross, "0.00");
+    EXPECT_EQ(issueLineTotals(*db, parameters, "999999").gross, "0.00");
 }
 
 TEST_P(IssueDialogTest, SimplifiedRecordsRefuseANewIssue) {
-    setText("EGYSZERU", "1");
-    EXPECT_EQ(newIssueDialog(*db, *locks), 0);
+    useParameters({{"EGYSZERU", "1"}});
+    EXPECT_EQ(newIssueDialog(*db, *locks, parameters), 0);
     EXPECT_EQ(messages(), Texts{kMsgSimplifiedRecords});
     EXPECT_TRUE(dialogs.runs.empty());
 }
@@ -232,7 +229,7 @@ TEST_P(IssueDialogTest, AnOpenIssueIsExtendedAndAPrintedOneRefused) {
         EXPECT_EQ(d.rowCount(kLineListId), 3);
         d.click(kLineExitId);
     });
-    EXPECT_EQ(issueHeaderDialog(*db, *locks, kFormAppend, {}), 1);
+    EXPECT_EQ(issueHeaderDialog(*db, *locks, parameters, kFormAppend, {}), 1);
     EXPECT_EQ(number("SELECT COUNT(*) FROM t010 WHERE BF_01 = '04'"), 2);
     EXPECT_EQ(
         number("SELECT COUNT(*) FROM t011 WHERE BT_01 = '04' AND BT_02 = '" + open.number + "'"),
@@ -258,7 +255,7 @@ TEST_P(IssueDialogTest, ModifySavesTheHeaderAndTheDateOfItsLines) {
         d.click(kIssueNextId);
         EXPECT_TRUE(d.ended());
     });
-    EXPECT_EQ(changeIssueDialog(*db, *locks, issued.number), 1);
+    EXPECT_EQ(changeIssueDialog(*db, *locks, parameters, issued.number), 1);
     EXPECT_TRUE(messages().empty());
     EXPECT_EQ(value("SELECT BF_16 FROM t010 WHERE BF_01 = '04'"), "javított");
     EXPECT_EQ(value("SELECT BF_08 FROM t010 WHERE BF_01 = '04'"), "KV2");
@@ -282,14 +279,14 @@ TEST_P(IssueDialogTest, ModifySavesTheHeaderAndTheDateOfItsLines) {
         d.click(kIssueNextId);
         EXPECT_TRUE(d.ended());
     });
-    EXPECT_EQ(issueHeaderDialog(*db, *locks, kFormDelete, issued.number), 0);
+    EXPECT_EQ(issueHeaderDialog(*db, *locks, parameters, kFormDelete, issued.number), 0);
     EXPECT_EQ(snapshot(), before);
 }
 
 // The reference-number form asks before using a reference again; its first line writes the
 // header, the next ones extend the same issue; its modify form saves the header fields.
 TEST_P(IssueDialogTest, ReferenceFormAsksAboutAUsedReference) {
-    setText("DAVADUD", "1");
+    useParameters({{"DAVADUD", "1"}});
     twoReceipts();
     run({"UPDATE t010 SET BF_18 = 'R-1' WHERE BF_01 = '01'"});
     dialogs.scripts.push_back([&](FakeDialog& d, DialogEvents&) {
@@ -328,7 +325,7 @@ TEST_P(IssueDialogTest, ReferenceFormAsksAboutAUsedReference) {
         d.click(kLineSaveId);
         d.click(kLineExitId);
     });
-    EXPECT_EQ(newIssueDialog(*db, *locks), 1);
+    EXPECT_EQ(newIssueDialog(*db, *locks, parameters), 1);
     EXPECT_EQ(number("SELECT COUNT(*) FROM t010 WHERE BF_01 = '04'"), 1);
     EXPECT_EQ(value("SELECT BF_18 FROM t010 WHERE BF_01 = '04'"), "R-1");
     EXPECT_EQ(value("SELECT BF_08 FROM t010 WHERE BF_01 = '04'"), "KV1");
@@ -347,7 +344,7 @@ TEST_P(IssueDialogTest, ReferenceFormAsksAboutAUsedReference) {
         d.click(kIssueNextId);
         EXPECT_TRUE(d.ended());
     });
-    EXPECT_EQ(changeIssueDialog(*db, *locks, issue), 1);
+    EXPECT_EQ(changeIssueDialog(*db, *locks, parameters, issue), 1);
     EXPECT_EQ(value("SELECT BF_18 FROM t010 WHERE BF_01 = '04'"), "R-2");
     EXPECT_EQ(value("SELECT BF_08 FROM t010 WHERE BF_01 = '04'"), "KV2");
     EXPECT_EQ(dialogs.lastRun().name, kIssueReferenceModifyTemplate);

@@ -26,16 +26,13 @@ class IssueImportTest : public DocsTest {
   protected:
     void SetUp() override {
         DocsTest::SetUp();
-        setText("DAVADUD", "0");
+        useParameters({{"DAVADUD", "0"}});
         run({"INSERT INTO t104 (T104_01, T104_02) VALUES ('KV1', 'Projekt')"});
         PostedLine posted;
         ASSERT_EQ(postReceipt("10", "2", posted), 1);
         user.clear();
     }
-    void TearDown() override {
-        for (const char* name : {"DAVADUD", "EGYRAKTAR", "EGYSZERU"}) removeValue(name, 'C');
-        DocsTest::TearDown();
-    }
+    void TearDown() override { DocsTest::TearDown(); }
     // The rows as a file of the kind (".xlsx", ".xls" or ".csv", whose fields are joined by
     // ";").
     std::string sheetFile(const std::string& name, const SheetCells& rows) {
@@ -141,17 +138,17 @@ TEST_P(IssueImportTest, RowsBecomeOneIssueOrNothing) {
     tooMuch.push_back({"CSAVAR", "Csavar", "2024.05.05", "-4"});
     const std::string before = snapshot();
     PostedLine posted;
-    EXPECT_EQ(importIssues(*db, *locks, tooMuch, "NAV-1", "1", "KV1", posted), 0);
+    EXPECT_EQ(importIssues(*db, *locks, parameters, tooMuch, "NAV-1", "1", "KV1", posted), 0);
     ASSERT_EQ(messages().size(), 4u);
     EXPECT_EQ(messages()[3], "Nincs elegendő készlet : CSAVAR - Csavar - 2024.05.05 - -4");
     EXPECT_EQ(snapshot(), before);
 
     user.clear();
-    EXPECT_EQ(importIssues(*db, *locks, {}, "NAV-1", "1", "KV1", posted), 0);
+    EXPECT_EQ(importIssues(*db, *locks, parameters, {}, "NAV-1", "1", "KV1", posted), 0);
     EXPECT_EQ(messages(), std::vector<std::string>{kMsgImportEmpty});
 
     user.clear();
-    ASSERT_EQ(importIssues(*db, *locks, rows, "NAV-1", "1", "KV1", posted), 1);
+    ASSERT_EQ(importIssues(*db, *locks, parameters, rows, "NAV-1", "1", "KV1", posted), 1);
     EXPECT_TRUE(messages().empty());
     EXPECT_EQ(posted.positions.size(), 3u);
     EXPECT_EQ(number("SELECT COUNT(*) FROM t010 WHERE BF_01 = '04'"), 1);
@@ -181,7 +178,7 @@ TEST_P(IssueImportTest, EveryKindOfFileBecomesOneIssue) {
                              {{'s', "CSAVAR"}, {'i', "Csavar M8"}, date, {'n', "-3"}},
                              {{'s', "CSAVAR"}, {'s', "Csavar; M8"}, date, {'n', "-1.5"}}});
         user.clear();
-        ASSERT_EQ(importIssueFile(*db, *locks, path, "NAV-7", "1", "KV1", posted), 1);
+        ASSERT_EQ(importIssueFile(*db, *locks, parameters, path, "NAV-7", "1", "KV1", posted), 1);
         EXPECT_TRUE(messages().empty());
         ++documents;
         EXPECT_EQ(number("SELECT COUNT(*) FROM t010 WHERE BF_01 = '04'"), documents);
@@ -230,7 +227,7 @@ TEST_P(IssueImportTest, FilesThatPostNothing) {
         SCOPED_TRACE(c.path);
         user.clear();
         PostedLine posted;
-        EXPECT_EQ(importIssueFile(*db, *locks, c.path, "NAV-1", "1", "KV1", posted), 0);
+        EXPECT_EQ(importIssueFile(*db, *locks, parameters, c.path, "NAV-1", "1", "KV1", posted), 0);
         EXPECT_EQ(messages(), c.said);
         EXPECT_EQ(posted.number, "");
         EXPECT_EQ(snapshot(), before);
@@ -259,7 +256,7 @@ KERTO_DB_TEST_SUITE(IssueImportDialogTest);
 // Unknown codes are refused by the fields before a file is asked for; a chooser left without
 // a file changes nothing; the chosen file is posted and its number shown.
 TEST_P(IssueImportDialogTest, ChosenFileIsPostedWithTheTypedHeader) {
-    setText("EGYRAKTAR", "1");
+    useParameters({{"EGYRAKTAR", "1"}});
     const std::string path =
         sheetFile("nav.xlsx", {cellsOf({"Item Number", "Description", "Posting Date", "Qty"}),
                                cellsOf({"CSAVAR", "Csavar", "45415", "-4"}, 'n')});
@@ -284,7 +281,7 @@ TEST_P(IssueImportDialogTest, ChosenFileIsPostedWithTheTypedHeader) {
         d.click(kImportStartId);
         EXPECT_TRUE(d.ended());
     });
-    EXPECT_EQ(issueImportDialog(*db, *locks), 1);
+    EXPECT_EQ(issueImportDialog(*db, *locks, parameters), 1);
     ASSERT_EQ(dialogs.openRequests.size(), 2u);
     EXPECT_EQ(dialogs.openRequests[0].title, "Navision import kiválasztása");
     EXPECT_EQ(dialogs.openRequests[0].filter, "Excel fájlok (*.xls *.xlsx *.csv)");
@@ -303,7 +300,7 @@ TEST_P(IssueImportDialogTest, ChosenFileIsPostedWithTheTypedHeader) {
         d.click(kImportStartId);
         EXPECT_TRUE(d.ended());
     });
-    EXPECT_EQ(issueImportDialog(*db, *locks), 1);
+    EXPECT_EQ(issueImportDialog(*db, *locks, parameters), 1);
     user.clear();
     const std::string after = snapshot();
     dialogs.scripts.push_back([&](FakeDialog& d, DialogEvents&) {
@@ -312,17 +309,17 @@ TEST_P(IssueImportDialogTest, ChosenFileIsPostedWithTheTypedHeader) {
         EXPECT_EQ(d.text(kImportWarehouseId), "0001");
         d.click(kImportExitId);
     });
-    EXPECT_EQ(issueImportDialog(*db, *locks), 0);
+    EXPECT_EQ(issueImportDialog(*db, *locks, parameters), 0);
     EXPECT_EQ(messages(), std::vector<std::string>{
                               "Nincs elegendő készlet : CSAVAR - Csavar - 2024-05-03 - -4"});
     EXPECT_EQ(snapshot(), after);
     EXPECT_NE(before, after);
 
     // Simplified records keep no issues: the dialog does not open.
-    setText("EGYSZERU", "1");
+    useParameters({{"EGYSZERU", "1"}});
     user.clear();
     const size_t runs = dialogs.runs.size();
-    EXPECT_EQ(issueImportDialog(*db, *locks), 0);
+    EXPECT_EQ(issueImportDialog(*db, *locks, parameters), 0);
     EXPECT_EQ(messages(), std::vector<std::string>{kMsgSimplifiedRecords});
     EXPECT_EQ(dialogs.runs.size(), runs);
 }

@@ -24,9 +24,9 @@ class OrderTakeoverDialogTest : public DocsTest {
   protected:
     void SetUp() override {
         DocsTest::SetUp();
-        setText("DAVADUD", "0");
-        setText("KID_START", "20240101");
-        setText("KID_END", "20241231");
+        useParameters({{"DAVADUD", "0"}});
+        useParameters({{"KID_START", "20240101"}});
+        useParameters({{"KID_END", "20241231"}});
         run({"INSERT INTO t111 (T111_01, T111_02) VALUES ('00001', 'Szállító')",
              "INSERT INTO t111 (T111_01, T111_02) VALUES ('00002', 'Másik')",
              "INSERT INTO t112 (T112_01, T112_02) VALUES ('01', 'Készpénz')",
@@ -72,11 +72,7 @@ class OrderTakeoverDialogTest : public DocsTest {
         dialogs.addTemplate(kReceiptHeaderTemplate, receiptHeaderControls());
         user.clear();
     }
-    void TearDown() override {
-        for (const char* name : {"DAVADUD", "KID_START", "KID_END", "MEGREND"})
-            removeValue(name, 'C');
-        DocsTest::TearDown();
-    }
+    void TearDown() override { DocsTest::TearDown(); }
     std::string order(const std::string& column, const std::string& position) {
         return value("SELECT " + column + " FROM t011 WHERE BT_01 = '12' AND BT_17 = '" + position +
                      "'");
@@ -104,14 +100,20 @@ TEST_P(OrderTakeoverDialogTest, MegrendDecidesWhetherTheChoiceComesFirst) {
         std::vector<std::string> opened;
     } cases[] = {
         {"0", 0, {kReceiptHeaderTemplate}},
-        {"", 0, {kReceiptHeaderTemplate}},
         {"1", kChoiceTypedId, {kReceiptChoiceTemplate, kReceiptHeaderTemplate}},
         {"1", kChoiceOrderId, {kReceiptChoiceTemplate, kTakeoverTemplate}},
         {"1", 0, {kReceiptChoiceTemplate}},
+        {"", 0, {kReceiptHeaderTemplate}},  // no row at all
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.megrend) + " " + std::to_string(c.choice));
-        setText("MEGREND", c.megrend);
+        if (*c.megrend) {
+            useParameters({{"MEGREND", c.megrend}});
+        } else {
+            // The row removed, as the system parameters' table lets a user do.
+            run({"DELETE FROM sys07 WHERE SYS07_01 = 'MEGREND'"});
+            useParameters({});
+        }
         dialogs.runs.clear();
         if (std::string(c.megrend) == "1")
             dialogs.scripts.push_back([&](FakeDialog& d, DialogEvents&) {
@@ -124,20 +126,22 @@ TEST_P(OrderTakeoverDialogTest, MegrendDecidesWhetherTheChoiceComesFirst) {
             });
         dialogs.scripts.push_back(leave);
         const std::string before = snapshot();
-        EXPECT_EQ(appendReceiptDialog(*db, *locks), 0);
+        EXPECT_EQ(appendReceiptDialog(*db, *locks, parameters), 0);
         EXPECT_EQ(opened(), c.opened);
         EXPECT_EQ(snapshot(), before);
         dialogs.scripts.clear();
     }
-    // Enter on the choice takes the default, the typed receipt.
-    setText("MEGREND", "1");
+    // Enter on the choice takes the default, the typed receipt. The parameters' check brings
+    // the removed row back first.
+    ASSERT_EQ(seedParameters(*db), 1);
+    useParameters({{"MEGREND", "1"}});
     dialogs.runs.clear();
     dialogs.scripts.push_back([](FakeDialog& d, DialogEvents&) { d.key(kKeyEnter); });
     dialogs.scripts.push_back([](FakeDialog& d, DialogEvents&) {
         EXPECT_EQ(d.title(), "Bevét bizonylat - Felvitel");
         d.close();
     });
-    appendReceiptDialog(*db, *locks);
+    appendReceiptDialog(*db, *locks, parameters);
     EXPECT_EQ(opened(), (std::vector<std::string>{kReceiptChoiceTemplate, kReceiptHeaderTemplate}));
 }
 
@@ -192,7 +196,7 @@ TEST_P(OrderTakeoverDialogTest, TakesALineThenTheRestAndGivesOneBack) {
         EXPECT_EQ(d.rowTexts(kTakeoverLinesId, 0).at(0), "ANYA");
         d.click(kTakeoverExitId);
     });
-    EXPECT_EQ(orderTakeoverDialog(*db, *locks), 1);
+    EXPECT_EQ(orderTakeoverDialog(*db, *locks, parameters), 1);
     EXPECT_EQ(messages(), std::vector<std::string>{});
     EXPECT_EQ(dialogs.lastRun().result, 1);
     EXPECT_EQ(number("SELECT COUNT(*) FROM t010 WHERE BF_01 = '01'"), 1);
@@ -219,7 +223,7 @@ TEST_P(OrderTakeoverDialogTest, RefusalsWriteNothing) {
     other.quantity = "1";
     other.price = "1";
     PostedLine otherReceipt;
-    ASSERT_EQ(postReceiptLine(*db, *locks, other, otherReceipt), 1);
+    ASSERT_EQ(postReceiptLine(*db, *locks, parameters, other, otherReceipt), 1);
     user.clear();
     const std::string before = snapshot();
     dialogs.scripts.push_back([&](FakeDialog& d, DialogEvents&) {
@@ -254,7 +258,7 @@ TEST_P(OrderTakeoverDialogTest, RefusalsWriteNothing) {
         EXPECT_EQ(d.rowCount(kTakeoverLinesId), 2);
         d.click(kTakeoverExitId);
     });
-    EXPECT_EQ(orderTakeoverDialog(*db, *locks), 0);
+    EXPECT_EQ(orderTakeoverDialog(*db, *locks, parameters), 0);
     EXPECT_EQ(snapshot(), before);
 }
 

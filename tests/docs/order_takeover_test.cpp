@@ -19,7 +19,7 @@ class OrderTakeoverTest : public DocsTest {
   protected:
     void SetUp() override {
         DocsTest::SetUp();
-        setText("DAVADUD", "0");
+        useParameters({{"DAVADUD", "0"}});
         run({"INSERT INTO t111 (T111_01, T111_02) VALUES ('00001', 'Szállító')",
              "INSERT INTO t111 (T111_01, T111_02) VALUES ('00002', 'Másik')",
              "INSERT INTO t110 (T110_01, T110_02, T110_03, T110_04, T110_05, T110_06, T110_07, "
@@ -35,10 +35,7 @@ class OrderTakeoverTest : public DocsTest {
              "VALUES ('12', '000001', '0001', 'ANYA', 2, 10, '2024-04-01', '0000053', 0)"});
         user.clear();
     }
-    void TearDown() override {
-        removeValue("DAVADUD", 'C');
-        DocsTest::TearDown();
-    }
+    void TearDown() override { DocsTest::TearDown(); }
     ReceiptInput target(const std::string& number = {}, const std::string& partner = "1") {
         ReceiptInput in;
         in.number = number;
@@ -58,7 +55,7 @@ TEST_P(OrderTakeoverTest, TakesTheOpenQuantitiesInOneReceipt) {
     EXPECT_EQ(four(openOrderQuantity(*db, "0000051")), "5.0000");
     EXPECT_EQ(four(openOrderQuantity(*db, "0000052")), "0.0000");
     PostedLine posted;
-    ASSERT_EQ(takeOverOrderLines(*db, *locks, target(), all, posted), 1);
+    ASSERT_EQ(takeOverOrderLines(*db, *locks, parameters, target(), all, posted), 1);
     EXPECT_TRUE(messages().empty());
     ASSERT_EQ(posted.positions.size(), 2u);
     EXPECT_EQ(number("SELECT COUNT(*) FROM t010 WHERE BF_01 = '01'"), 1);
@@ -73,7 +70,7 @@ TEST_P(OrderTakeoverTest, TakesTheOpenQuantitiesInOneReceipt) {
 
     // Nothing is left to take; a second run writes nothing.
     const std::string before = snapshot();
-    EXPECT_EQ(takeOverOrderLines(*db, *locks, target(), all, posted), 0);
+    EXPECT_EQ(takeOverOrderLines(*db, *locks, parameters, target(), all, posted), 0);
     EXPECT_EQ(snapshot(), before);
 }
 
@@ -81,17 +78,18 @@ TEST_P(OrderTakeoverTest, ANewReceiptPaidInCashIsSettledByItsFirstLine) {
     ReceiptInput cash = target();
     cash.payment = "01";
     PostedLine posted;
-    ASSERT_EQ(takeOverOrderLines(*db, *locks, cash, {"0000051", "0000053"}, posted), 1);
+    ASSERT_EQ(takeOverOrderLines(*db, *locks, parameters, cash, {"0000051", "0000053"}, posted), 1);
     // The first line: 5 x 4 and 27 % VAT; the second line does not add to it.
     EXPECT_EQ(four(number("SELECT BF_15 FROM t010 WHERE BF_01 = '01'")), "25.4000");
     EXPECT_EQ(four(number("SELECT BF_13 FROM t010 WHERE BF_01 = '01'")), "40.0000");
 
     // Taken onto that receipt later, another order line leaves the settled amount alone.
-    run({"INSERT INTO t011 (BT_01, BT_02, BT_03, BT_04, BT_05, BT_10, BT_16, BT_17, BT_20) "
+    run(
+        {"INSERT INTO t011 (BT_01, BT_02, BT_03, BT_04, BT_05, BT_10, BT_16, BT_17, BT_20) "
          "VALUES ('12', '000001', '0001', 'ANYA', 1, 10, '2024-04-01', '0000054', 0)"});
     ReceiptInput extend = target(posted.number);
     extend.payment = "01";
-    ASSERT_EQ(takeOverOrderLines(*db, *locks, extend, {"0000054"}, posted), 1);
+    ASSERT_EQ(takeOverOrderLines(*db, *locks, parameters, extend, {"0000054"}, posted), 1);
     EXPECT_EQ(four(number("SELECT BF_15 FROM t010 WHERE BF_01 = '01'")), "25.4000");
 }
 
@@ -102,11 +100,11 @@ TEST_P(OrderTakeoverTest, RefusalsWriteNothing) {
     otherSupplier.item = "CSAVAR";
     otherSupplier.quantity = "1";
     otherSupplier.price = "1";
-    ASSERT_EQ(postReceiptLine(*db, *locks, otherSupplier, other), 1);
+    ASSERT_EQ(postReceiptLine(*db, *locks, parameters, otherSupplier, other), 1);
     PostedLine printed;
     ReceiptInput same = otherSupplier;
     same.partner = "1";
-    ASSERT_EQ(postReceiptLine(*db, *locks, same, printed), 1);
+    ASSERT_EQ(postReceiptLine(*db, *locks, parameters, same, printed), 1);
     run({"UPDATE t010 SET BF_09 = 'I' WHERE BF_01 = '01' AND BF_02 = '" + printed.number + "'"});
     struct Case {
         ReceiptInput in;
@@ -124,7 +122,8 @@ TEST_P(OrderTakeoverTest, RefusalsWriteNothing) {
     for (const Case& c : cases) {
         user.clear();
         PostedLine posted;
-        EXPECT_EQ(takeOverOrderLines(*db, *locks, c.in, {"0000051"}, posted), 0) << c.message;
+        EXPECT_EQ(takeOverOrderLines(*db, *locks, parameters, c.in, {"0000051"}, posted), 0)
+            << c.message;
         EXPECT_EQ(messages(), std::vector<std::string>{c.message});
         EXPECT_EQ(snapshot(), before);
     }
@@ -133,7 +132,8 @@ TEST_P(OrderTakeoverTest, RefusalsWriteNothing) {
     user.clear();
     PostedLine posted;
     const std::string counted = snapshot();
-    EXPECT_EQ(takeOverOrderLines(*db, *locks, target(), {"0000053", "0000051"}, posted), 0);
+    EXPECT_EQ(takeOverOrderLines(*db, *locks, parameters, target(), {"0000053", "0000051"}, posted),
+              0);
     EXPECT_EQ(messages(), std::vector<std::string>{"Leltár alatt álló termék, nem módosítható!"});
     EXPECT_EQ(snapshot(), counted);
 }

@@ -238,7 +238,7 @@ TEST_P(PostingTest, AllocationOfIssuesToIncomingLines) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         prepare(c.sources, c.stock, c.item);
-        setText("EGYSZERU", c.simplified ? "1" : "0");
+        useParameters({{"EGYSZERU", c.simplified ? "1" : "0"}});
         const std::string before = snapshot();
         int ok = -1;
         const EntryOutcome outcome = issue(c.item, c.quantity, {}, &ok, c.serial);
@@ -264,7 +264,7 @@ TEST_P(PostingTest, AllocationOfIssuesToIncomingLines) {
                    "NULL OR BT_24 IS NULL)"),
             0);
     }
-    setText("EGYSZERU", "0");
+    useParameters({{"EGYSZERU", "0"}});
 }
 
 TEST_P(PostingTest, FailuresForcedMidwayLeaveEveryTableAsItWas) {
@@ -330,7 +330,7 @@ TEST_P(PostingTest, MovingAveragePrice) {
     receive("CSAVAR", "10", "5", first);
     EXPECT_EQ(average("CSAVAR"), "4.0000");
     user.answers = {true};
-    ASSERT_EQ(deleteDocumentLine(*db, *locks, "01", first, "0000102"), 1)
+    ASSERT_EQ(deleteDocumentLine(*db, *locks, parameters, "01", first, "0000102"), 1)
         << (messages().empty() ? "" : messages()[0]);
     EXPECT_EQ(average("CSAVAR"), "3.0000");
     EXPECT_EQ(stockOf("CSAVAR"), "10.0000");
@@ -408,7 +408,7 @@ TEST_P(PostingTest, AKindsOwnWritesShareTheEntrysTransaction) {
                        : 0;
         };
         EntryOutcome outcome;
-        return enterDocumentLine(*db, *locks, entry, outcome);
+        return enterDocumentLine(*db, *locks, parameters, entry, outcome);
     };
     const std::string before = snapshot();
     EXPECT_EQ(receiveWithPayment(false), 0);
@@ -432,11 +432,11 @@ TEST_P(PostingTest, AFailedEntryIsRepeatedAsTheNewDocumentItWas) {
     entry.line.set("BT_05", "6");
     entry.regions = lockSetIssue();
     EntryOutcome outcome;
-    EXPECT_EQ(enterDocumentLine(*db, *locks, entry, outcome), 0);
+    EXPECT_EQ(enterDocumentLine(*db, *locks, parameters, entry, outcome), 0);
     EXPECT_EQ(entry.header.get("BF_02"), "");
     EXPECT_EQ(outcome.number, "");
     entry.line.set("BT_05", "5");
-    ASSERT_EQ(enterDocumentLine(*db, *locks, entry, outcome), 1);
+    ASSERT_EQ(enterDocumentLine(*db, *locks, parameters, entry, outcome), 1);
     EXPECT_EQ(outcome.number, "000001");
     EXPECT_EQ(entry.header.get("BF_02"), "000001");
     EXPECT_EQ(entry.header.get("BF_03"), "2");
@@ -469,7 +469,7 @@ TEST_P(PostingTest, DeletingALineReversesItsMovement) {
 
     // No is no.
     const std::string before = snapshot();
-    EXPECT_EQ(deleteDocumentLine(*db, *locks, "04", outcome.number, second), 0);
+    EXPECT_EQ(deleteDocumentLine(*db, *locks, parameters, "04", outcome.number, second), 0);
     EXPECT_EQ(snapshot(), before);
     ASSERT_EQ(user.messages.size(), 1u);
     EXPECT_EQ(user.messages[0].title, kMsgDeleteTitle);
@@ -481,14 +481,14 @@ TEST_P(PostingTest, DeletingALineReversesItsMovement) {
         LockFile elsewhere(lockDir.path() + kLockFileName);
         ASSERT_EQ(elsewhere.lockRegion(kRegionLines), 1);
         user.answers = {true};
-        EXPECT_EQ(deleteDocumentLine(*db, *locks, "04", outcome.number, second), 0);
+        EXPECT_EQ(deleteDocumentLine(*db, *locks, parameters, "04", outcome.number, second), 0);
     }
     EXPECT_EQ(messages(), std::vector<std::string>{kMsgLineBusy});
     EXPECT_EQ(snapshot(), before);
 
     user.clear();
     user.answers = {true};
-    ASSERT_EQ(deleteDocumentLine(*db, *locks, "04", outcome.number, second), 1);
+    ASSERT_EQ(deleteDocumentLine(*db, *locks, parameters, "04", outcome.number, second), 1);
     EXPECT_TRUE(messages().empty());
     EXPECT_EQ(stockOf("CSAVAR"), "9.0000");
     EXPECT_EQ(four(number("SELECT T110_05 FROM t110 WHERE T110_01 = 'CSAVAR'")), "9.0000");
@@ -503,9 +503,9 @@ TEST_P(PostingTest, DeletingALineReversesItsMovement) {
     user.clear();
     user.answers = {true};
     const std::string printed = snapshot();
-    EXPECT_EQ(
-        deleteDocumentLine(*db, *locks, "04", outcome.number, outcome.line.pieces[0].get("BT_17")),
-        0);
+    EXPECT_EQ(deleteDocumentLine(*db, *locks, parameters, "04", outcome.number,
+                                 outcome.line.pieces[0].get("BT_17")),
+              0);
     EXPECT_EQ(messages(), std::vector<std::string>{kMsgLinePrinted});
     EXPECT_EQ(snapshot(), printed);
 }
@@ -529,7 +529,7 @@ TEST_P(PostingTest, LinesOfAKindWithoutStockEffect) {
         }
         entry.regions = lockSetWithoutStock();
         EntryOutcome outcome;
-        EXPECT_EQ(enterDocumentLine(*db, *locks, entry, outcome), 1);
+        EXPECT_EQ(enterDocumentLine(*db, *locks, parameters, entry, outcome), 1);
         return outcome.number;
     };
     const std::string number1 = order({}, {});
@@ -539,7 +539,7 @@ TEST_P(PostingTest, LinesOfAKindWithoutStockEffect) {
     run({"UPDATE t011 SET BT_09 = 'I', BT_20 = 7 WHERE BT_17 = '0000101'"});
 
     user.answers = {true};
-    ASSERT_EQ(deleteDocumentLine(*db, *locks, "12", number1, "0000102", true), 1);
+    ASSERT_EQ(deleteDocumentLine(*db, *locks, parameters, "12", number1, "0000102", true), 1);
     EXPECT_EQ(value("SELECT BT_09 FROM t011 WHERE BT_17 = '0000101'"), "N");
     EXPECT_EQ(four(number("SELECT BT_20 FROM t011 WHERE BT_17 = '0000101'")), "7.0000");
     EXPECT_EQ(four(number("SELECT BF_13 FROM t010 WHERE BF_01 = '12'")), "14.0000");
@@ -556,7 +556,7 @@ TEST_P(PostingTest, ADeletionWhoseStockCannotGoBackIsRolledBack) {
     const std::string before = snapshot();
     user.clear();
     user.answers = {true};
-    EXPECT_EQ(deleteDocumentLine(*db, *locks, "01", number1, "0000101"), 0);
+    EXPECT_EQ(deleteDocumentLine(*db, *locks, parameters, "01", number1, "0000101"), 0);
     EXPECT_EQ(messages(), std::vector<std::string>{kMsgDeleteFailed});
     EXPECT_EQ(snapshot(), before);
 }
@@ -567,7 +567,7 @@ TEST_P(PostingTest, RecomputedStockStartsFromTheOpeningStock) {
     receive("CSAVAR", "6", "2", number1);
     issue("CSAVAR", "3");
     run({"UPDATE t021 SET T021_04 = 5, T021_03 = 999", "UPDATE t110 SET T110_05 = 999"});
-    ASSERT_EQ(recomputeItemStock(*db, "0001", "CSAVAR"), 1);
+    ASSERT_EQ(recomputeItemStock(*db, "0001", "CSAVAR", parameters.simplifiedRecords), 1);
     db->commit();
     EXPECT_EQ(stockOf("CSAVAR"), "12.0000");
     EXPECT_EQ(four(number("SELECT T110_05 FROM t110 WHERE T110_01 = 'CSAVAR'")), "12.0000");
@@ -590,7 +590,7 @@ TEST_P(PostingTest, AReturnGivesItsQuantityBackToTheReceiptLine) {
         entry.line.set("BT_22", "000001");
         entry.line.set("BT_23", "0000101");
         EntryOutcome outcome;
-        return enterDocumentLine(*db, *locks, entry, outcome);
+        return enterDocumentLine(*db, *locks, parameters, entry, outcome);
     };
     EXPECT_EQ(giveBack("3"), 1);
     EXPECT_EQ(consumed("0000101"), "1.0000");
@@ -629,7 +629,7 @@ TEST_P(PostingTest, ConcurrentIssuesNeverTakeTheSameQuantityTwice) {
                     entry.line.set("BT_05", "1");
                     entry.regions = lockSetIssue();
                     EntryOutcome outcome;
-                    posted += enterDocumentLine(mine, regions, entry, outcome);
+                    posted += enterDocumentLine(mine, regions, parameters, entry, outcome);
                 }
             }
             _exit(posted);

@@ -44,7 +44,7 @@ class RecalcTest : public DocsTest {
         user.clear();
     }
     void TearDown() override {
-        setText("EGYSZERU", "0");
+        useParameters({{"EGYSZERU", "0"}});
         DocsTest::TearDown();
     }
     void reset() {
@@ -52,7 +52,7 @@ class RecalcTest : public DocsTest {
              "UPDATE t107 SET T107_04 = 0 WHERE T107_01 <> '91'",
              "UPDATE t107 SET T107_04 = 100 WHERE T107_01 = '91'",
              "UPDATE t110 SET T110_05 = 0, T110_07 = 0, T110_08 = 0, T110_11 = 0"});
-        setText("EGYSZERU", "0");
+        useParameters({{"EGYSZERU", "0"}});
         user.clear();
     }
     // One line through the posting entry; the document's number.
@@ -68,14 +68,14 @@ class RecalcTest : public DocsTest {
         entry.line.set("BT_05", quantity);
         entry.line.set("BT_10", price);
         EntryOutcome outcome;
-        EXPECT_EQ(enterDocumentLine(*db, *locks, entry, outcome), 1)
+        EXPECT_EQ(enterDocumentLine(*db, *locks, parameters, entry, outcome), 1)
             << kind << " " << item << " " << quantity
             << (messages().empty() ? "" : " " + messages().back());
         return outcome.number;
     }
     void storno(const std::string& kind, const std::string& number) {
         user.answers = {true};
-        EXPECT_EQ(stornoDocument(*db, *locks, kind, number), 1)
+        EXPECT_EQ(stornoDocument(*db, *locks, parameters, kind, number), 1)
             << kind << "-" << number << (messages().empty() ? "" : " " + messages().back());
     }
     // What the recalculation rebuilds.
@@ -97,7 +97,7 @@ class RecalcTest : public DocsTest {
     }
     int recalc(RecalcOutcome* outcome = nullptr) {
         user.answers = {true};
-        return recalculateStock(*db, *locks, outcome);
+        return recalculateStock(*db, *locks, parameters, outcome);
     }
     std::string itemValue(const char* column, const std::string& item = "CSAVAR") {
         return four(
@@ -122,14 +122,11 @@ TEST(StockRule, WhichLinesMoveStock) {
         {"11", "0", "N", false, false}, {"01", "", "N", false, false},
     };
     for (const Case& c : cases) {
-        setText("EGYSZERU", "0");
-        EXPECT_EQ(movesStock(c.kind, c.direction, c.service), c.normal)
+        EXPECT_EQ(movesStock(c.kind, c.direction, c.service, false), c.normal)
             << c.kind << c.direction << c.service;
-        setText("EGYSZERU", "1");
-        EXPECT_EQ(movesStock(c.kind, c.direction, c.service), c.simplified)
+        EXPECT_EQ(movesStock(c.kind, c.direction, c.service, true), c.simplified)
             << c.kind << c.direction << c.service;
     }
-    removeValue("EGYSZERU", 'C');
 }
 
 TEST(StockRule, ArithmeticOfOneMovement) {
@@ -231,7 +228,7 @@ TEST_P(RecalcTest, RecalculationReproducesWhatPostingProduced) {
          }},
         {"invoice, delivery note, budget in simplified records",
          [&] {
-             setText("EGYSZERU", "1");
+             useParameters({{"EGYSZERU", "1"}});
              enter("01", "CSAVAR", "10", "5");
              enter("11", "CSAVAR", "3", "9");
              enter("20", "CSAVAR", "2", "9");
@@ -379,7 +376,7 @@ TEST_P(RecalcTest, RecalculationKeepsAnOpenCountAndAsksFirst) {
     run({"UPDATE t021 SET T021_06 = 'I', T021_07 = 8, T021_08 = 3, T021_03 = 1"});
     const std::string before = snapshot();
     user.answers = {false};
-    EXPECT_EQ(recalculateStock(*db, *locks), 0);
+    EXPECT_EQ(recalculateStock(*db, *locks, parameters), 0);
     EXPECT_EQ(snapshot(), before);
     ASSERT_EQ(recalc(), 1);
     EXPECT_EQ(value("SELECT T021_06 FROM t021"), "I");
@@ -428,7 +425,7 @@ TEST_P(RecalcTest, RepairCountsOnlyMovingLinesOnTheOpeningStock) {
     enter("11", "CSAVAR", "4", "9");  // normal records: the issue moved it already
     run({"UPDATE t021 SET T021_03 = 0", "UPDATE t110 SET T110_05 = 0"});
     user.answers = {true};
-    ASSERT_EQ(repairStock(*db, *locks), 1);
+    ASSERT_EQ(repairStock(*db, *locks, parameters), 1);
     EXPECT_EQ(messages(), std::vector<std::string>{kMsgRepairDone});
     EXPECT_EQ(four(number("SELECT T021_03 FROM t021")), "16.0000");
     EXPECT_EQ(itemValue("T110_05"), "16.0000");
@@ -441,7 +438,7 @@ TEST_P(RecalcTest, StornoOfAReceiptTakesItsStockAndAverageBack) {
     logged.clear();
     std::string storned;
     user.answers = {true};
-    ASSERT_EQ(stornoDocument(*db, *locks, "01", second, &storned), 1);
+    ASSERT_EQ(stornoDocument(*db, *locks, parameters, "01", second, &storned), 1);
     EXPECT_EQ(storned, "000003");
     EXPECT_EQ(four(number("SELECT T021_03 FROM t021 WHERE T021_02 = 'CSAVAR'")), "10.0000");
     EXPECT_EQ(itemValue("T110_07"), "3.0000");
@@ -493,7 +490,7 @@ TEST_P(RecalcTest, InvoiceStornoMovesStockOnlyInSimplifiedRecords) {
          std::vector<Case>{{"0", "10.0000", "10.0000"}, {"1", "7.0000", "10.0000"}}) {
         SCOPED_TRACE(c.simplified);
         reset();
-        setText("EGYSZERU", c.simplified);
+        useParameters({{"EGYSZERU", c.simplified}});
         enter("01", "CSAVAR", "10", "3");
         const std::string invoice = enter("11", "CSAVAR", "3", "9");
         EXPECT_EQ(four(number("SELECT T021_03 FROM t021")), c.stockAfterInvoice);
@@ -544,7 +541,7 @@ TEST_P(RecalcTest, StornoRefusalsWriteNothing) {
              entry.line.set("BT_22", "000001");
              entry.line.set("BT_23", "0000102");
              EntryOutcome outcome;
-             EXPECT_EQ(enterDocumentLine(*db, *locks, entry, outcome), 1);
+             EXPECT_EQ(enterDocumentLine(*db, *locks, parameters, entry, outcome), 1);
              return std::make_pair(std::string("06"), outcome.number);
          },
          kMsgStornoReturn},
@@ -594,7 +591,7 @@ TEST_P(RecalcTest, StornoRefusalsWriteNothing) {
         const std::string before = snapshot();
         user.clear();
         user.answers = {true};
-        EXPECT_EQ(stornoDocument(*db, *locks, kind, number), 0);
+        EXPECT_EQ(stornoDocument(*db, *locks, parameters, kind, number), 0);
         EXPECT_EQ(messages(), std::vector<std::string>{c.message});
         EXPECT_EQ(snapshot(), before);
     }
@@ -622,7 +619,7 @@ TEST_P(RecalcTest, InventoryClosingPostsTheDifferences) {
         EXPECT_EQ(value("SELECT T021_06 FROM t021"), "I");
         ClosingOutcome outcome;
         user.clear();
-        ASSERT_EQ(closeInventory(*db, *locks, "0001", "", "2024-05-20", &outcome), 1);
+        ASSERT_EQ(closeInventory(*db, *locks, parameters, "0001", "", "2024-05-20", &outcome), 1);
         EXPECT_EQ(messages(), std::vector<std::string>{kMsgClosingDone});
         EXPECT_EQ(outcome.surplus.empty(), c.surplusLine.empty());
         EXPECT_EQ(outcome.shortage.empty(), c.shortageLine.empty());
@@ -653,7 +650,7 @@ TEST_P(RecalcTest, InventoryClosingOfOneAccountAndItsFailures) {
          "UPDATE t110 SET T110_22 = '262' WHERE T110_01 = 'URES'"});
     ASSERT_EQ(saveCount(*db, *locks, "0001", "CSAVAR", "9", "3"), 1);
     ASSERT_EQ(saveCount(*db, *locks, "0001", "URES", "4", "2"), 1);
-    ASSERT_EQ(closeInventory(*db, *locks, "0001", "261", "2024-05-20"), 1);
+    ASSERT_EQ(closeInventory(*db, *locks, parameters, "0001", "261", "2024-05-20"), 1);
     EXPECT_EQ(value("SELECT T021_06 FROM t021 WHERE T021_02 = 'CSAVAR'"), "N");
     EXPECT_EQ(value("SELECT T021_06 FROM t021 WHERE T021_02 = 'URES'"), "I");
 
@@ -668,7 +665,7 @@ TEST_P(RecalcTest, InventoryClosingOfOneAccountAndItsFailures) {
         run({std::string("UPDATE t110 SET T110_03 = '") + tariff + "' WHERE T110_01 = 'URES'"});
         before = snapshot();
         user.clear();
-        EXPECT_EQ(closeInventory(*db, *locks, "0001", "", "2024-05-21"), 0);
+        EXPECT_EQ(closeInventory(*db, *locks, parameters, "0001", "", "2024-05-21"), 0);
         EXPECT_EQ(messages(),
                   std::vector<std::string>{std::string(kMsgItemParameters) + "\r\nURES"});
         EXPECT_EQ(snapshot(), before);
@@ -681,7 +678,7 @@ TEST_P(RecalcTest, InventoryClosingOfOneAccountAndItsFailures) {
                         : " BEGIN SELECT RAISE(ABORT, 'x'); END")});
     before = snapshot();
     user.clear();
-    EXPECT_EQ(closeInventory(*db, *locks, "0001", "", "2024-05-21"), 0);
+    EXPECT_EQ(closeInventory(*db, *locks, parameters, "0001", "", "2024-05-21"), 0);
     EXPECT_EQ(messages(), std::vector<std::string>{kMsgClosingFailed});
     EXPECT_EQ(snapshot(), before);
     run({"DROP TRIGGER forced"});
@@ -713,12 +710,12 @@ TEST_P(RecalcTest, YearEndClosingOnlyInSimplifiedRecords) {
     enter("01", "CSAVAR", "10", "3");
     const std::string before = snapshot();
     user.answers = {true};
-    EXPECT_EQ(yearEndClosing(*db, *locks), 0);
+    EXPECT_EQ(yearEndClosing(*db, *locks, parameters), 0);
     EXPECT_EQ(snapshot(), before);
 
-    setText("EGYSZERU", "1");
+    useParameters({{"EGYSZERU", "1"}});
     user.answers = {true};
-    ASSERT_EQ(yearEndClosing(*db, *locks), 1);
+    ASSERT_EQ(yearEndClosing(*db, *locks, parameters), 1);
     EXPECT_EQ(messages(), std::vector<std::string>{kMsgYearEndDone});
     EXPECT_EQ(value("SELECT COUNT(*) FROM t010"), "0");
     EXPECT_EQ(value("SELECT COUNT(*) FROM t011"), "0");
@@ -726,7 +723,7 @@ TEST_P(RecalcTest, YearEndClosingOnlyInSimplifiedRecords) {
     EXPECT_EQ(four(number("SELECT T021_05 FROM t021")), "3.0000");
     // The stock survives a repair and a recalculation after the closing.
     user.answers = {true};
-    ASSERT_EQ(repairStock(*db, *locks), 1);
+    ASSERT_EQ(repairStock(*db, *locks, parameters), 1);
     EXPECT_EQ(four(number("SELECT T021_03 FROM t021")), "10.0000");
     enter("01", "CSAVAR", "10", "5");
     ASSERT_EQ(recalc(), 1);
@@ -750,7 +747,7 @@ TEST_P(RecalcTest, OfTwoConcurrentStornosOneWins) {
             int done = 0;
             if (odbcOk(mine.connect({}, {}, true))) {
                 LockFile regions(own.path() + kLockFileName);
-                done = stornoDocument(mine, regions, "01", number1);
+                done = stornoDocument(mine, regions, parameters, "01", number1);
             }
             _exit(done);
         }
@@ -777,7 +774,7 @@ TEST_P(RecalcTest, OfTwoConcurrentStornosOneWins) {
 TEST_P(RecalcTest, RegionsHeldElsewhereRefuseWithTheirMessages) {
     const std::string n = enter("01", "CSAVAR", "10", "3");
     ASSERT_EQ(saveCount(*db, *locks, "0001", "CSAVAR", "9", "3"), 1);
-    setText("EGYSZERU", "1");
+    useParameters({{"EGYSZERU", "1"}});
     struct Case {
         const char* name;
         int region;
@@ -785,21 +782,23 @@ TEST_P(RecalcTest, RegionsHeldElsewhereRefuseWithTheirMessages) {
         std::string message;
     };
     const std::vector<Case> cases = {
-        {"recalculation", kRegionItems, [&] { return recalculateStock(*db, *locks); },
+        {"recalculation", kRegionItems, [&] { return recalculateStock(*db, *locks, parameters); },
          kMsgRecalcBusy},
         {"header totals", kRegionKinds, [&] { return recalculateHeaderTotals(*db, *locks); },
          kMsgHeadersBusy},
-        {"repair", kRegionStock, [&] { return repairStock(*db, *locks); }, kMsgRecalcBusy},
-        {"storno", kRegionKinds, [&] { return stornoDocument(*db, *locks, "01", n); },
+        {"repair", kRegionStock, [&] { return repairStock(*db, *locks, parameters); },
+         kMsgRecalcBusy},
+        {"storno", kRegionKinds, [&] { return stornoDocument(*db, *locks, parameters, "01", n); },
          kMsgStornoBusy},
         {"count", kRegionStock, [&] { return saveCount(*db, *locks, "0001", "CSAVAR", "7", "3"); },
          kMsgCountBusy},
         {"count removal", kRegionStock,
          [&] { return removeFromCount(*db, *locks, "0001", "CSAVAR"); }, kMsgCountRemoveBusy},
         {"closing", kRegionItems,
-         [&] { return closeInventory(*db, *locks, "0001", "", "2024-05-20"); }, kMsgClosingBusy},
-        {"year-end closing", kRegionHeaders, [&] { return yearEndClosing(*db, *locks); },
-         kMsgYearEndBusy},
+         [&] { return closeInventory(*db, *locks, parameters, "0001", "", "2024-05-20"); },
+         kMsgClosingBusy},
+        {"year-end closing", kRegionHeaders,
+         [&] { return yearEndClosing(*db, *locks, parameters); }, kMsgYearEndBusy},
     };
     const std::string before = snapshot();
     for (const Case& c : cases) {
@@ -822,16 +821,16 @@ TEST_P(RecalcTest, QuotesInPrefixAccountAndKeyAreValues) {
     ASSERT_EQ(saveCount(*db, *locks, "0001", "CSAVAR", "9", "3"), 1);
     const std::string before = snapshot();
     CountItem item;
-    EXPECT_EQ(findCountItem(*db, "0001", "", "C' OR '1' = '1", item), 0);
-    EXPECT_EQ(findCountItem(*db, "0001", "2' OR '1' = '1", "C", item), 0);
+    EXPECT_EQ(findCountItem(*db, parameters, "0001", "", "C' OR '1' = '1", item), 0);
+    EXPECT_EQ(findCountItem(*db, parameters, "0001", "2' OR '1' = '1", "C", item), 0);
     EXPECT_EQ(item.code, "");
     user.clear();
-    ASSERT_EQ(closeInventory(*db, *locks, "0001", "261' OR '1' = '1", "2024-05-20"), 1);
+    ASSERT_EQ(closeInventory(*db, *locks, parameters, "0001", "261' OR '1' = '1", "2024-05-20"), 1);
     EXPECT_EQ(value("SELECT T021_06 FROM t021"), "I");
     EXPECT_EQ(value("SELECT COUNT(*) FROM t010 WHERE BF_01 = '08'"), "0");
     user.clear();
     user.answers = {true};
-    EXPECT_EQ(stornoDocument(*db, *locks, "01", n + "' OR '1' = '1"), 0);
+    EXPECT_EQ(stornoDocument(*db, *locks, parameters, "01", n + "' OR '1' = '1"), 0);
     EXPECT_EQ(messages(), std::vector<std::string>{kMsgStornoMissing});
     EXPECT_EQ(snapshot(), before);
 }

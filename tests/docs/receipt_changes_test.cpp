@@ -24,14 +24,13 @@ class ReceiptChangeTest : public DocsTest {
   protected:
     void SetUp() override {
         DocsTest::SetUp();
-        setText("KID_START", "20240101");
-        setText("KID_END", "20241231");
-        setText("DAVADUD", "0");
+        useParameters({{"KID_START", "20240101"}});
+        useParameters({{"KID_END", "20241231"}});
+        useParameters({{"DAVADUD", "0"}});
         setLogSink([this](const std::string& text) { logged.push_back(text); });
     }
     void TearDown() override {
         setLogSink(nullptr);
-        for (const char* name : {"KID_START", "KID_END", "DAVADUD"}) removeValue(name, 'C');
         DocsTest::TearDown();
     }
     PostedLine receiveLine(const std::string& quantity, const std::string& price,
@@ -45,7 +44,7 @@ class ReceiptChangeTest : public DocsTest {
         in.price = price;
         in.invoiced = invoiced;
         PostedLine posted;
-        EXPECT_EQ(postReceiptLine(*db, *locks, in, posted), 1);
+        EXPECT_EQ(postReceiptLine(*db, *locks, parameters, in, posted), 1);
         return posted;
     }
     PostedLine issueLine(const std::string& quantity) {
@@ -55,7 +54,7 @@ class ReceiptChangeTest : public DocsTest {
         in.item = "CSAVAR";
         in.quantity = quantity;
         PostedLine posted;
-        EXPECT_EQ(postIssueLine(*db, *locks, in, posted), 1);
+        EXPECT_EQ(postIssueLine(*db, *locks, parameters, in, posted), 1);
         return posted;
     }
     std::string field(const std::string& column, const std::string& kind,
@@ -74,9 +73,9 @@ class ReceiptChangeTest : public DocsTest {
 KERTO_DB_TEST_SUITE(ReceiptChangeTest);
 
 TEST_P(ReceiptChangeTest, DeletionGivesBackWhatTheLineMoved) {
-    setText("DAVADUD", "1");
+    useParameters({{"DAVADUD", "1"}});
     const PostedLine first = receiveLine("10", "5", {}, "4");
-    setText("DAVADUD", "0");
+    useParameters({{"DAVADUD", "0"}});
     const PostedLine second = receiveLine("6", "2", first.number);
     // The second line was taken over from an order line.
     run(
@@ -97,10 +96,14 @@ TEST_P(ReceiptChangeTest, DeletionGivesBackWhatTheLineMoved) {
     };
     const std::vector<Case> refusals = {
         {"outside the period",
-         [] { setText("KID_END", "20240430"); },
+         [&] {
+             useParameters({{"KID_END", "20240430"}});
+         },
          {true},
          {kMsgOutsidePeriod},
-         [] { setText("KID_END", "20241231"); }},
+         [&] {
+             useParameters({{"KID_END", "20241231"}});
+         }},
         {"no", [] {}, {false}, {}, [] {}},
         {"printed",
          [&] { run({"UPDATE t010 SET BF_09 = 'I' WHERE BF_01 = '01'"}); },
@@ -123,7 +126,8 @@ TEST_P(ReceiptChangeTest, DeletionGivesBackWhatTheLineMoved) {
         const std::string before = snapshot();
         user.clear();
         user.answers = {c.answers.begin(), c.answers.end()};
-        EXPECT_EQ(deleteReceiptLine(*db, *locks, first.number, second.positions[0]), 0) << c.what;
+        EXPECT_EQ(deleteReceiptLine(*db, *locks, parameters, first.number, second.positions[0]), 0)
+            << c.what;
         EXPECT_EQ(messages(), c.messages) << c.what;
         EXPECT_EQ(snapshot(), before) << c.what;
         c.after();
@@ -133,13 +137,13 @@ TEST_P(ReceiptChangeTest, DeletionGivesBackWhatTheLineMoved) {
         ASSERT_EQ(elsewhere.lockRegion(kRegionStock), 1);
         user.clear();
         user.answers = {true};
-        EXPECT_EQ(deleteReceiptLine(*db, *locks, first.number, second.positions[0]), 0);
+        EXPECT_EQ(deleteReceiptLine(*db, *locks, parameters, first.number, second.positions[0]), 0);
         EXPECT_EQ(messages(), std::vector<std::string>{kMsgLockFailed});
     }
 
     user.clear();
     user.answers = {true};
-    ASSERT_EQ(deleteReceiptLine(*db, *locks, first.number, second.positions[0]), 1);
+    ASSERT_EQ(deleteReceiptLine(*db, *locks, parameters, first.number, second.positions[0]), 1);
     EXPECT_TRUE(messages().empty());
     EXPECT_EQ(stock(), "10.0000");
     EXPECT_EQ(field("BT_20", "12", "0000050"), "0.0000");
@@ -151,7 +155,7 @@ TEST_P(ReceiptChangeTest, DeletionGivesBackWhatTheLineMoved) {
     EXPECT_EQ(number("SELECT COUNT(*) FROM t012"), 1);
     user.clear();
     user.answers = {true};
-    ASSERT_EQ(deleteReceiptLine(*db, *locks, first.number, first.positions[0]), 1);
+    ASSERT_EQ(deleteReceiptLine(*db, *locks, parameters, first.number, first.positions[0]), 1);
     EXPECT_EQ(number("SELECT COUNT(*) FROM t012"), 0);
     EXPECT_EQ(stock(), "0.0000");
     EXPECT_EQ(four(number("SELECT BF_13 FROM t010 WHERE BF_01 = '01'")), "0.0000");
@@ -188,23 +192,25 @@ TEST_P(ReceiptChangeTest, PriceReachesDerivedLinesButNotTheirTotals) {
     for (const Case& c : refusals) {
         user.clear();
         user.answers = {c.answers.begin(), c.answers.end()};
-        EXPECT_EQ(changeReceiptLine(*db, *locks, c.number, c.position, c.price, c.quantity), 0)
+        EXPECT_EQ(
+            changeReceiptLine(*db, *locks, parameters, c.number, c.position, c.price, c.quantity),
+            0)
             << c.number << " " << c.quantity;
         EXPECT_EQ(messages(), c.message.empty() ? std::vector<std::string>{}
                                                 : std::vector<std::string>{c.message})
             << c.number << " " << c.quantity;
         EXPECT_EQ(snapshot(), before);
     }
-    setText("KID_START", "20240601");
+    useParameters({{"KID_START", "20240601"}});
     user.clear();
-    EXPECT_EQ(changeReceiptLine(*db, *locks, receipt.number, position, "6", "8"), 0);
-    EXPECT_EQ(messages(),
-              std::vector<std::string>{"Könyvelési időszakon kívüli dátum : 20240601-20241231"});
-    setText("KID_START", "20240101");
+    EXPECT_EQ(changeReceiptLine(*db, *locks, parameters, receipt.number, position, "6", "8"), 0);
+    EXPECT_EQ(messages(), std::vector<std::string>{
+                              "Könyvelési időszakon kívüli dátum : 2024.06.01-2024.12.31"});
+    useParameters({{"KID_START", "20240101"}});
 
     user.clear();
     user.answers = {true};
-    ASSERT_EQ(changeReceiptLine(*db, *locks, receipt.number, position, "6", "8"), 1);
+    ASSERT_EQ(changeReceiptLine(*db, *locks, parameters, receipt.number, position, "6", "8"), 1);
     EXPECT_EQ(user.messages.at(0).title, kMsgReceiptChangeTitle);
     EXPECT_EQ(field("BT_05", "01", position), "8.0000");
     EXPECT_EQ(field("BT_10", "01", position), "6.0000");
@@ -240,7 +246,8 @@ TEST_P(ReceiptChangeTest, IssueQuantityGoesBackToItsSource) {
                                            {"4", false, ""}}) {
         user.clear();
         user.answers = {c.answer};
-        EXPECT_EQ(changeIssueQuantity(*db, *locks, issued.number, piece, c.quantity), 0);
+        EXPECT_EQ(changeIssueQuantity(*db, *locks, parameters, issued.number, piece, c.quantity),
+                  0);
         EXPECT_EQ(messages(), c.message.empty() ? std::vector<std::string>{}
                                                 : std::vector<std::string>{c.message});
         EXPECT_EQ(snapshot(), before);
@@ -249,13 +256,13 @@ TEST_P(ReceiptChangeTest, IssueQuantityGoesBackToItsSource) {
     run({"UPDATE t011 SET BT_20 = 1 WHERE BT_01 = '01' AND BT_17 = '" + second.positions[0] + "'"});
     user.clear();
     user.answers = {true};
-    EXPECT_EQ(changeIssueQuantity(*db, *locks, issued.number, piece, "4"), 0);
+    EXPECT_EQ(changeIssueQuantity(*db, *locks, parameters, issued.number, piece, "4"), 0);
     EXPECT_EQ(messages(), std::vector<std::string>{kMsgIssueSourceShort});
     run({"UPDATE t011 SET BT_20 = 6 WHERE BT_01 = '01' AND BT_17 = '" + second.positions[0] + "'"});
 
     user.clear();
     user.answers = {true};
-    ASSERT_EQ(changeIssueQuantity(*db, *locks, issued.number, piece, "4"), 1);
+    ASSERT_EQ(changeIssueQuantity(*db, *locks, parameters, issued.number, piece, "4"), 1);
     EXPECT_EQ(user.messages.at(0).title, kMsgIssueChangeTitle);
     EXPECT_EQ(field("BT_05", "04", piece), "4.0000");
     EXPECT_EQ(field("BT_20", "01", second.positions[0]), "4.0000");

@@ -23,9 +23,9 @@ class ReceiptDialogTest : public DocsTest {
   protected:
     void SetUp() override {
         DocsTest::SetUp();
-        setText("DAVADUD", "0");
-        setText("KID_START", "20240101");
-        setText("KID_END", "20241231");
+        useParameters({{"DAVADUD", "0"}});
+        useParameters({{"KID_START", "20240101"}});
+        useParameters({{"KID_END", "20241231"}});
         dialogs.addTemplate(kReceiptUpdateTemplate,
                             {{kUpdateNumberId, ControlKind::Edit, ""},
                              {kUpdatePositionId, ControlKind::Edit, ""},
@@ -38,11 +38,7 @@ class ReceiptDialogTest : public DocsTest {
     void addHeaderTemplate() {
         dialogs.addTemplate(kReceiptHeaderTemplate, receiptHeaderControls());
     }
-    void TearDown() override {
-        for (const char* name : {"DAVADUD", "KID_START", "KID_END", "ELSZAR", "EGYRAKTAR"})
-            removeValue(name, 'C');
-        DocsTest::TearDown();
-    }
+    void TearDown() override { DocsTest::TearDown(); }
     ScriptedDialogSystem dialogs;
 };
 KERTO_DB_TEST_SUITE(ReceiptDialogTest);
@@ -66,7 +62,7 @@ TEST_P(ReceiptDialogTest, TypedNumberAndPositionChangeTheLine) {
         d.click(kUpdateSaveId);
         EXPECT_TRUE(d.ended());
     });
-    EXPECT_EQ(receiptLineChangeDialog(*db, *locks, {}, {}, {}, {}), 1);
+    EXPECT_EQ(receiptLineChangeDialog(*db, *locks, parameters, {}, {}, {}, {}), 1);
     EXPECT_EQ(messages(),
               std::vector<std::string>{"A bizonylatszám csak számjegyeket tartalmazhat!"});
     EXPECT_EQ(number("SELECT BT_05 FROM t011"), 8);
@@ -80,13 +76,14 @@ TEST_P(ReceiptDialogTest, TypedNumberAndPositionChangeTheLine) {
         d.setText(kUpdateQuantityId, "1");
         d.click(kUpdateExitId);
     });
-    EXPECT_EQ(receiptLineChangeDialog(*db, *locks, posted.number, position, "6", "8"), 0);
+    EXPECT_EQ(receiptLineChangeDialog(*db, *locks, parameters, posted.number, position, "6", "8"),
+              0);
     EXPECT_EQ(number("SELECT BT_05 FROM t011"), 8);
 }
 
 TEST_P(ReceiptDialogTest, LineEntryPostsLinesOntoOneNewReceipt) {
-    setText("ELSZAR", "BT_06");
-    setText("EGYRAKTAR", "1");
+    useParameters({{"ELSZAR", "BT_06"}});
+    useParameters({{"EGYRAKTAR", "1"}});
     addLineTemplate(kReceiptLineTemplate);
     addHeaderTemplate();
     user.clear();
@@ -130,7 +127,7 @@ TEST_P(ReceiptDialogTest, LineEntryPostsLinesOntoOneNewReceipt) {
         EXPECT_EQ(amountValue(d.rowTexts(kLineListId, 0).at(5)), 1.5L);
         d.click(kLineExitId);
     });
-    EXPECT_EQ(newReceiptDialog(*db, *locks), 1);
+    EXPECT_EQ(newReceiptDialog(*db, *locks, parameters), 1);
     EXPECT_EQ(number("SELECT COUNT(*) FROM t010"), 1);
     EXPECT_EQ(value("SELECT BF_16 FROM t010"), "uj");
     EXPECT_EQ(number("SELECT COUNT(*) FROM t011"), 2);
@@ -139,7 +136,7 @@ TEST_P(ReceiptDialogTest, LineEntryPostsLinesOntoOneNewReceipt) {
 }
 
 TEST_P(ReceiptDialogTest, ReferenceFormPostsTheInvoicedQuantity) {
-    setText("DAVADUD", "1");
+    useParameters({{"DAVADUD", "1"}});
     addLineTemplate(kReceiptLineReferenceTemplate);
     ReceiptInput header;
     header.warehouse = "1";
@@ -152,7 +149,7 @@ TEST_P(ReceiptDialogTest, ReferenceFormPostsTheInvoicedQuantity) {
         d.click(kLineSaveId);
         d.click(kLineExitId);
     });
-    EXPECT_EQ(receiptLineDialog(*db, *locks, header), 1);
+    EXPECT_EQ(receiptLineDialog(*db, *locks, parameters, header), 1);
     EXPECT_FALSE(header.number.empty());
     EXPECT_EQ(number("SELECT BT_12 FROM t011"), 2);
     EXPECT_EQ(number("SELECT COUNT(*) FROM t012"), 1);
@@ -217,7 +214,7 @@ TEST_P(ReceiptDialogTest, HeaderExtendsAnOpenReceiptAndModifySavesTheHeader) {
         EXPECT_EQ(d.rowCount(kLineListId), 2);
         d.click(kLineExitId);
     });
-    EXPECT_EQ(receiptHeaderDialog(*db, *locks, kFormAppend, {}), 1);
+    EXPECT_EQ(receiptHeaderDialog(*db, *locks, parameters, kFormAppend, {}), 1);
     EXPECT_EQ(number("SELECT COUNT(*) FROM t010"), 1);
     EXPECT_EQ(number("SELECT COUNT(*) FROM t011 WHERE BT_02 = '" + open + "'"), 2);
 
@@ -230,7 +227,7 @@ TEST_P(ReceiptDialogTest, HeaderExtendsAnOpenReceiptAndModifySavesTheHeader) {
         d.click(kHeaderNextId);
         EXPECT_TRUE(d.ended());
     });
-    EXPECT_EQ(receiptHeaderDialog(*db, *locks, kFormModify, open), 1);
+    EXPECT_EQ(receiptHeaderDialog(*db, *locks, parameters, kFormModify, open), 1);
     EXPECT_EQ(value("SELECT BF_16 FROM t010"), "javitott");
     EXPECT_EQ(value("SELECT MIN(BT_16) FROM t011").substr(0, 10), "2024-06-03");
     EXPECT_EQ(value("SELECT MAX(BT_16) FROM t011").substr(0, 10), "2024-06-03");
@@ -241,7 +238,7 @@ TEST_P(ReceiptDialogTest, HeaderExtendsAnOpenReceiptAndModifySavesTheHeader) {
         EXPECT_EQ(d.title(), "Bevét bizonylat - Stornó");
         d.click(kHeaderNextId);
     });
-    EXPECT_EQ(receiptHeaderDialog(*db, *locks, kFormDelete, open), 0);
+    EXPECT_EQ(receiptHeaderDialog(*db, *locks, parameters, kFormDelete, open), 0);
     EXPECT_EQ(snapshot(), before);
 }
 
@@ -297,7 +294,7 @@ TEST_P(ReceiptDialogTest, HeaderShowsNamesAndTheStoredTotalsOfEachPostedLine) {
         }
         d.click(kLineExitId);
     });
-    EXPECT_EQ(receiptHeaderDialog(*db, *locks, kFormAppend, {}), 1);
+    EXPECT_EQ(receiptHeaderDialog(*db, *locks, parameters, kFormAppend, {}), 1);
     EXPECT_EQ(value("SELECT BF_05 FROM t010"), "00001");
     EXPECT_EQ(value("SELECT BF_12 FROM t010"), "01");
 
@@ -308,7 +305,7 @@ TEST_P(ReceiptDialogTest, HeaderShowsNamesAndTheStoredTotalsOfEachPostedLine) {
         EXPECT_EQ(trim(d.text(kHeaderGrossId)), "508.64");
         d.close();
     });
-    receiptHeaderDialog(*db, *locks, kFormModify, value("SELECT BF_02 FROM t010"));
+    receiptHeaderDialog(*db, *locks, parameters, kFormModify, value("SELECT BF_02 FROM t010"));
 }
 
 TEST_P(ReceiptDialogTest, PaymentEntryNeverPassesTheFullQuantity) {

@@ -27,13 +27,10 @@ class ReceiptIssueTest : public DocsTest {
              "INSERT INTO t102 (T102_01, T102_02) VALUES ('KH1', 'Műhely')",
              "INSERT INTO t110 (T110_01, T110_02, T110_03, T110_04, T110_05, T110_06, T110_07, "
              "T110_08) VALUES ('ANYA', 'Anya', 'T1', 'db', 0, 2, 0, 0)"});
-        setText("DAVADUD", "0");
+        useParameters({{"DAVADUD", "0"}});
         user.clear();
     }
-    void TearDown() override {
-        removeValue("DAVADUD", 'C');
-        DocsTest::TearDown();
-    }
+    void TearDown() override { DocsTest::TearDown(); }
     ReceiptInput receipt(const std::string& quantity, const std::string& price,
                          const std::string& number = {}) {
         ReceiptInput in;
@@ -67,7 +64,7 @@ class ReceiptIssueTest : public DocsTest {
 
 TEST_P(ReceiptIssueTest, CashReceiptTotalsCountEachLineOnce) {
     PostedLine first;
-    ASSERT_EQ(postReceiptLine(*db, *locks, receipt("10", "5"), first), 1);
+    ASSERT_EQ(postReceiptLine(*db, *locks, parameters, receipt("10", "5"), first), 1);
     EXPECT_TRUE(messages().empty());
     EXPECT_EQ(first.number, "000001");
     ASSERT_EQ(first.positions.size(), 1u);
@@ -82,10 +79,11 @@ TEST_P(ReceiptIssueTest, CashReceiptTotalsCountEachLineOnce) {
               "5.0000");
 
     PostedLine second;
-    ASSERT_EQ(postReceiptLine(*db, *locks, receipt("2", "7.5", "1"), second), 0);
+    ASSERT_EQ(postReceiptLine(*db, *locks, parameters, receipt("2", "7.5", "1"), second), 0);
     EXPECT_EQ(messages(), std::vector<std::string>{"Nem létező bizonylatszám."});
     user.clear();
-    ASSERT_EQ(postReceiptLine(*db, *locks, receipt("2", "7.5", first.number), second), 1);
+    ASSERT_EQ(postReceiptLine(*db, *locks, parameters, receipt("2", "7.5", first.number), second),
+              1);
     EXPECT_EQ(second.number, first.number);
     EXPECT_EQ(header("BF_13", "01", first.number), "65.0000");
     EXPECT_EQ(header("BF_14", "01", first.number), "17.5500");
@@ -96,15 +94,15 @@ TEST_P(ReceiptIssueTest, CashReceiptTotalsCountEachLineOnce) {
     ReceiptInput transfer = receipt("1", "3");
     transfer.payment = "02";
     PostedLine third;
-    ASSERT_EQ(postReceiptLine(*db, *locks, transfer, third), 1);
+    ASSERT_EQ(postReceiptLine(*db, *locks, parameters, transfer, third), 1);
     EXPECT_EQ(header("BF_15", "01", third.number), "0.0000");
 }
 
 TEST_P(ReceiptIssueTest, ReceiptRefusalsWriteNothing) {
     PostedLine open;
-    ASSERT_EQ(postReceiptLine(*db, *locks, receipt("1", "1"), open), 1);
+    ASSERT_EQ(postReceiptLine(*db, *locks, parameters, receipt("1", "1"), open), 1);
     PostedLine printed;
-    ASSERT_EQ(postReceiptLine(*db, *locks, receipt("1", "1"), printed), 1);
+    ASSERT_EQ(postReceiptLine(*db, *locks, parameters, receipt("1", "1"), printed), 1);
     run({"UPDATE t010 SET BF_09 = 'I' WHERE BF_02 = '" + printed.number + "'",
          "INSERT INTO t021 (T021_01, T021_02, T021_03, T021_04, T021_06) VALUES ('0001', 'ANYA', "
          "0, 0, 'I')"});
@@ -139,7 +137,7 @@ TEST_P(ReceiptIssueTest, ReceiptRefusalsWriteNothing) {
         ReceiptInput in = receipt("3", "4", open.number);
         c.change(in);
         PostedLine posted;
-        EXPECT_EQ(postReceiptLine(*db, *locks, in, posted), 0) << c.what;
+        EXPECT_EQ(postReceiptLine(*db, *locks, parameters, in, posted), 0) << c.what;
         EXPECT_EQ(messages(), std::vector<std::string>{c.message}) << c.what;
         EXPECT_TRUE(posted.number.empty()) << c.what;
         EXPECT_EQ(snapshot(), before) << c.what;
@@ -151,7 +149,7 @@ TEST_P(ReceiptIssueTest, ReceiptRefusalsWriteNothing) {
         LockFile elsewhere(lockDir.path() + kLockFileName);
         ASSERT_EQ(elsewhere.lockRegion(kRegionTariffs), 1);
         PostedLine posted;
-        EXPECT_EQ(postReceiptLine(*db, *locks, receipt("3", "4"), posted), 0);
+        EXPECT_EQ(postReceiptLine(*db, *locks, parameters, receipt("3", "4"), posted), 0);
         EXPECT_TRUE(posted.busy);
     }
     EXPECT_EQ(messages(), std::vector<std::string>{kMsgLockFailed});
@@ -159,20 +157,20 @@ TEST_P(ReceiptIssueTest, ReceiptRefusalsWriteNothing) {
 }
 
 TEST_P(ReceiptIssueTest, InvoicedQuantityBecomesAPaymentEntry) {
-    setText("DAVADUD", "1");
+    useParameters({{"DAVADUD", "1"}});
     ReceiptInput in = receipt("10", "");
     in.invoiced = "4";
     PostedLine posted;
-    EXPECT_EQ(postReceiptLine(*db, *locks, in, posted), 0);
+    EXPECT_EQ(postReceiptLine(*db, *locks, parameters, in, posted), 0);
     EXPECT_EQ(messages(), std::vector<std::string>{kMsgPriceRequired});
     user.clear();
     in.price = "2";
     in.invoiced = "11";
-    EXPECT_EQ(postReceiptLine(*db, *locks, in, posted), 0);
+    EXPECT_EQ(postReceiptLine(*db, *locks, parameters, in, posted), 0);
     EXPECT_EQ(messages(), std::vector<std::string>{kMsgInvoicedTooMuch});
     user.clear();
     in.invoiced = "4";
-    ASSERT_EQ(postReceiptLine(*db, *locks, in, posted), 1);
+    ASSERT_EQ(postReceiptLine(*db, *locks, parameters, in, posted), 1);
     const std::string position = posted.positions.at(0);
     EXPECT_EQ(four(number_("SELECT BT_12 FROM t011 WHERE BT_17 = '" + position + "'")), "4.0000");
     EXPECT_EQ(four(number_("SELECT BB_03 FROM t012 WHERE BB_02 = '" + position + "'")), "4.0000");
@@ -210,14 +208,14 @@ TEST_P(ReceiptIssueTest, InvoicedQuantityBecomesAPaymentEntry) {
 TEST_P(ReceiptIssueTest, IssueTakesTheOldestReceiptsUnderBothValuations) {
     for (const char* valuation : {"BT_10", "BT_06"}) {
         run({"DELETE FROM t010", "DELETE FROM t011", "DELETE FROM t021", "DELETE FROM t012"});
-        setText("ELSZAR", valuation);
+        useParameters({{"ELSZAR", valuation}});
         user.clear();
         PostedLine a, b;
-        ASSERT_EQ(postReceiptLine(*db, *locks, receipt("4", "3"), a), 1);
+        ASSERT_EQ(postReceiptLine(*db, *locks, parameters, receipt("4", "3"), a), 1);
         run({"UPDATE t110 SET T110_06 = 2.5 WHERE T110_01 = 'CSAVAR'"});
-        ASSERT_EQ(postReceiptLine(*db, *locks, receipt("9", "5"), b), 1);
+        ASSERT_EQ(postReceiptLine(*db, *locks, parameters, receipt("9", "5"), b), 1);
         PostedLine issued;
-        ASSERT_EQ(postIssueLine(*db, *locks, issueOf("10"), issued), 1) << valuation;
+        ASSERT_EQ(postIssueLine(*db, *locks, parameters, issueOf("10"), issued), 1) << valuation;
         EXPECT_EQ(issued.positions.size(), 2u);
         const std::string expected =
             std::string(valuation) == "BT_10" ? "42.0000" : "21.0000";  // 4x3+6x5 or 4x1.5+6x2.5
@@ -232,9 +230,9 @@ TEST_P(ReceiptIssueTest, IssueTakesTheOldestReceiptsUnderBothValuations) {
 
 TEST_P(ReceiptIssueTest, IssueRefusalsWriteNothing) {
     PostedLine r, open, printed;
-    ASSERT_EQ(postReceiptLine(*db, *locks, receipt("5", "2"), r), 1);
-    ASSERT_EQ(postIssueLine(*db, *locks, issueOf("1"), open), 1);
-    ASSERT_EQ(postIssueLine(*db, *locks, issueOf("1"), printed), 1);
+    ASSERT_EQ(postReceiptLine(*db, *locks, parameters, receipt("5", "2"), r), 1);
+    ASSERT_EQ(postIssueLine(*db, *locks, parameters, issueOf("1"), open), 1);
+    ASSERT_EQ(postIssueLine(*db, *locks, parameters, issueOf("1"), printed), 1);
     run({"UPDATE t010 SET BF_09 = 'I' WHERE BF_01 = '04' AND BF_02 = '" + printed.number + "'",
          "INSERT INTO t021 (T021_01, T021_02, T021_03, T021_04, T021_06) VALUES ('0001', 'ANYA', "
          "5, 0, 'I')"});
@@ -263,28 +261,28 @@ TEST_P(ReceiptIssueTest, IssueRefusalsWriteNothing) {
         IssueInput in = issueOf("2", open.number);
         c.change(in);
         PostedLine posted;
-        EXPECT_EQ(postIssueLine(*db, *locks, in, posted), 0) << c.what;
+        EXPECT_EQ(postIssueLine(*db, *locks, parameters, in, posted), 0) << c.what;
         EXPECT_EQ(messages(), std::vector<std::string>{c.message}) << c.what;
         EXPECT_EQ(snapshot(), before) << c.what;
     }
     user.clear();
-    setText("EGYSZERU", "1");
+    useParameters({{"EGYSZERU", "1"}});
     PostedLine posted;
-    EXPECT_EQ(postIssueLine(*db, *locks, issueOf("1"), posted), 0);
+    EXPECT_EQ(postIssueLine(*db, *locks, parameters, issueOf("1"), posted), 0);
     EXPECT_EQ(messages(), std::vector<std::string>{kMsgSimplifiedRecords});
-    setText("EGYSZERU", "0");
+    useParameters({{"EGYSZERU", "0"}});
     user.clear();
     {
         LockFile elsewhere(lockDir.path() + kLockFileName);
         ASSERT_EQ(elsewhere.lockRegion(kRegionStock), 1);
-        EXPECT_EQ(postIssueLine(*db, *locks, issueOf("1"), posted), 0);
+        EXPECT_EQ(postIssueLine(*db, *locks, parameters, issueOf("1"), posted), 0);
         EXPECT_TRUE(posted.busy);
     }
     EXPECT_EQ(messages(), std::vector<std::string>{kMsgIssueTablesBusy});
     EXPECT_EQ(snapshot(), before);
     // Extending the open issue adds to its totals.
     user.clear();
-    ASSERT_EQ(postIssueLine(*db, *locks, issueOf("3", open.number), posted), 1);
+    ASSERT_EQ(postIssueLine(*db, *locks, parameters, issueOf("3", open.number), posted), 1);
     EXPECT_EQ(header("BF_13", "04", open.number), "8.0000");
 }
 

@@ -34,6 +34,7 @@ class IssueImportMenuTest : public DbTest {
              "INSERT INTO t110 (T110_01, T110_02, T110_03, T110_04) VALUES ('CSAVAR', 'Csavar', "
              "'T1', 'db')"});
         locks = std::make_unique<LockFile>(lockDir.path() + kLockFileName);
+        parameters = sessionParameters(*db);
         user.clear();
     }
     void TearDown() override {
@@ -43,6 +44,7 @@ class IssueImportMenuTest : public DbTest {
     }
     TempDir lockDir;
     std::unique_ptr<LockFile> locks;
+    SystemParameters parameters;
 };
 KERTO_DB_TEST_SUITE(IssueImportMenuTest);
 
@@ -54,7 +56,7 @@ TEST_P(IssueImportMenuTest, MenuFunctionPostsTheChosenFile) {
     in.quantity = "10";
     in.price = "2";
     PostedLine posted;
-    ASSERT_EQ(postReceiptLine(*db, *locks, in, posted), 1);
+    ASSERT_EQ(postReceiptLine(*db, *locks, parameters, in, posted), 1);
     const std::string csv = lockDir.path() + "nav.csv";
     std::ofstream(csv) << "Item Number;Description;Posting Date;Qty\n"
                           "CSAVAR;Csavar;2024.05.03;-2\n"
@@ -76,12 +78,12 @@ TEST_P(IssueImportMenuTest, MenuFunctionPostsTheChosenFile) {
     });
     ProgramFunction function = findProgramFunction("T010_KIIMP");
     ASSERT_NE(function, nullptr);
-    EXPECT_EQ(function(*db, *locks, "ADMIN", "IIIII", "", "", 0), 1);
+    EXPECT_EQ(function(*db, *locks, parameters, "ADMIN", "IIIII", "", "", 0), 1);
     ASSERT_EQ(dialogs.runs.size(), 1u);
     EXPECT_EQ(dialogs.runs[0].name, "KIAD_IMPORT");
     // The chooser opens in the import folder of the system parameters.
     ASSERT_EQ(dialogs.openRequests.size(), 1u);
-    EXPECT_EQ(dialogs.openRequests[0].directory, expandHome(parameterValue(*db, "KI_IMP")));
+    EXPECT_EQ(dialogs.openRequests[0].directory, parameters.issueImportFolder);
     EXPECT_EQ(db->count("t010", "BF_01 = '04' AND BF_18 = 'NAV-1' AND BF_08 = 'KV1'"), 1);
     EXPECT_EQ(db->count("t011", "BT_01 = '04'"), 2);
     ASSERT_EQ(user.messages.size(), 1u);

@@ -15,6 +15,7 @@
 #include "db/connection.h"
 #include "db/cursor.h"
 #include "db/lock_file.h"
+#include "db/parameters.h"
 #include "db/sql_text.h"
 #include "dict/dictionary.h"
 #include "forms/form.h"
@@ -614,8 +615,8 @@ TEST_P(LoginTest, PasswordFormChangesTheOwnPasswordAndStyle) {
     addUser("KTESZT", "regi-jelszo");
     run({"UPDATE sys03 SET SYS03_14 = " + quoteValue(styles.path())});
     LockFile locks(styles.path() + kLockFileName);
-    setText("USERID", "KTESZT");
     auto session = sessionOf("KTESZT", "regi-jelszo");
+    const SystemParameters parameters = sessionParameters(*session, {}, "KTESZT");
 
     ScriptedDialogSystem dialogs;
     dialogs.addTemplate("PASSWORD", passwordTemplate());
@@ -645,13 +646,13 @@ TEST_P(LoginTest, PasswordFormChangesTheOwnPasswordAndStyle) {
         EXPECT_TRUE(d.ended());
         EXPECT_EQ(messageTexts(), (std::vector<std::string>{kPasswordChanged}));
     });
-    EXPECT_EQ(passwordFunction(*session, locks, "", "IIIII", "", "", 51), 1);
+    EXPECT_EQ(passwordFunction(*session, locks, parameters, "", "IIIII", "", "", 51), 1);
     EXPECT_EQ(verifyPassword("uj-jelszo", storedValue("SYS03_02", "KTESZT")), 1);
     EXPECT_EQ(storedValue("SYS03_13", "KTESZT"), "zold");
 
     // Closed without a change.
     dialogs.scripts.push_back([&](FakeDialog& d, DialogEvents&) { d.click(kCancelButton); });
-    EXPECT_EQ(passwordFunction(*session, locks, "KTESZT", "IIIII", "", "", 51), 0);
+    EXPECT_EQ(passwordFunction(*session, locks, parameters, "KTESZT", "IIIII", "", "", 51), 0);
     EXPECT_EQ(verifyPassword("uj-jelszo", storedValue("SYS03_02", "KTESZT")), 1);
 }
 
@@ -726,6 +727,7 @@ TEST_P(LoginTest, ThePasswordCommandWorksUnderTheRegisteredLockFile) {
         SCOPED_TRACE(c.what);
         run({"UPDATE sys03 SET SYS03_02 = " + quoteValue(before)});
         auto session = sessionOf("KTESZT", "regi-jelszo");
+        const SystemParameters parameters = sessionParameters(*session, {}, "KTESZT");
         user.clear();
         if (c.registered)
             setValue("LOCKFILE", NamedValue::ofObject(&locks));
@@ -742,7 +744,7 @@ TEST_P(LoginTest, ThePasswordCommandWorksUnderTheRegisteredLockFile) {
             d.click(kConfirmButton);
             if (!d.ended()) d.click(kCancelButton);
         });
-        EXPECT_EQ(runMenuCommand(*session, "KTESZT", items, 51), c.result);
+        EXPECT_EQ(runMenuCommand(*session, parameters, "KTESZT", items, 51), c.result);
         EXPECT_EQ(messageTexts(), c.messages);
         EXPECT_EQ(verifyPassword(c.result ? "uj-jelszo" : "regi-jelszo",
                                  storedValue("SYS03_02", "KTESZT")),

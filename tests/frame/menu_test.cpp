@@ -202,12 +202,14 @@ class MenuDbTest : public DbTest {
         DbTest::SetUp();
         dropDictionaryTables();
         setUpDatabase(*db);
+        parameters = sessionParameters(*db);
         user.clear();
     }
     void TearDown() override {
         removeValue("", 'C');
         DbTest::TearDown();
     }
+    SystemParameters parameters;  // the administrator's session
 };
 KERTO_DB_TEST_SUITE(MenuDbTest);
 
@@ -233,7 +235,7 @@ TEST_P(MenuDbTest, CommandsRunWithRightsReadAgain) {
     // The function works on the connection it is given; nothing is registered under a name.
     dropTable("sys10");
     db->loadTableNames();
-    EXPECT_EQ(runMenuCommand(*db, "ADMIN", items, 41), 1);
+    EXPECT_EQ(runMenuCommand(*db, parameters, "ADMIN", items, 41), 1);
     EXPECT_EQ(user.messages.back().text, kCheckDoneMessage);
     EXPECT_GT(db->count("sys10", ""), 0);
     EXPECT_EQ(textValue("STACK"), "");  // cleared after the function returned
@@ -241,7 +243,7 @@ TEST_P(MenuDbTest, CommandsRunWithRightsReadAgain) {
     // Rights withdrawn while the program runs stop the command.
     run({"UPDATE sys04 SET SYS04_03 = 'IIINN' WHERE SYS04_04 = 41"});
     user.clear();
-    EXPECT_EQ(runMenuCommand(*db, "ADMIN", items, 41), 0);
+    EXPECT_EQ(runMenuCommand(*db, parameters, "ADMIN", items, 41), 0);
     ASSERT_EQ(user.messages.size(), 1u);
     EXPECT_EQ(user.messages[0].text, "Jogosultság visszavonva !");
 }
@@ -276,9 +278,8 @@ TEST_P(MenuDbTest, NewEntriesAndListsReachTheAdministratorOfAnExistingDatabase) 
     for (int id : {113, 112}) linked.push_back({id, ControlKind::Label, {}});
     for (int id : {115, 116}) linked.push_back({id, ControlKind::List, {}});
     dialogs.addTemplate("LISTA_BR2", linked);
-    setText("USERID", "ADMIN");
     std::vector<MenuItem> items = loadMenuItems(*db, "ADMIN", "");
-    EXPECT_EQ(runMenuCommand(*db, "ADMIN", items, 31), 1);
+    EXPECT_EQ(runMenuCommand(*db, parameters, "ADMIN", items, 31), 1);
     ASSERT_EQ(dialogs.runs.size(), 1u);
     EXPECT_EQ(dialogs.runs[0].name, "LISTA_BR2");
     EXPECT_EQ(dialogs.runs[0].dialog->text(113), "Listadefiníciók");
@@ -304,7 +305,6 @@ TEST_P(MenuDbTest, IssuesEntryShowsTheIssuesAndTheirLines) {
                          "VALUES (") +
              line + ", '0001', 1, 0)"});
     ASSERT_EQ(grantAllRights(*db, kAdministrator), 1);
-    setText("USERID", "ADMIN");
     ScriptedDialogSystem dialogs;
     std::vector<FakeControlDef> linked;
     for (int id : {113, 112}) linked.push_back({id, ControlKind::Label, {}});
@@ -329,7 +329,7 @@ TEST_P(MenuDbTest, IssuesEntryShowsTheIssuesAndTheirLines) {
         d.click(107);
     });
     const std::vector<MenuItem> items = loadMenuItems(*db, kAdministrator, "");
-    EXPECT_EQ(runMenuCommand(*db, kAdministrator, items, 21), 1);
+    EXPECT_EQ(runMenuCommand(*db, parameters, kAdministrator, items, 21), 1);
     ASSERT_EQ(dialogs.runs.size(), 1u);
 
     // The receipts, their lines and the lines' payment entries.
@@ -345,7 +345,7 @@ TEST_P(MenuDbTest, IssuesEntryShowsTheIssuesAndTheirLines) {
         EXPECT_EQ(texts(d, 183, 2), std::vector<std::string>{});
         d.click(107);
     });
-    EXPECT_EQ(runMenuCommand(*db, kAdministrator, items, 20), 1);
+    EXPECT_EQ(runMenuCommand(*db, parameters, kAdministrator, items, 20), 1);
     ASSERT_EQ(dialogs.runs.size(), 2u);
     EXPECT_TRUE(user.messages.empty()) << user.messages.front().text;
 }
@@ -393,7 +393,7 @@ TEST_P(MenuDbTest, HelpEntryReachesTheAdministratorOfAnExistingDatabase) {
                                                {kDescriptionPrint, ControlKind::Button, {}},
                                                {kDescriptionClose, ControlKind::Button, {}}});
     dialogs.scripts.push_back([](FakeDialog& d, DialogEvents&) { d.click(kDescriptionClose); });
-    EXPECT_EQ(runMenuCommand(*db, kAdministrator, items, 61), 1);
+    EXPECT_EQ(runMenuCommand(*db, parameters, kAdministrator, items, 61), 1);
     ASSERT_EQ(dialogs.runs.size(), 1u);
     EXPECT_EQ(dialogs.lastRun().name, kDescriptionTemplate);
     EXPECT_EQ(dialogs.lastRun().dialog->title(), "A program használata");

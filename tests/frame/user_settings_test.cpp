@@ -453,7 +453,8 @@ TEST_P(UserSettingsTest, OthersSaveOnlyTheirOwnRowAndNoRights) {
         d.click(kUdClose);
     });
     const std::size_t runs = dialogs.runs.size();
-    EXPECT_EQ(runMenuCommand(*session, "KTESZT", items, 52), 0);
+    const SystemParameters parameters = sessionParameters(*session, {}, "KTESZT");
+    EXPECT_EQ(runMenuCommand(*session, parameters, "KTESZT", items, 52), 0);
     ASSERT_EQ(dialogs.runs.size(), runs + 1);
     EXPECT_EQ(dialogs.lastRun().name, kUserSettingsTemplate);
 }

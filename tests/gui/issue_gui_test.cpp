@@ -58,11 +58,8 @@ class IssueGuiTest : public DbTest {
              "INSERT INTO t110 (T110_01, T110_02, T110_03, T110_04) VALUES ('CSAVAR', 'Csavar', "
              "'T1', 'db')",
              "INSERT INTO t102 (T102_01, T102_02) VALUES ('KH1', 'Műhely')"});
-        for (const auto& [name, value] : {std::pair{"DAVADUD", "0"},
-                                          {"EGYSZERU", "0"},
-                                          {"ELSZAR", "BT_10"},
-                                          {"EGYRAKTAR", "0001"}})
-            setText(name, value);
+        parameters = sessionParameters(
+            *db, {{"DAVADUD", "0"}, {"EGYSZERU", "0"}, {"ELSZAR", "BT_10"}, {"EGYRAKTAR", "0001"}});
         locks = std::make_unique<LockFile>(files.path() + kLockFileName);
         ReceiptInput in;
         in.warehouse = "0001";
@@ -70,7 +67,7 @@ class IssueGuiTest : public DbTest {
         in.quantity = "6";
         in.price = "2";
         PostedLine posted;
-        ASSERT_EQ(postReceiptLine(*db, *locks, in, posted), 1);
+        ASSERT_EQ(postReceiptLine(*db, *locks, parameters, in, posted), 1);
         user.clear();
     }
     void TearDown() override {
@@ -80,6 +77,7 @@ class IssueGuiTest : public DbTest {
     }
     TempDir files;
     std::unique_ptr<LockFile> locks;
+    SystemParameters parameters;
 };
 INSTANTIATE_TEST_SUITE_P(Db, IssueGuiTest, testing::Values(Backend{"sqlite", ""}), backendName);
 
@@ -115,7 +113,7 @@ TEST_P(IssueGuiTest, HeaderFormOpensTheLineEntryAndShowsItsTotals) {
         });
         QTest::mouseClick(header->findChild<QPushButton*>("c501"), Qt::LeftButton);
     });
-    EXPECT_EQ(issueHeaderDialog(*db, *locks, kFormAppend, {}), 1);
+    EXPECT_EQ(issueHeaderDialog(*db, *locks, parameters, kFormAppend, {}), 1);
     EXPECT_TRUE(user.messages.empty()) << user.messages.front().text;
     std::string count;
     db->queryValue("select COUNT(*) from t011 where BT_01 = '04'", count);

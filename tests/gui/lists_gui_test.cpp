@@ -78,13 +78,14 @@ class ListsGuiTest : public DbTest {
              "('CS-M6', 'Csavar M6x40 horganyzott', 'db', 1250, '0001', '0001')",
              "INSERT INTO t110 (T110_01, T110_02, T110_04, T110_05, T110_16, T110_17) VALUES "
              "('ANYA-M6', 'Önzáró anya M6', 'db', 980, '0001', '0002')"});
-        setText("USERID", "ADMIN");
+        parameters = sessionParameters(*db);
         user.clear();
     }
     void TearDown() override {
         removeValue("", 'C');
         DbTest::TearDown();
     }
+    SystemParameters parameters;
 };
 INSTANTIATE_TEST_SUITE_P(Db, ListsGuiTest, testing::Values(Backend{"sqlite", ""}), backendName);
 
@@ -115,7 +116,8 @@ TEST_P(ListsGuiTest, ThreeLinkedListsFollowTheFirst) {
         EXPECT_EQ(shown(*items, 0), Texts{"ANYA-M6"});
         QTest::mouseClick(control(dialog, 107), Qt::LeftButton);
     });
-    EXPECT_EQ(listBrowse3(*db, locks, "ADMIN", "IIIII", "120;121;122", "LISTA_BR3", 34), 1);
+    EXPECT_EQ(listBrowse3(*db, locks, parameters, "ADMIN", "IIIII", "120;121;122", "LISTA_BR3", 34),
+              1);
     EXPECT_TRUE(user.messages.empty());
 }
 

@@ -79,7 +79,7 @@ TEST_P(LookupGuiTest, DescriptionsShowPlainTextInTheHelpFontAndHtmlFormatted) {
         savePicture(dialog, "desc_raktar.png");
         QTest::mouseClick(control(dialog, kDescriptionClose), Qt::LeftButton);
     });
-    EXPECT_EQ(showDescription(*db, "RAKTÁR"), 1);
+    EXPECT_EQ(showDescription(*db, nullptr, "RAKTÁR"), 1);
 
     whenModalShown([](QWidget* dialog) {
         auto* text = control<QTextBrowser>(dialog, kDescriptionText);

@@ -131,6 +131,7 @@ class MasterDataGuiTest : public DbTest {
         registerRecordActions();
         bindDictionaryHooks();
         locks = openLockRegions(*db, dir->path());
+        parameters = sessionParameters(*db);
         user.clear();
     }
     void TearDown() override {
@@ -140,6 +141,7 @@ class MasterDataGuiTest : public DbTest {
     }
     DictionaryGuard unbound;
     std::unique_ptr<LockFile> locks;
+    SystemParameters parameters;
 };
 INSTANTIATE_TEST_SUITE_P(Db, MasterDataGuiTest, testing::Values(Backend{"sqlite", ""}),
                          backendName);
@@ -164,7 +166,7 @@ TEST_P(MasterDataGuiTest, CustomersInTheBrowseWindowAndTheirRecordForm) {
         QTest::keyClick(grid, Qt::Key_Return);
         QTest::keyClick(grid, Qt::Key_Escape);
     });
-    EXPECT_EQ(masterDataFunction(*db, *locks, "ADMIN", "IIIII", "t111", "TORZS", 0), 1);
+    EXPECT_EQ(masterDataFunction(*db, *locks, parameters, "ADMIN", "IIIII", "t111", "TORZS", 0), 1);
     EXPECT_TRUE(user.messages.empty());
 }
 

@@ -16,8 +16,8 @@
 #include "docs/amounts.h"
 #include "docs/order_takeover_dialog.h"
 #include "rtl/named_values.h"
-#include "tests/gui/gui_steps.h"
 #include "tests/docs/docs_fixture.h"
+#include "tests/gui/gui_steps.h"
 
 namespace kerto::test {
 namespace {
@@ -33,7 +33,7 @@ class OrderTakeoverGuiTest : public DocsTest {
         DocsTest::SetUp();
         if (GetParam().name != "sqlite")
             GTEST_SKIP() << "the screens are the same on every database";
-        setText("DAVADUD", "0");
+        useParameters({{"DAVADUD", "0"}});
         run({"INSERT INTO t111 (T111_01, T111_02) VALUES ('00001', 'Kovács és Társa Kft.')",
              "INSERT INTO t010 (BF_01, BF_02, BF_03, BF_04, BF_05, BF_09, BF_13, BF_16) VALUES "
              "('12', '000001', '0', '2024-04-01', '00001', 'N', 52, 'Tavaszi rendelés')",
@@ -42,10 +42,6 @@ class OrderTakeoverGuiTest : public DocsTest {
              "INSERT INTO t011 (BT_01, BT_02, BT_03, BT_04, BT_05, BT_10, BT_16, BT_17, BT_20) "
              "VALUES ('12', '000001', '0001', 'URES', 2, 10, '2024-04-01', '0000053', 0)"});
         user.clear();
-    }
-    void TearDown() override {
-        removeValue("DAVADUD", 'C');
-        DocsTest::TearDown();
     }
 };
 INSTANTIATE_TEST_SUITE_P(Db, OrderTakeoverGuiTest, testing::Values(Backend{"sqlite", ""}),
@@ -84,7 +80,7 @@ TEST_P(OrderTakeoverGuiTest, OrderAndLineChosenWithTheMouseAreTaken) {
         EXPECT_TRUE(shot.save(QString(KERTO_PICTURE_DIR) + "/order_takeover.png"));
         QTest::mouseClick(control<QAbstractButton>(dialog, kTakeoverExitId), Qt::LeftButton);
     });
-    EXPECT_EQ(orderTakeoverDialog(*db, *locks), 1);
+    EXPECT_EQ(orderTakeoverDialog(*db, *locks, parameters), 1);
     EXPECT_EQ(messages(), std::vector<std::string>{});
     EXPECT_EQ(number("SELECT COUNT(*) FROM t011 WHERE BT_01 = '01'"), 1);
     EXPECT_EQ(number("SELECT BT_20 FROM t011 WHERE BT_17 = '0000051'"), 8);

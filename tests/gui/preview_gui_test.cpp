@@ -185,10 +185,11 @@ TEST(PreviewGui, TextPreviewDrawsTheLines) {
 
 TEST(PreviewGui, TheRecordedPagesOfAJobInThePreviewWindow) {
     TempDir temporary;
-    setText("TMP_DIR", temporary.path());
+    PrinterSettings settings;
+    settings.workDirectory = temporary.path();
     ScriptedUserIo user;
     PrintDevice device;
-    ASSERT_EQ(device.create("Készletérték", true, 80, true, "", 0), 1);
+    ASSERT_EQ(device.create("Készletérték", true, 80, true, "", 0, settings), 1);
     ASSERT_EQ(device.startDoc("Készletérték"), 1);
     for (int page = 1; page <= 3; ++page) {
         if (page > 1) device.endPage();
@@ -224,12 +225,12 @@ TEST(PreviewGui, TheRecordedPagesOfAJobInThePreviewWindow) {
     });
     EXPECT_EQ(showPreview(device), 1);
     EXPECT_TRUE(user.messages.empty());
-    removeValue("TMP_DIR", 'C');
 }
 
 TEST(PreviewGui, ALandscapeJobZoomedScrollsBothWays) {
     TempDir temporary, style;
-    setText("TMP_DIR", temporary.path());
+    PrinterSettings settings;
+    settings.workDirectory = temporary.path();
     // The style's arrow cursor is the pages' cursor.
     QImage arrow(32, 32, QImage::Format_ARGB32);
     arrow.fill(Qt::transparent);
@@ -238,7 +239,7 @@ TEST(PreviewGui, ALandscapeJobZoomedScrollsBothWays) {
     setText("STILUS_DIR", style.path());
     ScriptedUserIo user;
     PrintDevice device;
-    ASSERT_EQ(device.create("Fekvő lista", true, 132, true, "", 0), 1);
+    ASSERT_EQ(device.create("Fekvő lista", true, 132, true, "", 0, settings), 1);
     device.setLandscape();
     ASSERT_EQ(device.startDoc("Fekvő lista"), 1);
     device.newPage();
@@ -269,7 +270,6 @@ TEST(PreviewGui, ALandscapeJobZoomedScrollsBothWays) {
         toolbar->actions()[9]->trigger();
     });
     EXPECT_EQ(showPreview(device), 1);
-    removeValue("TMP_DIR", 'C');
     removeValue("STILUS_DIR", 'C');
 }
 

@@ -34,7 +34,7 @@ class LinkedListsTest : public ListsTest {
         user.clear();
     }
     int groups(const std::string& rights = "IIIII") {
-        return listBrowse3(*db, locks, "ADMIN", rights, "120;121;122", "LISTA_BR3", 34);
+        return listBrowse3(*db, locks, parameters, "ADMIN", rights, "120;121;122", "LISTA_BR3", 34);
     }
     LockFile locks{std::string()};
 };
@@ -136,28 +136,36 @@ TEST_P(LinkedListsTest, BadMenuEntriesAreNamedAndOpenNothing) {
         std::string message;
     } cases[] = {
         {"a missing detail",
-         [&] { return listBrowse2(*db, locks, "ADMIN", "IIIII", "900", "999", 31); },
+         [&] { return listBrowse2(*db, locks, parameters, "ADMIN", "IIIII", "900", "999", 31); },
          "A lista definíciója nem található: 999"},
         {"a code too few",
-         [&] { return listBrowse3(*db, locks, "ADMIN", "IIIII", "120;121", "LISTA_BR3", 34); },
+         [&] {
+             return listBrowse3(*db, locks, parameters, "ADMIN", "IIIII", "120;121", "LISTA_BR3",
+                                34);
+         },
          "A(z) LISTA_BR3 menüfüggvény 3 listakódot vár, a menüpont ezt adja: \"120;121\"."},
         {"an empty code",
-         [&] { return listBrowse2c(*db, locks, "ADMIN", "IIIII", "120;", "LISTA_BR2", 34); },
+         [&] {
+             return listBrowse2c(*db, locks, parameters, "ADMIN", "IIIII", "120;", "LISTA_BR2", 34);
+         },
          "A(z) LISTA_BR2C menüfüggvény 2 listakódot vár, a menüpont ezt adja: \"120;\"."},
         {"a missing template",
-         [&] { return listBrowse4(*db, locks, "ADMIN", "IIIII", "120;121;122;900", "NINCS", 0); },
+         [&] {
+             return listBrowse4(*db, locks, parameters, "ADMIN", "IIIII", "120;121;122;900",
+                                "NINCS", 0);
+         },
          missingTemplateMessage("NINCS")},
         {"a missing template of one list",
-         [&] { return listBrowse1(*db, locks, "ADMIN", "IIIII", "900", "NINCS", 0); },
+         [&] { return listBrowse1(*db, locks, parameters, "ADMIN", "IIIII", "900", "NINCS", 0); },
          missingTemplateMessage("NINCS")},
         {"a definition without columns",
-         [&] { return listBrowse1(*db, locks, "ADMIN", "IIIII", "777", "", 0); },
+         [&] { return listBrowse1(*db, locks, parameters, "ADMIN", "IIIII", "777", "", 0); },
          "A(z) 777 lista definíciójában nincs lekérdezhető oszlop."},
         {"a filter with a second statement",
-         [&] { return listBrowse1(*db, locks, "ADMIN", "IIIII", "778", "", 0); },
+         [&] { return listBrowse1(*db, locks, parameters, "ADMIN", "IIIII", "778", "", 0); },
          "A(z) 778 lista lekérdezése pontosvesszőt tartalmaz, ezért nem futtatható."},
         {"a relation with a second statement",
-         [&] { return listBrowse2c(*db, locks, "ADMIN", "IIIII", "120;779", "", 0); },
+         [&] { return listBrowse2c(*db, locks, parameters, "ADMIN", "IIIII", "120;779", "", 0); },
          "A(z) 779 lista lekérdezése pontosvesszőt tartalmaz, ezért nem futtatható."},
     };
     const size_t cursors = db->cursors().size();
@@ -174,7 +182,7 @@ TEST_P(LinkedListsTest, BadMenuEntriesAreNamedAndOpenNothing) {
 
     // One list in the generic browse dialog, "TORZS" when the entry names no template.
     user.clear();
-    EXPECT_EQ(listBrowse1(*db, locks, "ADMIN", "IIIII", "120", "", 0), 1);
+    EXPECT_EQ(listBrowse1(*db, locks, parameters, "ADMIN", "IIIII", "120", "", 0), 1);
     ASSERT_EQ(dialogs->runs.size(), 1u);
     EXPECT_EQ(dialogs->runs[0].name, "TORZS");
     EXPECT_EQ(dialogs->runs[0].dialog->title(), "Termék főcsoportok");
@@ -197,7 +205,7 @@ TEST_P(LinkedListsTest, ADetailOverAMissingColumnShowsTheErrorAndNoRows) {
         EXPECT_EQ(columnTexts(*broken, 0), Texts{});
         EXPECT_FALSE(broken->paint(400, 220).cells.empty());
     });
-    EXPECT_EQ(listBrowse2c(*db, locks, "ADMIN", "IIIII", "120;780", "", 0), 1);
+    EXPECT_EQ(listBrowse2c(*db, locks, parameters, "ADMIN", "IIIII", "120;780", "", 0), 1);
     EXPECT_GE(odbcErrors(), 1u);
 }
 

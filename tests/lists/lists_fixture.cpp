@@ -65,7 +65,7 @@ void ListsTest::SetUp() {
     dropDictionaryTables();
     checkSchema(*db);
     ASSERT_GT(seedStarterLists(*db), 0);
-    setText("USERID", "ADMIN");
+    parameters = sessionParameters(*db);
     registerListHandlers();
     dialogs = std::make_unique<ScriptedDialogSystem>();
     for (int n : {2, 3, 4}) dialogs->addTemplate("LISTA_BR" + std::to_string(n), linkedTemplate(n));

@@ -33,6 +33,7 @@ class ListsTest : public DbTest {
     long columns(const std::string& condition) { return db->count("lista_a", condition); }
 
     std::unique_ptr<ScriptedDialogSystem> dialogs;
+    SystemParameters parameters;  // the administrator's session
 };
 
 }  // namespace kerto::test

@@ -64,12 +64,10 @@ TEST(MailFileName, KeepsOnlyPlainCharacters) {
     for (const auto& [title, name] : cases) EXPECT_EQ(mailFileName(title), name) << title;
 }
 
-TEST(MailDirectory, LiesInTheTemporaryDirectory) {
-    setText("TMP_DIR", "/tmp/kerto-user/");
-    EXPECT_EQ(mailDirectory(), "/tmp/kerto-user/kerto-mail/");
-    setText("TMP_DIR", "/tmp/x");
-    EXPECT_EQ(mailDirectory(), "/tmp/x/kerto-mail/");
-    removeValue("TMP_DIR", 'C');
+TEST(MailDirectory, LiesInTheWorkingDirectory) {
+    EXPECT_EQ(mailDirectory("/tmp/kerto-user/"), "/tmp/kerto-user/kerto-mail/");
+    EXPECT_EQ(mailDirectory("/tmp/x"), "/tmp/x/kerto-mail/");
+    EXPECT_EQ(mailDirectory("").rfind("/kerto-mail/"), mailDirectory("").size() - 12);
 }
 
 TEST(MailFiles, OnlyThoseOlderThanAWeekAreRemoved) {

@@ -39,7 +39,7 @@ class PageOutputTest : public ::testing::Test {
 
 TEST_F(PageOutputTest, ChosenRangeAndCopies) {
     PrintDevice device;
-    test::recordPages(device, 5);
+    test::recordPages(device, 5, false, scratch.settings());
     const struct {
         int from;
         int to;
@@ -68,7 +68,7 @@ TEST_F(PageOutputTest, ChosenRangeAndCopies) {
 
 TEST_F(PageOutputTest, CancelPrintsNothing) {
     PrintDevice device;
-    test::recordPages(device, 2, true);
+    test::recordPages(device, 2, true, scratch.settings());
     script.cancel = true;
     EXPECT_EQ(printPages(device), 0);
     EXPECT_TRUE(script.jobs.empty());
@@ -79,7 +79,7 @@ TEST_F(PageOutputTest, CancelPrintsNothing) {
 
 TEST_F(PageOutputTest, AJobThatCannotStartIsNamedAndTheNextCopyGoes) {
     PrintDevice device;
-    test::recordPages(device, 2);
+    test::recordPages(device, 2, false, scratch.settings());
     script.answer = PrintChoice{1, 9999, 2};
     script.jobsThatFail = 1;
     EXPECT_EQ(printPages(device), 1);
@@ -91,7 +91,7 @@ TEST_F(PageOutputTest, AJobThatCannotStartIsNamedAndTheNextCopyGoes) {
     EXPECT_TRUE(device.printed());
 
     PrintDevice other;
-    test::recordPages(other, 1);
+    test::recordPages(other, 1, false, scratch.settings());
     script.answer = PrintChoice{1, 9999, 1};
     script.jobsThatFail = 1;
     EXPECT_EQ(printPages(other), 0);
@@ -123,7 +123,7 @@ PdfFacts readPdf(const std::string& path) {
 
 TEST_F(PageOutputTest, PdfOfAJob) {
     PrintDevice portrait;
-    test::recordPages(portrait, 2);
+    test::recordPages(portrait, 2, false, scratch.settings());
     const std::string path = scratch.dir.path() + "lista.pdf";
     ASSERT_EQ(writePdf(portrait, path), 1);
     PdfFacts facts = readPdf(path);
@@ -134,7 +134,7 @@ TEST_F(PageOutputTest, PdfOfAJob) {
     EXPECT_NEAR(facts.sizes[0].second, 841.9, 1.0);
 
     PrintDevice landscape;
-    test::recordPages(landscape, 1, true);
+    test::recordPages(landscape, 1, true, scratch.settings());
     ASSERT_EQ(writePdf(landscape, path), 1);
     facts = readPdf(path);
     EXPECT_EQ(facts.pages, 1);
@@ -229,7 +229,7 @@ TEST_F(PageOutputTest, SaysOfALineInAnyOrderKeepTheirCells) {
 
 TEST_F(PageOutputTest, LostPagesAreSkipped) {
     PrintDevice device;
-    test::recordPages(device, 4);
+    test::recordPages(device, 4, false, scratch.settings());
     std::ofstream(device.pages()[1], std::ios::trunc) << "QPIC nem oldal";
     {
         // Cut short: the file's own checksum no longer holds.
@@ -245,7 +245,7 @@ TEST_F(PageOutputTest, LostPagesAreSkipped) {
 
 TEST_F(PageOutputTest, PdfThatCannotBeWritten) {
     PrintDevice device;
-    test::recordPages(device, 1);
+    test::recordPages(device, 1, false, scratch.settings());
     EXPECT_EQ(writePdf(device, scratch.dir.path() + "nincs/lista.pdf"), 0);
     EXPECT_EQ(presentToFile(device, scratch.dir.path() + "nincs/lista.pdf"), 0);
     ASSERT_EQ(user.messages.size(), 1u);
@@ -256,7 +256,7 @@ TEST_F(PageOutputTest, PdfThatCannotBeWritten) {
 
 TEST_F(PageOutputTest, PresentedToFiles) {
     PrintDevice graphic;
-    test::recordPages(graphic, 3);
+    test::recordPages(graphic, 3, false, scratch.settings());
     ASSERT_EQ(presentToFile(graphic, scratch.dir.path() + "a.pdf"), 1);
     EXPECT_EQ(readPdf(scratch.dir.path() + "a.pdf").pages, 3);
 

@@ -34,7 +34,7 @@ class PlainTextTest : public ::testing::Test {
 };
 
 TEST_F(PlainTextTest, PageUsersGetAGraphicJobOfEightyColumns) {
-    PrinterSettings settings;
+    PrinterSettings settings = scratch.settings();
     settings.mode = "DC";
     std::string text;
     for (int i = 0; i < 200; ++i) text += "Sor " + std::to_string(i) + "\r\n";
@@ -47,7 +47,7 @@ TEST_F(PlainTextTest, PageUsersGetAGraphicJobOfEightyColumns) {
 }
 
 TEST_F(PlainTextTest, OthersGetATextJobWithThePrinterCodesBeforeTheHeading) {
-    PrinterSettings settings;
+    PrinterSettings settings = scratch.settings();
     settings.mode = "dc";  // only exactly "DC" is graphic
     settings.pageStart = "\x1b@";
     settings.lines = 66;
@@ -59,7 +59,7 @@ TEST_F(PlainTextTest, OthersGetATextJobWithThePrinterCodesBeforeTheHeading) {
 }
 
 TEST_F(PlainTextTest, LongLinesWrapAndTheTextStopsAtSixtyThousandCharacters) {
-    PrinterSettings settings;
+    PrinterSettings settings = scratch.settings();
     const std::string text(70000, 'a');
     EXPECT_EQ(printPlainText(settings, "Hosszú", text), 1);
     ASSERT_EQ(jobs.size(), 1u);

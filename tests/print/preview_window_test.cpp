@@ -89,7 +89,7 @@ TEST_F(PreviewWindowTest, FinishOpensThePreviewOnTheScreenSizedTemplate) {
         e.onCommand(d, kPreviewExit);
     });
     PrintDevice device;
-    recordPages(device, 3);
+    recordPages(device, 3, false, scratch.settings());
     ASSERT_EQ(dialogs.runs.size(), 1u);
     EXPECT_EQ(dialogs.lastRun().name, "EMF_PREVIEW_1024");
     EXPECT_EQ(title, "Nyomtatási kép - 1/3.oldal");
@@ -99,8 +99,8 @@ TEST_F(PreviewWindowTest, FinishOpensThePreviewOnTheScreenSizedTemplate) {
 
 TEST_F(PreviewWindowTest, OnlyOnePreviewAtATime) {
     PrintDevice first, second;
-    recordPages(first, 1);
-    recordPages(second, 1);
+    recordPages(first, 1, false, scratch.settings());
+    recordPages(second, 1, false, scratch.settings());
     int nested = -1;
     dialogs.scripts.push_back([&](FakeDialog&, DialogEvents&) { nested = showPreview(second); });
     EXPECT_EQ(showPreview(first), 1);
@@ -123,7 +123,7 @@ TEST_F(PreviewWindowTest, MailSendsOnePdfOfAllPagesThatOutlivesThePreview) {
     std::string path;
     {
         PrintDevice device;
-        recordPages(device, 3);
+        recordPages(device, 3, false, scratch.settings());
         EXPECT_EQ(showPreview(device), 1);
         ASSERT_EQ(listed.size(), 1u);
         path = listed[0];
@@ -150,7 +150,7 @@ TEST_F(PreviewWindowTest, ARefusedMailLeavesTheMailDialogOpen) {
         d.click(kMailExit);
     });
     PrintDevice device;
-    recordPages(device, 1);
+    recordPages(device, 1, false, scratch.settings());
     showPreview(device);
     EXPECT_FALSE(endedAfterSend);
     ASSERT_EQ(user.messages.size(), 1u);
@@ -160,7 +160,7 @@ TEST_F(PreviewWindowTest, ARefusedMailLeavesTheMailDialogOpen) {
 
 TEST_F(PreviewWindowTest, TheSameTitleNeverOverwritesAWaitingAttachment) {
     PrintDevice device;
-    recordPages(device, 1);
+    recordPages(device, 1, false, scratch.settings());
     const std::string first = writeMailAttachment(device);
     const std::string second = writeMailAttachment(device);
     EXPECT_EQ(fs::path(first).filename(), "Proba_lista.pdf");
@@ -176,7 +176,7 @@ TEST_F(PreviewWindowTest, PdfSavesEveryPageWhereTheUserChose) {
         e.onCommand(d, kPreviewExit);
     });
     PrintDevice device;
-    recordPages(device, 2);
+    recordPages(device, 2, false, scratch.settings());
     showPreview(device);
     ASSERT_EQ(dialogs.saveRequests.size(), 2u);
     EXPECT_EQ(dialogs.saveRequests[0].second, "Mentés PDF-be");

@@ -174,8 +174,8 @@ TEST_F(PrintDeviceTest, GridSayDropsTheCellsPastTheLastColumn) {
 TEST_F(PrintDeviceTest, JobsRecordIntoDirectoriesOfTheirOwn) {
     PrintDevice first;
     PrintDevice second;
-    test::recordPages(first, 2);
-    test::recordPages(second, 3);
+    test::recordPages(first, 2, false, scratch.settings());
+    test::recordPages(second, 3, false, scratch.settings());
     const std::string root = scratch.dir.path() + "kerto-preview/";
     for (PrintDevice* device : {&first, &second}) {
         EXPECT_EQ(device->directory().rfind(root, 0), 0u) << device->directory();
@@ -200,7 +200,6 @@ TEST_F(PrintDeviceTest, JobsRecordIntoDirectoriesOfTheirOwn) {
 }
 
 TEST_F(PrintDeviceTest, MetricsComeFromTheFontWithoutAPrinter) {
-    setText("PRINT_FONT", "Courier New");
     const struct {
         int columns;
         bool landscape;
@@ -208,7 +207,9 @@ TEST_F(PrintDeviceTest, MetricsComeFromTheFontWithoutAPrinter) {
     } cases[] = {{80, false, 12}, {60, false, 12}, {132, false, 7}, {132, true, 7}, {200, true, 7}};
     for (const auto& c : cases) {
         PrintDevice device;
-        ASSERT_EQ(device.create("Lista", true, c.columns, true, "", 0), 1);
+        ASSERT_EQ(
+            device.create("Lista", true, c.columns, true, "", 0, scratch.settings("Courier New")),
+            1);
         if (c.landscape) device.setLandscape();
         QFont font(QStringLiteral("Liberation Mono"));
         font.setPixelSize(fontPixels(c.points, 600));
@@ -225,7 +226,6 @@ TEST_F(PrintDeviceTest, MetricsComeFromTheFontWithoutAPrinter) {
     }
     EXPECT_EQ(fontPixels(12, 600), 100);
     EXPECT_EQ(fontPixels(7, 600), 58);
-    removeValue("PRINT_FONT", 'C');
 }
 
 TEST_F(PrintDeviceTest, DirectPrintingNeedsADefaultPrinter) {
@@ -324,9 +324,8 @@ std::vector<int> darkRunStarts(const QImage& image, int y0, int y1) {
 }
 
 TEST_F(PrintDeviceTest, RecordedTextLandsOnTheGrid) {
-    setText("PRINT_FONT", "Courier New");
     PrintDevice device;
-    ASSERT_EQ(device.create("Rács", true, 132, true, "", 0), 1);
+    ASSERT_EQ(device.create("Rács", true, 132, true, "", 0, scratch.settings("Courier New")), 1);
     ASSERT_EQ(device.startDoc("Rács"), 1);
     ASSERT_EQ(device.newPage(), 1);
     device.say(0, 0, "|         |         |");
@@ -366,7 +365,6 @@ TEST_F(PrintDeviceTest, RecordedTextLandsOnTheGrid) {
         .save(QStringLiteral(KERTO_PICTURE_DIR "/print_grid_page.png"));
     page.copy(0, 0, 1800, 11 * line)
         .save(QStringLiteral(KERTO_PICTURE_DIR "/print_grid_detail.png"));
-    removeValue("PRINT_FONT", 'C');
 }
 
 // Says on one line go out together, but never above a filled box drawn after them.

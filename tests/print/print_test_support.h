@@ -1,5 +1,5 @@
-// What the print tests share: a temporary TMP_DIR, a finished graphic job of n pages, files
-// read whole, and a printer that records its jobs instead of printing.
+// What the print tests share: a temporary working directory, a finished graphic job of n pages,
+// files read whole, and a printer that records its jobs instead of printing.
 #pragma once
 
 #include <filesystem>
@@ -13,7 +13,6 @@
 #include "platform/page_canvas.h"
 #include "platform/qt/qt_page_graphics.h"
 #include "print/print_device.h"
-#include "rtl/named_values.h"
 #include "tests/support/db_fixture.h"
 #include "tests/support/scripted_user_io.h"
 
@@ -24,28 +23,28 @@ inline std::string readWholeFile(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// TMP_DIR points into a fresh directory while the object lives; the Qt page graphics and no
-// presenter are in force afterwards.
+// A fresh working directory while the object lives; the Qt page graphics and no presenter are in
+// force afterwards.
 class PrintScratch {
   public:
-    PrintScratch() { previous_ = setValue("TMP_DIR", NamedValue::ofText(dir.path())); }
     ~PrintScratch() {
-        if (previous_.isNull())
-            removeValue("TMP_DIR", 'P');
-        else
-            setValue("TMP_DIR", previous_);
         installQtPageGraphics();
         setPrintPresenter(nullptr);
     }
+    // Printer settings whose jobs keep their files here, in the face given.
+    PrinterSettings settings(const std::string& font = {}) const {
+        PrinterSettings s;
+        s.workDirectory = dir.path();
+        s.font = font;
+        return s;
+    }
     TempDir dir;
-
-  private:
-    NamedValue previous_;
 };
 
 // A preview job of `pages` pages, each saying its number on row 0, finished.
-inline void recordPages(PrintDevice& device, int pages, bool landscape = false) {
-    ASSERT_EQ(device.create("Próba lista", true, 80, true, "", 0), 1);
+inline void recordPages(PrintDevice& device, int pages, bool landscape = false,
+                        const PrinterSettings& settings = PrinterSettings()) {
+    ASSERT_EQ(device.create("Próba lista", true, 80, true, "", 0, settings), 1);
     if (landscape) device.setLandscape();
     ASSERT_EQ(device.startDoc("Próba lista"), 1);
     for (int page = 1; page <= pages; ++page) {

@@ -68,7 +68,9 @@ TEST_P(PrinterSettingsTest, UserRowAndPrinterRow) {
         {"SENKI", false, "", false, "LPT2", "", 66, "0"},
     };
     for (const auto& c : cases) {
-        const PrinterSettings s = readPrinterSettings(*db, c.user);
+        SystemParameters session;
+        session.user = c.user;
+        const PrinterSettings s = readPrinterSettings(*db, session);
         EXPECT_EQ(s.graphic(), c.graphic) << c.user;
         EXPECT_EQ(s.printer, c.printer) << c.user;
         EXPECT_EQ(s.convert, c.convert) << c.user;
@@ -84,7 +86,9 @@ TEST_P(PrinterSettingsTest, UserRowAndPrinterRow) {
 
 TEST_P(PrinterSettingsTest, WithoutAPortTheBuiltInOneStays) {
     addUser("KIS", "", "ESC/P", 0, "");
-    EXPECT_EQ(readPrinterSettings(*db, "KIS").port, "LPT1");
+    SystemParameters session;
+    session.user = "KIS";
+    EXPECT_EQ(readPrinterSettings(*db, session).port, "LPT1");
     EXPECT_EQ(setting(kSetPrinterTo), "LPT1");
 }
 

@@ -120,8 +120,7 @@ class DocumentPrintTest : public DbTest {
         for (const char* t :
              {"t010", "t011", "t012", "t107", "t110", "t111", "t101", "t102", "t104"})
             run({std::string("DELETE FROM ") + t});
-        // The issue range is asked for only where the parameter says so.
-        run({"UPDATE sys07 SET SYS07_03 = '0' WHERE SYS07_01 = 'DAVADUD'"});
+
         {
             ScriptedUserIo quiet;
             db->execute("DROP TRIGGER IF EXISTS kt_no_flag", 1);
@@ -141,7 +140,8 @@ class DocumentPrintTest : public DbTest {
              "INSERT INTO t110 (T110_01, T110_02, T110_04, T110_22) VALUES ('OLAJ', 'Motorolaj', "
              "'l', '2612')"});
         setting(kSetCegnev, "Próba Kft");
-        setText("ELSZAR", "BT_10");
+        // The issue range is asked for only where the parameter says so.
+        useParameters({{"ELSZAR", "BT_10"}, {"DAVADUD", "0"}});
         locks = isMaria() ? std::make_unique<LockFile>(*db)
                           : std::make_unique<LockFile>(dir->path() + kLockFileName);
         setPrintPresenter([this](PrintDevice& d) {
@@ -166,7 +166,6 @@ class DocumentPrintTest : public DbTest {
         setPageCanvasFactory(nullptr);
         installQtPageGraphics();
         locks.reset();
-        removeValue("ELSZAR", 'C');
         removeValue("", 'C');
         DbTest::TearDown();
     }
@@ -197,14 +196,22 @@ class DocumentPrintTest : public DbTest {
             value);
         return value;
     }
+    // The administrator's session with the job files in the scratch folder, after `changed`
+    // was stored through the parameter function.
+    void useParameters(const ParameterValues& changed) {
+        parameters = sessionParameters(*db, changed);
+        parameters.workDirectory = scratch.dir.path();
+    }
     PrinterSettings textJob(int lines = 66) const {
         PrinterSettings s;
         s.mode = "SZ";
         s.lines = lines;
+        s.workDirectory = scratch.dir.path();
         return s;
     }
     PrinterSettings graphicJob() const {
         PrinterSettings s;
+        s.workDirectory = scratch.dir.path();
         s.mode = "DC";
         return s;
     }
@@ -215,11 +222,12 @@ class DocumentPrintTest : public DbTest {
     }
     PrintOutcome print(const std::string& kind, const std::string& number,
                        const PrinterSettings& settings, int mode = kPrintDocument) {
-        return printDocument(*db, *locks, settings, kind, number, mode);
+        return printDocument(*db, *locks, parameters, settings, kind, number, mode);
     }
 
     PrintScratch scratch;
     std::unique_ptr<LockFile> locks;
+    SystemParameters parameters;
     int jobs = 0;
     std::string rawBytes;  // the file as the printer gets it (CP1250)
     std::string bytes;     // the same in UTF-8
@@ -252,13 +260,13 @@ TEST_P(DocumentPrintTest, ColumnHeaderByKindAndPrice) {
         {"04", "BT_06",
          "RAK CIKKSZÁM             CIKK MEGNEVEZÉS                            FŐKÖNYV ÁFA      "
          "MENNYISÉG M.E.         ELSZ.ÁR          ÉRTÉK"},
-        {"04", "",
+        {"04", "BT_10",
          "RAK CIKKSZÁM             CIKK MEGNEVEZÉS                            FŐKÖNYV ÁFA      "
          "MENNYISÉG M.E.         BESZ.ÁR          ÉRTÉK"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.kind) + " " + c.elszar);
-        setText("ELSZAR", c.elszar);
+        useParameters({{"ELSZAR", c.elszar}});
         ASSERT_EQ(print(c.kind, "000001", textJob()), PrintOutcome::Shown);
         EXPECT_EQ(std::filesystem::path(textFile).filename(), kDocumentTextFile);
         const std::vector<std::string> lines = splitLines(bytes);
@@ -576,8 +584,9 @@ TEST_P(DocumentPrintTest, DialogRefusesANumberWithoutAHeader) {
         d.setText(kNumberEdit, "31");
         d.click(kConfirmButton);
     });
-    setText("USERID", "SENKI");
-    EXPECT_EQ(printDocumentDialog(*db, *locks, "04", "", kPrintDocument), PrintOutcome::Shown);
+    parameters.user = "SENKI";  // no user row: the default printer settings
+    EXPECT_EQ(printDocumentDialog(*db, *locks, parameters, "04", "", kPrintDocument),
+              PrintOutcome::Shown);
     EXPECT_EQ(title, kDocumentPrintTitle);
     EXPECT_EQ(refusal, kNoSuchDocument);
     EXPECT_TRUE(stayedOpen);
@@ -594,20 +603,20 @@ TEST_P(DocumentPrintTest, IssueRangeOfOneDateAndCostBearer) {
     header("04", "000043");
     run({"UPDATE t010 SET BF_08 = 'KV2' WHERE BF_02 = '000043'"});
     std::string refusal;
-    EXPECT_EQ(
-        printIssueRange(*db, *locks, textJob(), "000041", "000043", "2026-12-01", "KV1", &refusal),
-        PrintOutcome::Nothing);
+    EXPECT_EQ(printIssueRange(*db, *locks, parameters, textJob(), "000041", "000043", "2026-12-01",
+                              "KV1", &refusal),
+              PrintOutcome::Nothing);
     EXPECT_EQ(refusal, kRangeMixed);
     refusal.clear();
-    EXPECT_EQ(
-        printIssueRange(*db, *locks, textJob(), "000050", "000060", "2026-12-01", "KV1", &refusal),
-        PrintOutcome::Nothing);
+    EXPECT_EQ(printIssueRange(*db, *locks, parameters, textJob(), "000050", "000060", "2026-12-01",
+                              "KV1", &refusal),
+              PrintOutcome::Nothing);
     EXPECT_EQ(refusal, kRangeNotPrintable);
     refusal.clear();
     printJob = true;
-    EXPECT_EQ(
-        printIssueRange(*db, *locks, textJob(), "000041", "000042", "2026-12-01", "KV1", &refusal),
-        PrintOutcome::Printed);
+    EXPECT_EQ(printIssueRange(*db, *locks, parameters, textJob(), "000041", "000042", "2026-12-01",
+                              "KV1", &refusal),
+              PrintOutcome::Printed);
     EXPECT_EQ(std::filesystem::path(textFile).filename(), kIssueRangeTextFile);
     const std::vector<std::string> lines = splitLines(bytes);
     const std::string* header = lineWith(lines, "SORSZÁM  RAKT CIKKSZÁM");
@@ -632,9 +641,8 @@ TEST_P(DocumentPrintTest, RangeDialogUnderTheSystemParameter) {
     line("04", "000061", 1, "CSAVAR", "1", "10");
     header("04", "000062");
     line("04", "000062", 2, "OLAJ", "2", "10");
-    run({"UPDATE t010 SET BF_04 = '2026-12-02' WHERE BF_02 = '000062'",
-         "DELETE FROM sys07 WHERE SYS07_01 = 'DAVADUD'",
-         "INSERT INTO sys07 (SYS07_01, SYS07_02, SYS07_03) VALUES ('DAVADUD', 'Char', '1')"});
+    run({"UPDATE t010 SET BF_04 = '2026-12-02' WHERE BF_02 = '000062'"});
+    useParameters({{"DAVADUD", "1"}});
     ScriptedDialogSystem dialogs;
     dialogs.addTemplate(kIssueRangeTemplate, {{kFirstNumberEdit, ControlKind::Edit, ""},
                                               {kLastNumberEdit, ControlKind::Edit, ""},
@@ -654,8 +662,8 @@ TEST_P(DocumentPrintTest, RangeDialogUnderTheSystemParameter) {
         d.setText(kLastNumberEdit, "61");
         d.click(kConfirmButton);
     });
-    setText("USERID", "SENKI");
-    EXPECT_EQ(printDocumentDialog(*db, *locks, "04", "000061", kPrintDocument),
+    parameters.user = "SENKI";  // no user row: the default printer settings
+    EXPECT_EQ(printDocumentDialog(*db, *locks, parameters, "04", "000061", kPrintDocument),
               PrintOutcome::Shown);
     EXPECT_TRUE(stayedOpen);
     ASSERT_FALSE(user.messages.empty());
@@ -666,9 +674,8 @@ TEST_P(DocumentPrintTest, RangeDialogUnderTheSystemParameter) {
     EXPECT_EQ(bytes.find("000062"), std::string::npos);
     // The receipts keep the plain dialog.
     dialogs.acceptUnknownTemplates = true;
-    printDocumentDialog(*db, *locks, "01", "", kPrintDocument);
+    printDocumentDialog(*db, *locks, parameters, "01", "", kPrintDocument);
     EXPECT_EQ(dialogs.lastRun().name, kDocumentPrintTemplate);
-    run({"UPDATE sys07 SET SYS07_03 = '0' WHERE SYS07_01 = 'DAVADUD'"});
 }
 
 // The menu function: its entries in the starter menu, the kind from its argument, and nothing
@@ -695,11 +702,11 @@ TEST_P(DocumentPrintTest, MenuFunctionAndItsStarterEntries) {
 
     ScriptedDialogSystem dialogs;
     dialogs.acceptUnknownTemplates = true;
-    EXPECT_EQ(documentPrintFunction(*db, *locks, "ADMIN", "IIINI", "04", "", 29), 0);
+    EXPECT_EQ(documentPrintFunction(*db, *locks, parameters, "ADMIN", "IIINI", "04", "", 29), 0);
     EXPECT_TRUE(dialogs.runs.empty());
     std::string title;
     dialogs.scripts.push_back([&](FakeDialog& d, DialogEvents&) { title = d.title(); });
-    EXPECT_EQ(documentPrintFunction(*db, *locks, "ADMIN", "NNNII", "", "", 28), 0);
+    EXPECT_EQ(documentPrintFunction(*db, *locks, parameters, "ADMIN", "NNNII", "", "", 28), 0);
     ASSERT_EQ(dialogs.runs.size(), 1u);
     EXPECT_EQ(dialogs.runs[0].name, kDocumentPrintTemplate);
     EXPECT_EQ(title, kDocumentPrintTitle);

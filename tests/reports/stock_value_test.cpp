@@ -91,10 +91,7 @@ class StockValueTest : public DbTest {
         dropDictionaryTables();
         checkSchema(*db);
         resetSettings();
-        setText("ELSZAR", "BT_10");
-        setText("EGYSZERU", "0");
-        setText("TMP_DIR", tmp.path());
-        setText("USERID", "ADMIN");
+        useParameters({{"ELSZAR", "BT_10"}, {"EGYSZERU", "0"}});
         setTodayClock([] { return dayNumber(2024, 6, 30); });
         setPrintPresenter([this](PrintDevice& d) {
             columns = d.columns();
@@ -126,8 +123,13 @@ class StockValueTest : public DbTest {
     void TearDown() override {
         setPrintPresenter(nullptr);
         setTodayClock(nullptr);
-        for (const char* name : {"ELSZAR", "EGYSZERU", "TMP_DIR", "USERID"}) removeValue(name, 'C');
         DbTest::TearDown();
+    }
+    // The administrator's session with its text files in the test's folder, after `changed`
+    // was stored through the parameter function.
+    void useParameters(const ParameterValues& changed) {
+        parameters = sessionParameters(*db, changed);
+        parameters.workDirectory = tmp.path();
     }
     void item(const std::string& key, const std::string& account, const std::string& extra = {},
               const std::string& tariff = "T1") {
@@ -151,7 +153,7 @@ class StockValueTest : public DbTest {
                  "')"});
     }
     int ledger(const std::string& from = "2024-05-01", const std::string& to = "2024-06-30") {
-        return printStockLedger(*db, "0000", "9999", from, to, from, to);
+        return printStockLedger(*db, parameters, "0000", "9999", from, to, from, to);
     }
     // The text of the row that starts with the label.
     std::string rowOf(const std::string& label) {
@@ -167,6 +169,7 @@ class StockValueTest : public DbTest {
     }
 
     TempDir tmp;
+    SystemParameters parameters;
     int columns = 0;
     bool landscape = false;
     bool graphic = false;
@@ -233,8 +236,8 @@ TEST_P(StockValueTest, LedgerPerWarehouse) {
     line("04", "2", "A", "1", "7", "2024-06-02", "0002");
     line("01", "1", "A", "100", "1", "2024-05-02", "0003");
     line("01", "1", "A", "100", "1", "2024-05-02", "0004");
-    ASSERT_EQ(printStockLedger(*db, "0001", "0003", "2024-05-01", "2024-06-30", "2024.05.01",
-                               "2024.06.30"),
+    ASSERT_EQ(printStockLedger(*db, parameters, "0001", "0003", "2024-05-01", "2024-06-30",
+                               "2024.05.01", "2024.06.30"),
               1);
     const auto lines = linesOf(bytes);
     std::vector<std::string> seen;  // warehouse, opening and balances in order
@@ -282,9 +285,9 @@ TEST_P(StockValueTest, AverageListPricesAndHeadings) {
                                            {"1", "BT_10", "\xc1tlag\xe1r", "18.00"},
                                            {"1", "BT_06", "\xc1tlag\xe1r", "18.00"}}) {
         SCOPED_TRACE(std::string(c.simplified) + c.valuation);
-        setText("EGYSZERU", c.simplified);
-        setText("ELSZAR", c.valuation);
-        ASSERT_EQ(printStockAtAverage(*db, "A", "A"), 1);
+        useParameters({{"EGYSZERU", c.simplified}});
+        useParameters({{"ELSZAR", c.valuation}});
+        ASSERT_EQ(printStockAtAverage(*db, parameters, "A", "A"), 1);
         EXPECT_EQ(fileName, tmp.path() + "t110KeszletErtek.prn");
         EXPECT_EQ(columns, 132);
         EXPECT_NE(bytes.find(c.heading), std::string::npos);
@@ -297,7 +300,7 @@ TEST_P(StockValueTest, AverageListPricesAndHeadings) {
 TEST_P(StockValueTest, AverageListTotalWidensAndRowsShowOverflow) {
     item("A", "261", "1, 0, 0, 12345678901.23");
     item("B", "261", "1000000, 0, 0, 1000000");
-    ASSERT_EQ(printStockAtAverage(*db, "A", "A"), 1);
+    ASSERT_EQ(printStockAtAverage(*db, parameters, "A", "A"), 1);
     std::string total = rowOf("K");
     for (const std::string& l : linesOf(bytes))
         if (l.find(" :") != std::string::npos && l.rfind("K", 0) == 0 &&
@@ -305,7 +308,7 @@ TEST_P(StockValueTest, AverageListTotalWidensAndRowsShowOverflow) {
             total = l;
     ASSERT_EQ(total.size(), 122u) << total;
     EXPECT_EQ(total.substr(102), "   12,345,678,901.23");
-    ASSERT_EQ(printStockAtAverage(*db, "B", "B"), 1);
+    ASSERT_EQ(printStockAtAverage(*db, parameters, "B", "B"), 1);
     EXPECT_NE(rowOf("B ").find("##############"), std::string::npos);
 }
 
@@ -321,16 +324,16 @@ TEST_P(StockValueTest, AverageListPagesAndEmptyRange) {
                           key + "', 'x', 'T1', 1)");
     }
     run(inserts);
-    ASSERT_EQ(printStockAtAverage(*db, "I001", "I055"), 1);
+    ASSERT_EQ(printStockAtAverage(*db, parameters, "I001", "I055"), 1);
     EXPECT_EQ(bytes.find("0002.LAP"), std::string::npos);
-    ASSERT_EQ(printStockAtAverage(*db, "I001", "I058"), 1);
+    ASSERT_EQ(printStockAtAverage(*db, parameters, "I001", "I058"), 1);
     EXPECT_NE(bytes.find("0002.LAP"), std::string::npos);
     EXPECT_EQ(bytes.find("0003.LAP"), std::string::npos);
     EXPECT_NE(bytes.find("Megnevez", bytes.find("0002.LAP")), std::string::npos);
 
     user.clear();
     jobs = 0;
-    EXPECT_EQ(printStockAtAverage(*db, "Z' OR '1' = '1", "ZZ"), 0);
+    EXPECT_EQ(printStockAtAverage(*db, parameters, "Z' OR '1' = '1", "ZZ"), 0);
     EXPECT_EQ(user.textsTitled("Üzenet"), std::vector<std::string>{kMsgNoRows});
     EXPECT_EQ(jobs, 0);
 }
@@ -348,7 +351,7 @@ TEST_P(StockValueTest, PrintModeChoosesPreviewOrTextFile) {
         SCOPED_TRACE(c.mode);
         std::filesystem::remove(tmp.path() + "t110KeszletErtek.prn");
         printMode(c.mode);
-        ASSERT_EQ(printStockAtAverage(*db, "A", "A"), 1);
+        ASSERT_EQ(printStockAtAverage(*db, parameters, "A", "A"), 1);
         EXPECT_EQ(graphic, c.graphic);
         EXPECT_EQ(std::filesystem::exists(tmp.path() + "t110KeszletErtek.prn"), !c.graphic);
         if (c.graphic) {
@@ -403,7 +406,7 @@ TEST_P(StockValueTest, AFailedQueryIsNoEmptyResult) {
     for (int report = 0; report < 2; ++report) {
         SCOPED_TRACE(report);
         user.clear();
-        EXPECT_EQ(report ? printStockAtAverage(*db, "A", "Z") : ledger(), 0);
+        EXPECT_EQ(report ? printStockAtAverage(*db, parameters, "A", "Z") : ledger(), 0);
         EXPECT_FALSE(user.textsTitled("ODBC error").empty());
         for (const std::string& text : user.textsTitled("Üzenet")) {
             EXPECT_NE(text, kMsgNoRows);
@@ -487,7 +490,7 @@ TEST_P(ReportDialogTest, ItemRangeFromTheLookup) {
                        },
                        pick(1), pick(2)};
     LockFile noLocks{std::string()};
-    stockAverageMenuFunction(*db, noLocks, "ADMIN", "IIIII", "", "", 1);
+    stockAverageMenuFunction(*db, noLocks, parameters, "ADMIN", "IIIII", "", "", 1);
     EXPECT_TRUE(dialogs.scripts.empty());
     EXPECT_EQ(rowOf("A ").size(), 0u);
     EXPECT_NE(rowOf("B ").find("5.00"), std::string::npos);
@@ -511,13 +514,13 @@ TEST_P(ReportDialogTest, WarehouseRangeFromTheLookupAndTheRights) {
                        },
                        pick(0), pick(1)};
     LockFile noLocks{std::string()};
-    stockLedgerMenuFunction(*db, noLocks, "ADMIN", "IIIII", "", "", 1);
+    stockLedgerMenuFunction(*db, noLocks, parameters, "ADMIN", "IIIII", "", "", 1);
     EXPECT_NE(rowOf("2024.05 Bevet").find("50"), std::string::npos);
     EXPECT_TRUE(dialogs.scripts.empty());
 
     // Query without listing: the menu entry shows, the report does not open.
     const std::size_t shown = dialogs.runs.size();
-    EXPECT_EQ(stockLedgerMenuFunction(*db, noLocks, "ADMIN", "NNNIN", "", "", 1), 0);
+    EXPECT_EQ(stockLedgerMenuFunction(*db, noLocks, parameters, "ADMIN", "NNNIN", "", "", 1), 0);
     EXPECT_EQ(dialogs.runs.size(), shown);
 }
 

@@ -6,8 +6,6 @@
 #include <fstream>
 #include <random>
 
-#include "rtl/named_values.h"
-
 namespace kerto {
 namespace {
 
@@ -20,14 +18,8 @@ class TempFileName : public ::testing::Test {
                ("kerto_rtl_" + std::to_string(std::random_device{}()) + "_" +
                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(dir_);
-        previous_ = setValue("TMP_DIR", NamedValue::ofText(prefix()));
     }
     void TearDown() override {
-        if (previous_.isNull()) {
-            removeValue("TMP_DIR", 'P');
-        } else {
-            setValue("TMP_DIR", previous_);
-        }
         std::error_code ignored;
         fs::remove_all(dir_, ignored);
     }
@@ -36,7 +28,6 @@ class TempFileName : public ::testing::Test {
     void touch(const char* name) const { std::ofstream(dir_ / name) << "x"; }
 
     fs::path dir_;
-    NamedValue previous_;
 };
 
 TEST_F(TempFileName, TakesTheFirstFreeNumber) {
@@ -53,10 +44,10 @@ TEST_F(TempFileName, TakesTheFirstFreeNumber) {
     for (const auto& c : cases) {
         for (const auto& entry : fs::directory_iterator(dir_)) fs::remove(entry.path());
         for (const char* name : c.present) touch(name);
-        const std::string name = tempFileName();
+        const std::string name = tempFileName(prefix());
         EXPECT_EQ(name, prefix() + c.expected);
         EXPECT_FALSE(fs::exists(name)) << "the file is not created";
-        EXPECT_EQ(tempFileName(), name);
+        EXPECT_EQ(tempFileName(prefix()), name);
     }
 }
 

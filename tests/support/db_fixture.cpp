@@ -46,6 +46,19 @@ void ensureOdbcBound() {
     }
 }
 
+SystemParameters sessionParameters(Connection& db, const ParameterValues& changed,
+                                   const std::string& user) {
+    if (db.count("sys07", "") <= 0) {
+        EXPECT_GE(seedParameters(db), 0);
+    }
+    for (const auto& [key, value] : changed) parameter(db, key, "", value);
+    SystemParameters parameters = loadSystemParameters(db);
+    for (const auto& [key, value] : changed)
+        EXPECT_EQ(parameters.value(key), value) << key << " was not stored";
+    parameters.user = user;
+    return parameters;
+}
+
 void DbTest::SetUp() {
     ensureOdbcBound();
     setLogSink([this](const std::string& text) { logged.push_back(text); });

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "db/connection.h"
+#include "db/parameters.h"
 #include "tests/support/scripted_user_io.h"
 
 namespace kerto::test {
@@ -40,6 +41,12 @@ class TempDir {
 
 // Binds ODBC once for the test program.
 void ensureOdbcBound();
+
+using ParameterValues = std::vector<std::pair<std::string, std::string>>;
+// The session's parameters as a login loads them, after the program's parameter function has
+// stored each changed value (the built-in rows are made first where the table has none).
+SystemParameters sessionParameters(Connection& db, const ParameterValues& changed = {},
+                                   const std::string& user = "ADMIN");
 
 class DbTest : public testing::TestWithParam<Backend> {
   protected:
