@@ -142,6 +142,19 @@ int recordSave(Form* form) {
     Cursor* cursor = form->cursor;
     if (!table || !cursor || mode < kFormAppend || mode > kFormDelete) return 0;
 
+    // A row without its key would be refused by the database in its own words, or worse, be
+    // stored under an empty key: the form names the field instead.
+    if (mode == kFormAppend) {
+        for (const std::uint32_t* n = table->primaryKey; n && *n != kPrimaryKeyEnd; ++n) {
+            const FormField* key = form->field(table->fields[*n].name);
+            if (!key || !trim(key->value).empty()) continue;
+            form->message = "A(z) „" + trim(key->label.empty() ? key->name : key->label) +
+                            "” mező kitöltése kötelező!";
+            if (form->dialog) form->dialog->setFocus(key->editId);
+            return 1;
+        }
+    }
+
     std::string condition;
     if (mode != kFormAppend) condition = keyCondition(*form, *table, *cursor);
 

@@ -548,6 +548,28 @@ TEST_P(RecordFormTest, AppendModeTakesTwoRecordsInARow) {
     EXPECT_TRUE(user.messages.empty());
 }
 
+// An empty key is named on the form's message line before the database could refuse it; the
+// form keeps what was typed, and the record is stored once the key is there.
+TEST_P(RecordFormTest, AnEmptyKeyIsNamedBeforeTheDatabaseSeesIt) {
+    freshTable(kT109);
+    TableSource source(*db, kT109, "T109_01");
+    dialogs.scripts.push_back([&](FakeDialog& d, DialogEvents&) {
+        d.key(kKeyTab);
+        d.type("Csavarok");
+        d.click(kConfirmButton);
+        EXPECT_FALSE(d.ended());
+        EXPECT_EQ(d.text(kMessageLine), "A(z) „VTSZ/SZJ” mező kitöltése kötelező!");
+        EXPECT_EQ(d.text(202), "Csavarok");
+        EXPECT_EQ(d.focusedControl(), 201);
+        d.type("7318");
+        d.click(kConfirmButton);
+        d.click(kCancelButton);
+    });
+    EXPECT_EQ(recordForm(source, kFormAppend), 0);
+    EXPECT_EQ(rows("select T109_01, T109_02 from t109"), std::vector<std::string>{"7318|Csavarok"});
+    EXPECT_TRUE(user.messages.empty()) << user.messages.front().text;
+}
+
 TEST_P(RecordFormTest, DeleteModeShowsEveryFieldDisabledAndDeletesTheRow) {
     freshTable(kT108);
     run({"INSERT INTO t108 (T108_01, T108_02) VALUES ('0001', 'Első')",
