@@ -73,7 +73,17 @@ class AppendSource : public RecordSource {
     Cursor* cursor() override { return cursor_; }
     bool hasCurrentRow() const override { return false; }
     std::string columnValue(const std::string&) const override { return {}; }
+    // The form starts with what the user had typed into the asking field, in the column that
+    // goes back to it.
+    void startWith(std::string typed) { typed_ = std::move(typed); }
+
     void prepareForm(Form& form) override {
+        FormHook init = form.onInit;
+        form.onInit = [this, init](Form* f) {
+            FormField* field = f->field(column_);
+            if (field && !typed_.empty()) field->value = typed_;
+            return init ? init(f) : 1;
+        };
         FormHook save = form.onSave;
         form.onSave = [this, save](Form* f) {
             const FormField* field = f->field(column_);
@@ -94,24 +104,38 @@ class AppendSource : public RecordSource {
     int table_;
     std::string column_;
     Cursor* cursor_ = nullptr;
+    std::string typed_;
     std::string stored_;
 };
 
-int appendThroughLookup(Form* form, FormField& field, int table, int flags) {
-    if (table == form->table) return 1;
-    if (std::atoi(trim(textValue("ONLINEAPP")).c_str()) == 0) return 1;
-    Connection& connection = *form->connection;
+// Whether a field of the form may append to the lookup's table at all: not to the form's own
+// table, and only with "ONLINEAPP" on.
+bool appendOffered(const Form& form, int table) {
+    return table != form.table && std::atoi(trim(textValue("ONLINEAPP")).c_str()) != 0;
+}
+
+// The lookup table's append form, starting from the typed text; the returned column of the
+// record stored there, empty when none was (or the user may not append, which is said).
+std::string appendRow(Connection& connection, int table, int flags, const std::string& typed) {
     if (!services.appendAllowed ||
         !services.appendAllowed(connection, textValue("USERID"), table)) {
         userIo().message(kMessageTitle, kNoAppendRight);
-        return 1;
+        return {};
     }
+    AppendSource source(connection, table, returnedColumn(table, flags));
+    source.startWith(trim(typed));
+    recordForm(source, kFormAppend);
+    return trimRight(source.stored());
+}
+
+int appendThroughLookup(Form* form, int table, int flags) {
+    if (!appendOffered(*form, table)) return 1;
     // The index of the field survives the nested form; the reference may not.
     const int index = form->current;
-    AppendSource source(connection, table, returnedColumn(table, flags));
-    recordForm(source, kFormAppend);
+    const std::string typed = form->fields[static_cast<std::size_t>(index)].value;
+    const std::string stored = appendRow(*form->connection, table, flags, typed);
     form->current = index;
-    if (!source.stored().empty()) field.value = trimRight(source.stored());
+    if (!stored.empty()) form->fields[static_cast<std::size_t>(index)].value = stored;
     return 1;
 }
 
@@ -126,9 +150,18 @@ int openLookup(Form* form, std::string_view layout, int table, int flags) {
         showDescription(connection, std::string(layout));
         return 1;
     }
-    if (modifiers.shift) return appendThroughLookup(form, *field, table, flags);
-    const std::string chosen = openTableLookup(connection, table, flags + 1, true, "");
-    if (!chosen.empty()) field->value = trimRight(chosen);
+    if (modifiers.shift) return appendThroughLookup(form, table, flags);
+    // Insert in the lookup appends as Shift+F1 does, from what the field holds now.
+    LookupAppend append;
+    if (appendOffered(*form, table))
+        append = [&connection, table, flags, typed = field->value] {
+            return appendRow(connection, table, flags, typed);
+        };
+    const int index = form->current;
+    const std::string chosen =
+        openTableLookup(connection, table, flags + 1, true, "", false, append);
+    form->current = index;
+    if (!chosen.empty()) form->fields[static_cast<std::size_t>(index)].value = trimRight(chosen);
     return 1;
 }
 
