@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 
+#include "browse/lookup.h"
 #include "browse/master_data.h"
 #include "browse/record_actions.h"
 #include "db/lock_file.h"
@@ -165,6 +166,44 @@ TEST_P(MasterDataGuiTest, CustomersInTheBrowseWindowAndTheirRecordForm) {
         QTest::keyClick(grid, Qt::Key_Escape);
     });
     EXPECT_EQ(masterDataFunction(*db, *locks, "ADMIN", "IIIII", "t111", "TORZS", 0), 1);
+    EXPECT_TRUE(user.messages.empty());
+}
+
+// F1 in the VAT code of a new VTSZ number opens its lookup: nothing is said of the empty field
+// meanwhile, and the code chosen is taken without a message, the rate's name beside it.
+TEST_P(MasterDataGuiTest, ACodeChosenWithF1IsTakenWithoutAMessage) {
+    std::string whileOpen = "?", afterwards = "?", name;
+    whenDialogShows([&](QWidget* dialog) {
+        QWidget* grid = control(dialog, 101);
+        ASSERT_NE(grid, nullptr);
+        grid->setFocus();
+        whenDialogShows([&](QWidget* form) {
+            EXPECT_EQ(form->windowTitle().toStdString(), "VTSZ/SZJ - Felvitel");
+            auto* vat = control<QLineEdit>(form, 203);
+            auto* message = control<QLabel>(form, kMessageLine);
+            ASSERT_TRUE(vat && message);
+            vat->setFocus();
+            QApplication::processEvents();
+            whenDialogShows([&](QWidget* lookup) {
+                whileOpen = message->text().toStdString();
+                QWidget* rates = control(lookup, kLookupGrid);
+                rates->setFocus();
+                QTest::keyClick(rates, Qt::Key_Return);  // "1" Általános
+            });
+            QTest::keyClick(vat, Qt::Key_F1);
+            QApplication::processEvents();
+            EXPECT_EQ(vat->text().toStdString(), "1");
+            afterwards = message->text().toStdString();
+            name = control<QLabel>(form, 105)->text().toStdString();
+            QTest::mouseClick(control(form, kCancelButton), Qt::LeftButton);
+        });
+        QTest::keyClick(grid, Qt::Key_Insert);
+        QTest::keyClick(grid, Qt::Key_Escape);
+    });
+    EXPECT_EQ(masterDataFunction(*db, *locks, "ADMIN", "IIIII", "t109", "TORZS", 0), 1);
+    EXPECT_EQ(whileOpen, "");
+    EXPECT_EQ(afterwards, "");
+    EXPECT_EQ(name, "Általános");
     EXPECT_TRUE(user.messages.empty());
 }
 
