@@ -525,9 +525,10 @@ int Form::runKeyHook(int index, int slot, Modifiers modifiers) {
     inKeyHook_ = false;
     keyModifiers = {};
     writeField(index);
-    // What the hook put into the field is checked as a typed value would be on leaving it.
+    // What the field holds now is checked as it would be on leaving it; an empty field that
+    // stayed empty was not typed into, and is not complained of.
     FormField& f = fields[static_cast<std::size_t>(index)];
-    if (f.value != before && f.valid && dialog) {
+    if (f.valid && dialog && (f.value != before || !trim(f.value).empty())) {
         current = index;
         message.clear();
         f.valid(this);
