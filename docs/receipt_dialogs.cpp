@@ -56,8 +56,17 @@ class ReceiptLineEntry : public DialogEvents {
         if (id == kLineQuantityId || id == kLinePriceId) showValue(d);
     }
 
-    bool onKey(Dialog& d, int id, int key, Modifiers) override {
-        if (id != kLinePriceId || key != kKeyF1) return false;
+    bool onKey(Dialog& d, int id, int key, Modifiers modifiers) override {
+        if (key != kKeyF1) return false;
+        // The warehouse and the item are looked up as in every code field.
+        if (id == kLineWarehouseId)
+            return lookUpColumn(d, connection_, id, kT011, "BT_03", modifiers);
+        if (id == kLineItemId) {
+            if (!lookUpColumn(d, connection_, id, kT011, "BT_04", modifiers)) return false;
+            showItem(d);
+            return true;
+        }
+        if (id != kLinePriceId) return false;
         ItemParameters item;
         if (!readItemParameters(connection_, trim(d.text(kLineItemId)), item)) {
             tell(kMsgUnknownItem);
