@@ -143,6 +143,7 @@ std::string changeHeldPassword(Connection& connection, const std::string& id,
     if (account && !setOwnAccountPassword(connection, newText, true))
         return refused(kAccountRefused) + databaseWords(connection);
     bool ok = false;
+    std::string words;  // what the database said of a write or commit it refused
     {
         CursorGuard row{connection, connection.openScratchCursor(rowSql)};
         row->clearFields();
@@ -150,6 +151,7 @@ std::string changeHeldPassword(Connection& connection, const std::string& id,
         row->setField("SYS03_13", trim(style));
         ok =
             row->columnCount() > 0 && odbcOk(write(*row.cursor, "sys03", kWriteUpdate, &condition));
+        if (!ok) words = databaseWords(connection);
     }
     if (ok) {
         // A column too narrow for the hash would cut it and lock the user out.
@@ -158,12 +160,13 @@ std::string changeHeldPassword(Connection& connection, const std::string& id,
              verifyPassword(newText, trim(check->field("SYS03_02")));
     }
     if (ok) {
+        // A failed commit rolls back by itself.
         ok = odbcOk(connection.commit());
+        if (!ok) words = databaseWords(connection);
     } else {
         connection.rollback();
     }
     if (ok) return {};
-    const std::string words = databaseWords(connection);
     // The account goes back to the password the user row still holds.
     if (account && !setOwnAccountPassword(connection, oldText, true))
         return "A felhasználó sora nem módosult, és az adatbázis-fiók jelszavát "
