@@ -128,14 +128,6 @@ class Matcher {
     bool caseSensitive_;
 };
 
-void lastPage(TableBrowser& b) {
-    b.cursor->goBottom();
-    b.cursor->skip(-(b.visibleRows - 1));
-    b.fetchPage();
-    b.currentRow = 1;
-    b.currentRow = std::max(1, b.visibleRows - b.emptyRowsAtBottom());
-}
-
 // The saved position of the cursor := the page now shown. An action run from a key (F3)
 // brings back the saved page afterwards; it is to be the page find or filter moved to.
 void keepPage(TableBrowser& b) {
@@ -345,6 +337,9 @@ int findText(TableBrowser& browser, int column, const std::string& text,
     const Matcher matches(needle, options.prefix && col.type != 'D', options.caseSensitive);
     const bool down = options.direction >= 0;
     int found = 0;  // the page row found, or -1 for a record off the page
+    // Where the user stood: a search that finds nothing goes back there.
+    const int startRow = b.currentRow;
+    keepPage(b);
 
     // The page first, as it is shown.
     if (down) {
@@ -386,14 +381,9 @@ int findText(TableBrowser& browser, int column, const std::string& text,
         b.propagateRowChange();
         repaint(b);
     } else {
-        if (down) {
-            b.cursor->goTop();
-            b.currentRow = 1;
-            b.fetchPage();
-        } else {
-            lastPage(b);
-        }
-        b.propagateRowChange();
+        b.cursor->restorePosition();
+        b.fetchPage();
+        b.currentRow = startRow;
         repaint(b);
         userIo().waitCursor(false);
         userIo().message(kMessageTitle, kNotFoundMessage);

@@ -120,9 +120,9 @@ struct FindOptions {
 
 // Looks for the text in column `column`, from the row after (or before) the current one: the
 // page first, compared as the default cell hook shows the cells, then the cursor. Accents are
-// folded on both sides. A match becomes the current row; without one the browser goes to the
-// first record (down) or the last page (up) and shows kNotFoundMessage. 1 when found (or
-// filtered), 0 otherwise.
+// folded on both sides. A match becomes the current row; without one the browser keeps the
+// page and the row it stood on and shows kNotFoundMessage. 1 when found (or filtered), 0
+// otherwise.
 int findText(TableBrowser& browser, int column, const std::string& text,
              const FindOptions& options);
 

@@ -36,6 +36,16 @@ int selectTableRow(TableBrowser* b) {
     return 1;
 }
 
+int appendInLookup(TableBrowser* b) {
+    LookupState* state = b ? b->lookup : nullptr;
+    if (!state || !state->append) return 0;
+    const std::string stored = state->append();
+    if (stored.empty()) return 1;
+    state->result = stored;
+    b->endDialog(1);
+    return 1;
+}
+
 int findInLookup(TableBrowser* b) {
     if (browserDialogs().find) browserDialogs().find(*b, b->value(b->currentColumn));
     return 1;
@@ -145,12 +155,17 @@ std::string runLookup(TableBrowser& browser, LookupState& state) {
 }
 
 std::string openTableLookup(Connection& connection, int table, int position, bool placeRight,
-                            const std::string& filter, bool mayDeleteUsers) {
+                            const std::string& filter, bool mayDeleteUsers,
+                            const LookupAppend& append) {
     auto browser = buildTableLookup(connection, table, filter, mayDeleteUsers);
     if (!browser) return {};
+    if (append)
+        browser->actions.insert(browser->actions.begin(),
+                                {kKeyInsert, actionCaption("Ú&j", "Insert"), appendInLookup});
     LookupState state;
     state.position = position;
     state.placeRight = placeRight;
+    state.append = append;
     return runLookup(*browser, state);
 }
 

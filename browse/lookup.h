@@ -2,6 +2,7 @@
 // which the user picks a row; the chosen value goes back to the field that asked for it.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -15,6 +16,10 @@ inline constexpr int kLookupGrid = 101;
 inline constexpr int kLookupOk = 1;
 inline constexpr int kLookupCancel = 2;
 
+// Insert in a table lookup: opens the new-row form of the lookup's table and gives back the
+// value of the returned column of the row stored there, empty when none was.
+using LookupAppend = std::function<std::string()>;
+
 // What a browser shown as a lookup gives back, and where the dialog goes.
 struct LookupState {
     bool list = false;        // a list lookup returns fetch names, a table lookup a column
@@ -22,6 +27,7 @@ struct LookupState {
     std::string returnSpec;   // list lookup: one fetch name, or up to five separated by ";"
     bool placeRight = false;  // the dialog meets the right edge of the screen
     std::string result;       // emptied when the lookup starts, filled by a selection
+    LookupAppend append;      // table lookup: what Insert runs; none: no Insert
 };
 
 // How a user is deleted from the user lookup (the user table's own deletion, which lives with
@@ -47,9 +53,11 @@ std::unique_ptr<TableBrowser> buildTableLookup(Connection& connection, int table
 std::string runLookup(TableBrowser& browser, LookupState& state);
 
 // The table lookup: the value of the chosen row in column `position` (1-based among the shown
-// columns; empty when out of range).
+// columns; empty when out of range). With an append, Insert "Ú&j\t- Insert" runs it, and a
+// row stored there is chosen at once.
 std::string openTableLookup(Connection& connection, int table, int position, bool placeRight,
-                            const std::string& filter, bool mayDeleteUsers = false);
+                            const std::string& filter, bool mayDeleteUsers = false,
+                            const LookupAppend& append = {});
 // "HELPSELECT": the list lookup's selection of the current row; ends the dialog.
 int selectListRow(TableBrowser* browser);
 // Binds "HELPSELECT" in the action table.

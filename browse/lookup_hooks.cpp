@@ -15,7 +15,6 @@
 #include "forms/record_form.h"
 #include "platform/user_io.h"
 #include "rtl/format.h"
-#include "rtl/named_values.h"
 #include "rtl/utf8.h"
 
 namespace kerto {
@@ -78,8 +77,18 @@ class AppendSource : public RecordSource {
     Cursor* cursor() override { return cursor_; }
     bool hasCurrentRow() const override { return false; }
     std::string columnValue(const std::string&) const override { return {}; }
+    // The form starts with what the user had typed into the asking field, in the column that
+    // goes back to it.
+    void startWith(std::string typed) { typed_ = std::move(typed); }
+
     void prepareForm(Form& form) override {
         form.parameters = parameters_;
+        FormHook init = form.onInit;
+        form.onInit = [this, init](Form* f) {
+            FormField* field = f->field(column_);
+            if (field && !typed_.empty()) field->value = typed_;
+            return init ? init(f) : 1;
+        };
         FormHook save = form.onSave;
         form.onSave = [this, save](Form* f) {
             const FormField* field = f->field(column_);
@@ -101,25 +110,39 @@ class AppendSource : public RecordSource {
     int table_;
     std::string column_;
     Cursor* cursor_ = nullptr;
+    std::string typed_;
     std::string stored_;
 };
 
-int appendThroughLookup(Form* form, FormField& field, int table, int flags) {
-    if (table == form->table) return 1;
-    // Without the session's parameters nobody is known to ask the right of.
-    if (!form->parameters || !form->parameters->appendFromLookups) return 1;
-    Connection& connection = *form->connection;
-    if (!services.appendAllowed ||
-        !services.appendAllowed(connection, form->parameters->user, table)) {
+// Whether a field of the form may append to the lookup's table at all: not to the form's own
+// table, and only with "ONLINEAPP" on in the session's parameters (without them nobody is known
+// to ask the right of).
+bool appendOffered(const Form& form, int table) {
+    return table != form.table && form.parameters && form.parameters->appendFromLookups;
+}
+
+// The lookup table's append form, starting from the typed text; the returned column of the
+// record stored there, empty when none was (or the user may not append, which is said).
+std::string appendRow(Connection& connection, const SystemParameters& parameters, int table,
+                      int flags, const std::string& typed) {
+    if (!services.appendAllowed || !services.appendAllowed(connection, parameters.user, table)) {
         userIo().message(kMessageTitle, kNoAppendRight);
-        return 1;
+        return {};
     }
+    AppendSource source(connection, &parameters, table, returnedColumn(table, flags));
+    source.startWith(trim(typed));
+    recordForm(source, kFormAppend);
+    return trimRight(source.stored());
+}
+
+int appendThroughLookup(Form* form, int table, int flags) {
+    if (!appendOffered(*form, table)) return 1;
     // The index of the field survives the nested form; the reference may not.
     const int index = form->current;
-    AppendSource source(connection, form->parameters, table, returnedColumn(table, flags));
-    recordForm(source, kFormAppend);
+    const std::string typed = form->fields[static_cast<std::size_t>(index)].value;
+    const std::string stored = appendRow(*form->connection, *form->parameters, table, flags, typed);
     form->current = index;
-    if (!source.stored().empty()) field.value = trimRight(source.stored());
+    if (!stored.empty()) form->fields[static_cast<std::size_t>(index)].value = stored;
     return 1;
 }
 
@@ -134,9 +157,18 @@ int openLookup(Form* form, std::string_view layout, int table, int flags) {
         showDescription(connection, form->parameters, std::string(layout));
         return 1;
     }
-    if (modifiers.shift) return appendThroughLookup(form, *field, table, flags);
-    const std::string chosen = openTableLookup(connection, table, flags + 1, true, "");
-    if (!chosen.empty()) field->value = trimRight(chosen);
+    if (modifiers.shift) return appendThroughLookup(form, table, flags);
+    // Insert in the lookup appends as Shift+F1 does, from what the field holds now.
+    LookupAppend append;
+    if (appendOffered(*form, table))
+        append = [&connection, parameters = form->parameters, table, flags, typed = field->value] {
+            return appendRow(connection, *parameters, table, flags, typed);
+        };
+    const int index = form->current;
+    const std::string chosen =
+        openTableLookup(connection, table, flags + 1, true, "", false, append);
+    form->current = index;
+    if (!chosen.empty()) form->fields[static_cast<std::size_t>(index)].value = trimRight(chosen);
     return 1;
 }
 

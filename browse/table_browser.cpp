@@ -501,6 +501,15 @@ void TableBrowser::popupMenu(int x, int y, bool header) {
                     break;
             }
         }
+        // The rows can be exported from where the user clicks them, after the actions.
+        if (rights.size() > kRightPrint && rights[kRightPrint] == 'I') {
+            if (!items.empty()) {
+                items.push_back({0, ""});
+                images.push_back("");
+            }
+            items.push_back({3002, "Export\t- ctrl+F12"});
+            images.push_back("TBL_EXPORT");
+        }
     }
     int chosen = host_->popupMenu(x, y, items, images);
     if (chosen) command(chosen);

@@ -6,7 +6,9 @@
 #include "db/parameters.h"
 #include "db/return_codes.h"
 #include "db/sql_text.h"
+#include "dict/dictionary.h"
 #include "docs/amounts.h"
+#include "forms/form.h"
 #include "rtl/format.h"
 
 namespace kerto {
@@ -42,6 +44,24 @@ std::vector<std::vector<std::string>> documentLineRows(Connection& connection,
 std::string storedDay(const std::string& text) {
     const std::string t = trim(text);
     return t.size() > 10 ? t.substr(0, 10) : t;
+}
+
+bool lookUpColumn(Dialog& d, Connection& connection, const SystemParameters& parameters, int id,
+                  int table, const char* column, Modifiers modifiers) {
+    const int index = fieldIndex(table, column);
+    const FieldDef* def = index < 0 ? nullptr : &tableDef(table)->fields[index];
+    if (!def || !def->help) return false;
+    Form form;
+    formCreate(form, "", nullptr, nullptr, nullptr, nullptr, nullptr, -1, 1);
+    form.connection = &connection;
+    form.parameters = &parameters;
+    formAddField(form, def->name, 0, "", id, trim(d.text(id)), 'C',
+                 static_cast<int>(fieldLength(*def)), "", hookAlwaysTrue, nullptr, nullptr, 0, "");
+    form.current = 0;
+    form.keyModifiers = modifiers;
+    def->help(&form);
+    d.setText(id, trim(form.fields[0].value));
+    return true;
 }
 
 }  // namespace kerto

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/dialog.h"
+#include "platform/keys.h"
 
 namespace kerto {
 
@@ -22,6 +23,12 @@ std::vector<std::vector<std::string>> documentLineRows(Connection& connection,
                                                        const SystemParameters& parameters,
                                                        const std::string& kind,
                                                        const std::string& number);
+
+// F1 in an edit control of a plain dialog: the lookup bound to the dictionary column runs on a
+// form of that one field, as it would in a form, and its answer goes into the control. False
+// when the column has no lookup. The session's parameters let the lookup offer the append.
+bool lookUpColumn(Dialog& d, Connection& connection, const SystemParameters& parameters, int id,
+                  int table, const char* column, Modifiers modifiers);
 
 // A stored date as the postings take it back ("YYYY-MM-DD" without a time part).
 std::string storedDay(const std::string& text);

@@ -5,6 +5,7 @@
 #include "db/parameters.h"
 #include "dict/dictionary.h"
 #include "docs/amounts.h"
+#include "docs/document_dialogs.h"
 #include "docs/inventory.h"
 #include "forms/form.h"
 #include "platform/dialog.h"
@@ -20,24 +21,6 @@ namespace {
 const FieldDef* columnDef(int table, const char* name) {
     const int index = fieldIndex(table, name);
     return index < 0 ? nullptr : &tableDef(table)->fields[index];
-}
-
-// F1 in an edit control of a plain dialog: the lookup bound to the dictionary column runs on a
-// form of that one field, as it would in a form, and its answer goes into the control.
-bool lookUpColumn(Dialog& d, Connection& connection, int id, int table, const char* column,
-                  Modifiers modifiers) {
-    const FieldDef* def = columnDef(table, column);
-    if (!def || !def->help) return false;
-    Form form;
-    formCreate(form, "", nullptr, nullptr, nullptr, nullptr, nullptr, -1, 1);
-    form.connection = &connection;
-    formAddField(form, def->name, 0, "", id, trim(d.text(id)), 'C',
-                 static_cast<int>(fieldLength(*def)), "", hookAlwaysTrue, nullptr, nullptr, 0, "");
-    form.current = 0;
-    form.keyModifiers = modifiers;
-    def->help(&form);
-    d.setText(id, trim(form.fields[0].value));
-    return true;
 }
 
 class CountRecord : public DialogEvents {
@@ -82,7 +65,7 @@ class CountRecord : public DialogEvents {
     }
     bool onKey(Dialog& d, int id, int key, Modifiers modifiers) override {
         if (key != kKeyF1 || id != kCountItemId) return false;
-        return lookUpColumn(d, connection_, id, kT021, "T021_02", modifiers);
+        return lookUpColumn(d, connection_, parameters_, id, kT021, "T021_02", modifiers);
     }
     bool onCommand(Dialog& d, int id) override {
         if (id == kCountRecordExitId) {
@@ -158,9 +141,9 @@ class CountChoice : public DialogEvents {
     bool onKey(Dialog& d, int id, int key, Modifiers modifiers) override {
         if (key != kKeyF1) return false;
         if (id == kCountWarehouseId)
-            return lookUpColumn(d, connection_, id, kT021, "T021_01", modifiers);
+            return lookUpColumn(d, connection_, parameters_, id, kT021, "T021_01", modifiers);
         if (id == kCountAccountId)
-            return lookUpColumn(d, connection_, id, kT110, "T110_22", modifiers);
+            return lookUpColumn(d, connection_, parameters_, id, kT110, "T110_22", modifiers);
         return false;
     }
     bool onCommand(Dialog& d, int id) override {

@@ -200,6 +200,19 @@ class IssueLineEntry : public DialogEvents {
         if (id == kLineItemId || id == kLineQuantityId) showValue(d);
     }
 
+    // The warehouse and the item are looked up as in every code field.
+    bool onKey(Dialog& d, int id, int key, Modifiers modifiers) override {
+        if (key != kKeyF1) return false;
+        if (id == kLineWarehouseId)
+            return lookUpColumn(d, connection_, parameters_, id, kT011, "BT_03", modifiers);
+        if (id != kLineItemId ||
+            !lookUpColumn(d, connection_, parameters_, id, kT011, "BT_04", modifiers))
+            return false;
+        item_.leave(d);
+        showValue(d);
+        return true;
+    }
+
     bool onCommand(Dialog& d, int id) override {
         if (id == kLineExitId) {
             d.end(posted_ > 0 ? 1 : 0);

@@ -15,6 +15,7 @@
 #include "docs/issue.h"
 #include "docs/line_checks.h"
 #include "docs/posting.h"
+#include "forms/form.h"
 #include "platform/spreadsheet.h"
 #include "platform/user_io.h"
 #include "rtl/clock.h"
@@ -24,6 +25,15 @@
 
 namespace kerto {
 namespace {
+
+// What the user is told of a row whose item is short: the item, its description, the day in
+// the screen's date format and the quantity the warehouse holds.
+std::string shortageMessage(const ImportRow& row, const std::string& day, long double stock) {
+    std::string quantity;
+    transform(quantity, numberText(stock, 19, 2), "@N 999,999,999.99", 0);
+    return "Nincs elegendő készlet : " + trim(row.item) + " - " + trim(row.description) + " - " +
+           displayDate(day) + " - " + trim(quantity);
+}
 
 // The lines and fields of a CSV text: fields split at the separator outside double quotes,
 // "" inside quotes, a quoted field may hold line breaks.
@@ -236,10 +246,12 @@ int importIssues(Connection& connection, LockFile& locks, const SystemParameters
     bool short_ = false;
     for (const Line& l : lines) {
         StockRow stock;
-        readStockRow(connection, warehouse, l.line.get("BT_04"), stock);
+        if (!readStockRow(connection, warehouse, l.line.get("BT_04"), stock)) {
+            tell(kMsgEntryFailed);
+            return 0;
+        }
         if (stock.counted || roundTo(taken[l.line.get("BT_04")], 4) > roundTo(stock.quantity, 4)) {
-            tell("Nincs elegendő készlet : " + l.row->item + " - " + l.row->description + " - " +
-                 l.row->date + " - " + l.row->quantity);
+            tell(shortageMessage(*l.row, l.line.get("BT_16"), stock.quantity));
             short_ = true;
         }
     }

@@ -47,8 +47,9 @@ int readImportFile(const std::string& path, const std::string& sheetName,
 
 // Posts the rows as one issue of the warehouse with the reference (BF_18) and cost bearer
 // (BF_08). Before anything is written each item's stock is compared with what its rows take;
-// every shortage is reported as "Nincs elegendő készlet : item - description - date - qty"
-// and nothing is posted. No rows: "Üres paraméter tábla!". 1 with the issue's number.
+// every row of a short item is reported as "Nincs elegendő készlet : item - description - date
+// - quantity in stock", the date in the screen's format, and nothing is posted. No rows: "Üres
+// paraméter tábla!". 1 with the issue's number.
 int importIssues(Connection& connection, LockFile& locks, const SystemParameters& parameters,
                  const std::vector<ImportRow>& rows, const std::string& reference,
                  const std::string& warehouse, const std::string& bearer, PostedLine& posted);

@@ -155,6 +155,15 @@ int deleteReceiptLine(Connection& connection, LockFile& locks, const SystemParam
     return 1;
 }
 
+bool readReceiptLineValues(Connection& connection, const std::string& number,
+                           const std::string& position, std::string& price, std::string& quantity) {
+    const DocumentLine line = readLine(connection, number, position);
+    if (!found(line)) return false;
+    price = trim(line.get("BT_10"));
+    quantity = trim(line.get("BT_05"));
+    return true;
+}
+
 int changeReceiptLine(Connection& connection, LockFile& locks, const SystemParameters& parameters,
                       const std::string& number, const std::string& position,
                       const std::string& price, const std::string& quantity) {

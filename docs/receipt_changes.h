@@ -40,6 +40,11 @@ std::string outsidePeriodMessage(const SystemParameters& parameters);
 int deleteReceiptLine(Connection& connection, LockFile& locks, const SystemParameters& parameters,
                       const std::string& number, const std::string& position);
 
+// The purchase price and the quantity of a receipt line as stored (trimmed), for a change to
+// start from. False when there is no such line.
+bool readReceiptLineValues(Connection& connection, const std::string& number,
+                           const std::string& position, std::string& price, std::string& quantity);
+
 // Sets quantity and purchase price of a receipt line after asking; the issue lines taken from
 // it and the return lines taken from those get the new price (their totals stay), the stock
 // is recomputed from the documents, the receipt's totals follow the line, and the activity

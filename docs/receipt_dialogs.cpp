@@ -57,8 +57,18 @@ class ReceiptLineEntry : public DialogEvents {
         if (id == kLineQuantityId || id == kLinePriceId) showValue(d);
     }
 
-    bool onKey(Dialog& d, int id, int key, Modifiers) override {
-        if (id != kLinePriceId || key != kKeyF1) return false;
+    bool onKey(Dialog& d, int id, int key, Modifiers modifiers) override {
+        if (key != kKeyF1) return false;
+        // The warehouse and the item are looked up as in every code field.
+        if (id == kLineWarehouseId)
+            return lookUpColumn(d, connection_, parameters_, id, kT011, "BT_03", modifiers);
+        if (id == kLineItemId) {
+            if (!lookUpColumn(d, connection_, parameters_, id, kT011, "BT_04", modifiers))
+                return false;
+            showItem(d);
+            return true;
+        }
+        if (id != kLinePriceId) return false;
         ItemParameters item;
         if (!readItemParameters(connection_, trim(d.text(kLineItemId)), item)) {
             tell(kMsgUnknownItem);
@@ -137,7 +147,7 @@ class ReceiptLineChange : public DialogEvents {
   public:
     ReceiptLineChange(Connection& connection, LockFile& locks, const SystemParameters& parameters,
                       std::string number, std::string position, std::string price,
-                      std::string quantity, bool issue = false)
+                      std::string quantity, bool issue = false, ReceiptLineLookups lookups = {})
         : issue_(issue),
           connection_(connection),
           locks_(locks),
@@ -145,7 +155,10 @@ class ReceiptLineChange : public DialogEvents {
           number_(std::move(number)),
           position_(std::move(position)),
           price_(std::move(price)),
-          quantity_(std::move(quantity)) {}
+          quantity_(std::move(quantity)),
+          lookups_(std::move(lookups)),
+          shownNumber_(trim(number_)),
+          shownPosition_(trim(position_)) {}
 
     void onInit(Dialog& d) override {
         d.setTitle(issue_ ? kIssueUpdateCaption : kReceiptUpdateCaption);
@@ -161,6 +174,26 @@ class ReceiptLineChange : public DialogEvents {
         } else {
             d.setFocus(number_.empty() ? kUpdateNumberId : kUpdatePriceId);
         }
+    }
+    void onFocusOut(Dialog& d, int id) override {
+        if (!issue_ && (id == kUpdateNumberId || id == kUpdatePositionId)) showLine(d);
+    }
+    bool onKey(Dialog& d, int id, int key, Modifiers) override {
+        if (issue_ || key != kKeyF1) return false;
+        if (id == kUpdateNumberId && lookups_.receipt) {
+            const std::string number = trim(lookups_.receipt());
+            if (!number.empty()) d.setText(kUpdateNumberId, number);
+        } else if (id == kUpdatePositionId && lookups_.line) {
+            const auto [number, position] = lookups_.line(trim(d.text(kUpdateNumberId)));
+            if (!trim(position).empty()) {
+                d.setText(kUpdateNumberId, trim(number));
+                d.setText(kUpdatePositionId, trim(position));
+            }
+        } else {
+            return false;
+        }
+        showLine(d);
+        return true;
     }
     bool onCommand(Dialog& d, int id) override {
         if (id == kUpdateExitId) {
@@ -184,11 +217,28 @@ class ReceiptLineChange : public DialogEvents {
     bool changed() const { return changed_; }
 
   private:
+    // Once the number and position name another stored line than before, its price and
+    // quantity are what the change starts from.
+    void showLine(Dialog& d) {
+        const std::string number = trim(d.text(kUpdateNumberId));
+        const std::string position = trim(d.text(kUpdatePositionId));
+        if (number.empty() || position.empty()) return;
+        if (number == shownNumber_ && position == shownPosition_) return;
+        std::string price, quantity;
+        if (!readReceiptLineValues(connection_, number, position, price, quantity)) return;
+        shownNumber_ = number;
+        shownPosition_ = position;
+        d.setText(kUpdatePriceId, price);
+        d.setText(kUpdateQuantityId, quantity);
+    }
+
     bool issue_;
     Connection& connection_;
     LockFile& locks_;
     const SystemParameters& parameters_;
     std::string number_, position_, price_, quantity_;
+    ReceiptLineLookups lookups_;
+    std::string shownNumber_, shownPosition_;  // the line whose values the fields were given
     bool changed_ = false;
 };
 
@@ -536,8 +586,9 @@ int paymentEntryDialog(Connection& connection, LockFile& locks, const std::strin
 int receiptLineChangeDialog(Connection& connection, LockFile& locks,
                             const SystemParameters& parameters, const std::string& number,
                             const std::string& position, const std::string& price,
-                            const std::string& quantity) {
-    ReceiptLineChange events(connection, locks, parameters, number, position, price, quantity);
+                            const std::string& quantity, const ReceiptLineLookups& lookups) {
+    ReceiptLineChange events(connection, locks, parameters, number, position, price, quantity,
+                             false, lookups);
     runDialog(kReceiptUpdateTemplate, events);
     return events.changed() ? 1 : 0;
 }

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 
 namespace kerto {
 
@@ -107,12 +108,24 @@ inline constexpr int kUpdateQuantityId = 204;
 inline constexpr int kUpdateSaveId = 501;
 inline constexpr int kUpdateExitId = 502;
 
-// Runs the dialog with the fields given (empty: typed in); "&Ment" changes the line and closes
-// the dialog when it succeeded, a refusal keeps it open. 1 when a line was changed.
+// What F1 opens in the number and position fields of the line change dialog; the lists live
+// above this folder, so the caller hands them in. Unset: F1 opens nothing there.
+struct ReceiptLineLookups {
+    // The receipts: the number of the one chosen, empty when none was.
+    std::function<std::string()> receipt;
+    // The lines of the receipt with their warehouse and item (of every receipt when the number
+    // is empty): the number and position of the line chosen, both empty when none was.
+    std::function<std::pair<std::string, std::string>(const std::string& number)> line;
+};
+
+// Runs the dialog with the fields given (empty: typed in). Once the number and position name a
+// stored line, the price and quantity fields show its current values to be changed. "&Ment"
+// changes the line and closes the dialog when it succeeded, a refusal keeps it open. 1 when a
+// line was changed.
 int receiptLineChangeDialog(Connection& connection, LockFile& locks,
                             const SystemParameters& parameters, const std::string& number,
                             const std::string& position, const std::string& price,
-                            const std::string& quantity);
+                            const std::string& quantity, const ReceiptLineLookups& lookups = {});
 
 inline constexpr const char* kIssueUpdateCaption = "Kiadási mennyiség módosítása";
 inline constexpr const char* kMsgQuantityLocked =

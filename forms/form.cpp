@@ -203,14 +203,14 @@ class Form::Procedure : public DialogEvents {
     }
 
     void onFocusIn(Dialog& dialog, int id) override {
-        if (form_.closing) return;
+        if (form_.closing || form_.inKeyHook_) return;
         form_.dialog = &dialog;
         const int index = form_.fieldOfControl(id);
         if (index >= 0) form_.enterField(index);
     }
 
     void onFocusOut(Dialog& dialog, int id) override {
-        if (form_.closing) return;
+        if (form_.closing || form_.inKeyHook_) return;
         form_.dialog = &dialog;
         const int index = form_.fieldOfControl(id);
         if (index < 0) return;
@@ -512,14 +512,29 @@ int Form::confirm() {
 }
 
 int Form::runKeyHook(int index, int slot, Modifiers modifiers) {
-    FormField& f = fields[static_cast<std::size_t>(index)];
-    if (!f.keyHooks[static_cast<std::size_t>(slot)]) return 1;
+    const FormHook hook =
+        fields[static_cast<std::size_t>(index)].keyHooks[static_cast<std::size_t>(slot)];
+    if (!hook) return 1;
     readField(index);
     current = index;
     keyModifiers = modifiers;
-    f.keyHooks[static_cast<std::size_t>(slot)](this);
+    const std::string before = fields[static_cast<std::size_t>(index)].value;
+    // A window the hook opens takes the focus for a while; the user has not left the field.
+    inKeyHook_ = true;
+    hook(this);
+    inKeyHook_ = false;
     keyModifiers = {};
     writeField(index);
+    // What the field holds now is checked as it would be on leaving it; an empty field that
+    // stayed empty was not typed into, and is not complained of.
+    FormField& f = fields[static_cast<std::size_t>(index)];
+    if (f.valid && dialog && (f.value != before || !trim(f.value).empty())) {
+        current = index;
+        message.clear();
+        f.valid(this);
+        writeField(index);
+        showMessage();
+    }
     return 1;
 }
 
@@ -561,7 +576,10 @@ int Form::fieldKey(int index, int key, Modifiers modifiers) {
         case kKeyF1:
             if (f.type == 'D') {
                 std::string day = storageDate(dialog->text(f.editId));
-                if (chooseDate(day) && dialog) {
+                inKeyHook_ = true;
+                const bool chosen = chooseDate(day);
+                inKeyHook_ = false;
+                if (chosen && dialog) {
                     f.value = displayDate(day);
                     dialog->setText(f.editId, f.value);
                 }
@@ -595,6 +613,11 @@ int Form::fieldChar(int index, const std::string& character, Modifiers modifiers
     dialog->selection(f.editId, start, length);
     const PictureResult r = pictureFilter(dialog->text(f.editId), dialog->caret(f.editId), start,
                                           length, character, f.picture, f.type, modifiers);
+    // A refused letter is said, not dropped silently; leaving the field clears the message.
+    if (r.digitsOnly) {
+        message = kDigitsOnlyTyped;
+        showMessage();
+    }
     if (r.pass) return 0;
     if (r.applied) {
         dialog->setText(f.editId, r.text);

@@ -34,6 +34,9 @@ inline constexpr int kFormModify = 1;
 inline constexpr int kFormDelete = 2;
 inline constexpr int kFormQuery = 3;
 
+// A letter typed where the picture takes digits only.
+inline constexpr const char* kDigitsOnlyTyped = "Ebbe a mezőbe csak számjegy írható.";
+
 inline constexpr int kConfirmButton = 501;
 inline constexpr int kCancelButton = 502;
 inline constexpr int kMessageLine = 701;
@@ -156,7 +159,8 @@ struct Form {
     void showMessage();
 
     std::unique_ptr<Procedure> procedure_;
-    int refused_ = -1;  // field whose when hook refused it; its focus-out is no leave
+    int refused_ = -1;        // field whose when hook refused it; its focus-out is no leave
+    bool inKeyHook_ = false;  // focus changes while a key hook runs are no leave
 };
 
 // Resets the form and sizes it for fieldCount fields; the connection is the cursor's (null

@@ -59,6 +59,13 @@ PictureResult refuses() {
     return result;
 }
 
+// A character refused because its position takes digits only.
+PictureResult refusesNonDigit() {
+    PictureResult result = refuses();
+    result.digitsOnly = true;
+    return result;
+}
+
 PictureResult applies(const Chars& text, std::size_t caret) {
     PictureResult result;
     result.pass = false;
@@ -174,8 +181,9 @@ PictureResult textFilter(Working work, const std::string& ch, std::string_view p
     };
     const std::string& t = pic.templ[work.caret];
     const bool digit = isDigit(ch);
-    if (t == "9") return digit || ch == "-" || ch == "+" ? passes() : refuses();
-    if (t == "#") return digit || ch == "-" || ch == "+" || ch == " " ? passes() : refuses();
+    if (t == "9") return digit || ch == "-" || ch == "+" ? passes() : refusesNonDigit();
+    if (t == "#")
+        return digit || ch == "-" || ch == "+" || ch == " " ? passes() : refusesNonDigit();
     if (t == "A") return isHunLetter(ch) ? passes() : refuses();
     if (t == "X") return passes();
     if (t == "!") return put(upperHu(ch));

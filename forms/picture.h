@@ -11,10 +11,11 @@
 namespace kerto {
 
 struct PictureResult {
-    bool pass = true;      // the control processes the character itself, as usual
-    std::string text;      // when applied: the text the control must show
-    int caret = 0;         // when applied: where the caret goes, in characters
-    bool applied = false;  // the filter has edited the text itself and swallowed the character
+    bool pass = true;         // the control processes the character itself, as usual
+    std::string text;         // when applied: the text the control must show
+    int caret = 0;            // when applied: where the caret goes, in characters
+    bool applied = false;     // the filter has edited the text itself and swallowed the character
+    bool digitsOnly = false;  // refused: the position takes digits only
 
     bool refused() const { return !pass && !applied; }
 };

@@ -68,10 +68,16 @@ int seedStarterRows(Connection& connection, int* failures) {
 
 const std::vector<StarterMasterRow>& starterMasterRows() {
     static const std::vector<StarterMasterRow> rows = {
-        {kT108, "0001", "Központi raktár"}, {kT112, "01", "Készpénz"},
-        {kT112, "02", "Átutalás"},          {kT106, "1", "Általános", "27"},
-        {kT106, "2", "Kedvezményes", "18"}, {kT106, "3", "Kedvezményes", "5"},
-        {kT106, "4", "Mentes", "0"},
+        {kT108, {"0001", "Központi raktár"}},
+        {kT112, {"01", "Készpénz"}},
+        {kT112, {"02", "Átutalás"}},
+        {kT106, {"1", "Általános", "27"}},
+        {kT106, {"2", "Kedvezményes", "18"}},
+        {kT106, {"3", "Kedvezményes", "5"}},
+        {kT106, {"4", "Mentes", "0"}},
+        // An item's empty groups are padded to "0000", which must exist for it to be stored.
+        {kT114, {"0000", "Általános"}},
+        {kT115, {"0000", "0000", "Általános"}},
     };
     return rows;
 }
@@ -93,9 +99,8 @@ int seedMasterRows(Connection& connection, int* failures) {
         const TableDef* def = tableDef(r.table);
         CursorGuard row{connection, connection.openWriter(def->name)};
         if (!row.cursor) return -1;
-        row->setField(def->fields[0].name, r.key);
-        row->setField(def->fields[1].name, r.name);
-        if (r.third) row->setField(def->fields[2].name, r.third);
+        for (std::size_t i = 0; i < r.values.size(); ++i)
+            row->setField(def->fields[i].name, r.values[i]);
         if (odbcOk(write(*row.cursor, def->name, kWriteInsert, nullptr)))
             ++inserted;
         else if (failures)
@@ -355,9 +360,11 @@ const std::vector<StarterHelpText>& starterHelpTexts() {
          "Táblázatok: a nyilakkal, a Page Up és Page Down, a Ctrl+Home és Ctrl+End "
          "billentyűkkel lehet mozogni. Insert: új tétel, Enter: módosítás, Delete: törlés, "
          "F9: nyomtatás, F3: keresés (vagy kezdjen el gépelni), F11: szűrés, F12: rendezés, "
-         "Esc: kilépés.\n\n"
+         "Ctrl+F12: exportálás fájlba, Ctrl+F11: a táblázat nyomtatása, Esc: kilépés. Az "
+         "exportálás a jobb egérgombbal is elérhető, a sorokon és a fejlécen egyaránt.\n\n"
          "Adatbevitel: az Enter és a Tab a következő mezőre lép, az Esc bezárja az ablakot. "
-         "Kódmezőben az F1 megnyitja a választólistát, a Shift+F1 új törzsadatot vesz fel, a "
+         "Kódmezőben az F1 megnyitja a választólistát (abban az Insert új törzsadatot vesz "
+         "fel a beírt kóddal), a Shift+F1 új törzsadatot vesz fel, a "
          "Ctrl+F1 leírást ad a kódról. Dátummezőben az F1 naptárt nyit.\n\n"
          "Ha egy mező értéke hibás, az ablak üzenetsora megmondja, mi a baj; a mentés addig "
          "nem fogadja el az adatokat."},

@@ -24,16 +24,14 @@ const std::vector<StarterKind>& starterKinds();
 // table cannot be read. Rows the database refused are counted in failures.
 int seedStarterRows(Connection& connection, int* failures = nullptr);
 
-// A row a new master table starts with: its key (the first column), its name (the second) and,
-// where the table has one, the value of its third column (a VAT rate's percentage).
+// A row a new master table starts with: the values of its first columns, in order (a key and a
+// name; a VAT rate's percentage after its name; a subgroup's main group before its key).
 struct StarterMasterRow {
     int table;
-    const char* key;
-    const char* name;
-    const char* third = nullptr;
+    std::vector<const char*> values;
 };
-// The warehouse "0001" (the default of "EGYRAKTAR"), the two payment methods and the VAT
-// rates.
+// The warehouse "0001" (the default of "EGYRAKTAR"), the two payment methods, the VAT rates and
+// the main group and subgroup "0000" that a new item's empty groups stand for.
 const std::vector<StarterMasterRow>& starterMasterRows();
 // Inserts the starter rows of the master tables that have no rows at all (rows the user
 // deleted from a table in use stay deleted); returns how many, -1 when a table cannot be read

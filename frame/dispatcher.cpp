@@ -9,6 +9,7 @@
 #include "db/connection.h"
 #include "db/lock_file.h"
 #include "db/parameters.h"
+#include "db/sql_text.h"
 #include "docs/inventory.h"
 #include "docs/inventory_dialogs.h"
 #include "docs/issue_import_dialog.h"
@@ -19,6 +20,8 @@
 #include "frame/user_settings_dialog.h"
 #include "frame/users.h"
 #include "lists/list_functions.h"
+#include "lists/list_lookup.h"
+#include "lists/starter_lists.h"
 #include "platform/user_io.h"
 #include "reports/document_print.h"
 #include "reports/report_registry.h"
@@ -47,11 +50,32 @@ int helpText(Connection& connection, LockFile&, const SystemParameters& paramete
     return showDescription(connection, &parameters, arg1);
 }
 
-// "T010_BEVETUP": the receipt line change with the number and the position typed in.
+// The receipts and their lines as the starter lists show them, for F1 in the line change.
+ReceiptLineLookups receiptLineLookups(Connection& connection) {
+    ReceiptLineLookups lookups;
+    lookups.receipt = [&connection] {
+        return trim(openListLookup(connection, kReceiptList, "BF_02", true, ""));
+    };
+    lookups.line = [&connection](const std::string& number) {
+        std::string filter = "`BT_01` = '01'";
+        if (!trim(number).empty()) filter += " and `BT_02` = " + quoteValue(trim(number));
+        const std::string chosen =
+            openListLookup(connection, kReceiptLineList, "BT_02;BT_17", true, filter);
+        const std::size_t split = chosen.find(';');
+        if (split == std::string::npos) return std::pair<std::string, std::string>{};
+        return std::pair{trim(chosen.substr(0, split)),
+                         trim(chosen.substr(split + 1, chosen.find(';', split + 1) - split - 1))};
+    };
+    return lookups;
+}
+
+// "T010_BEVETUP": the receipt line change with the number and the position typed in, or
+// chosen with F1.
 int receiptLineChange(Connection& connection, LockFile& locks, const SystemParameters& parameters,
                       const std::string&, const std::string&, const std::string&,
                       const std::string&, int) {
-    return receiptLineChangeDialog(connection, locks, parameters, {}, {}, {}, {});
+    return receiptLineChangeDialog(connection, locks, parameters, {}, {}, {}, {},
+                                   receiptLineLookups(connection));
 }
 
 // "T010_KIIMP": issues imported from a spreadsheet.

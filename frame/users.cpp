@@ -94,53 +94,57 @@ bool maintenanceAppendAllowed(Connection& connection, const std::string& user, i
     return false;
 }
 
-int changePassword(Connection& connection, LockFile& locks, const std::string& user,
-                   const std::string& oldPassword, const std::string& newPassword,
-                   const std::string& repeated, const std::string& style) {
-    // The user table is held while its row is read and rewritten.
-    if (!takeRegion(locks, kSys03, kUserTableBusy)) return 0;
-    RegionGuard region{locks, kSys03};
-    connection.refreshSnapshot();
+namespace {
 
-    const std::string id = upperHu(trim(user));
+std::string refused(const std::string& why) {
+    return std::string(kPasswordChangeFailed) + "\n" + why;
+}
+
+// Which check the typed passwords fail, in the order the user typed them; empty when none.
+std::string passwordRefusal(const std::string& stored, const std::string& oldText,
+                            const std::string& newText, const std::string& repeated) {
+    if (!verifyPassword(oldText, stored)) return refused(kOldPasswordWrong);
+    if (newText != repeated) return refused(kPasswordMismatch);
+    // An empty password would open the embedded database to anyone; one with a quote could
+    // not be typed at the login.
+    if (newText.empty()) return refused(kPasswordEmpty);
+    if (charCount(newText) > static_cast<std::size_t>(kPasswordTextLength))
+        return refused(kPasswordTooLong);
+    if (newText.find('\'') != std::string::npos) return refused(kPasswordQuote);
+    return {};
+}
+
+// The database's own words after a refusal, when it gave any.
+std::string databaseWords(const Connection& connection) {
+    const std::string text = trim(connection.lastError().text);
+    return text.empty() ? std::string() : "\n" + text;
+}
+
+// The change itself while region 1 is held: what to tell the user once it is free, empty when
+// the password was changed.
+std::string changeHeldPassword(Connection& connection, const std::string& id,
+                               const std::string& oldText, const std::string& newText,
+                               const std::string& repeated, const std::string& style) {
     const std::string condition = userCondition(connection, id);
     const std::string rowSql =
         rewriteQuotes("select * from `sys03` where ", connection.quoteChar()) + condition;
-    Secret oldText{trim(oldPassword)};
-    Secret newText{trim(newPassword)};
     {
         CursorGuard row{connection, connection.openScratchCursor(rowSql)};
-        if (row->status() != kOdbcSuccess) {
-            userIo().message(kMessageTitle, kUnknownUser);
-            return 0;
-        }
-        // An empty password would open the embedded database to anyone; one with a quote
-        // could not be typed at the login.
-        Secret repeatText{trim(repeated)};
-        const bool accepted = verifyPassword(oldText.text, trim(row->field("SYS03_02"))) &&
-                              newText.text == repeatText.text && !newText.text.empty() &&
-                              newText.text.find('\'') == std::string::npos;
-        if (!accepted) {
-            userIo().message(kMessageTitle, kPasswordChangeFailed);
-            return 0;
-        }
+        if (row->status() != kOdbcSuccess) return kUnknownUser;
+        const std::string refusal =
+            passwordRefusal(trim(row->field("SYS03_02")), oldText, newText, repeated);
+        if (!refusal.empty()) return refusal;
     }
-    const std::string hash = hashPassword(newText.text);
-    if (hash.empty()) {
-        userIo().message(kMessageTitle, kPasswordChangeFailed);
-        return 0;
-    }
+    const std::string hash = hashPassword(newText);
+    if (hash.empty()) return kPasswordChangeFailed;
 
     // The database account first, the user row only once the server took the new password:
     // the two must open together, or the user is locked out.
     const bool account = hasAccounts(connection);
-    if (account && !setOwnAccountPassword(connection, newText.text)) {
-        userIo().message(kMessageTitle, std::string(kPasswordChangeFailed) +
-                                            "\nAz adatbázis nem fogadta el az új jelszót, "
-                                            "semmi sem változott.");
-        return 0;
-    }
+    if (account && !setOwnAccountPassword(connection, newText, true))
+        return refused(kAccountRefused) + databaseWords(connection);
     bool ok = false;
+    std::string words;  // what the database said of a write or commit it refused
     {
         CursorGuard row{connection, connection.openScratchCursor(rowSql)};
         row->clearFields();
@@ -148,32 +152,50 @@ int changePassword(Connection& connection, LockFile& locks, const std::string& u
         row->setField("SYS03_13", trim(style));
         ok =
             row->columnCount() > 0 && odbcOk(write(*row.cursor, "sys03", kWriteUpdate, &condition));
+        if (!ok) words = databaseWords(connection);
     }
     if (ok) {
         // A column too narrow for the hash would cut it and lock the user out.
         CursorGuard check{connection, connection.openScratchCursor(rowSql)};
         ok = check->status() == kOdbcSuccess &&
-             verifyPassword(newText.text, trim(check->field("SYS03_02")));
+             verifyPassword(newText, trim(check->field("SYS03_02")));
     }
     if (ok) {
+        // A failed commit rolls back by itself.
         ok = odbcOk(connection.commit());
+        if (!ok) words = databaseWords(connection);
     } else {
         connection.rollback();
     }
-    if (!ok) {
-        // The account goes back to the password the user row still holds.
-        if (account && !setOwnAccountPassword(connection, oldText.text)) {
-            userIo().message(kMessageTitle,
-                             "A felhasználó sora nem módosult, és az adatbázis-fiók jelszavát "
-                             "sem sikerült visszaállítani: a fiók az új jelszót várja. Kérem "
-                             "értesítse a rendszergazdát!");
-            return 0;
-        }
-        userIo().message(kMessageTitle, kPasswordChangeFailed);
-        return 0;
+    if (ok) return {};
+    // The account goes back to the password the user row still holds.
+    if (account && !setOwnAccountPassword(connection, oldText, true))
+        return "A felhasználó sora nem módosult, és az adatbázis-fiók jelszavát "
+               "sem sikerült visszaállítani: a fiók az új jelszót várja. Kérem "
+               "értesítse a rendszergazdát!";
+    return refused(kRowRefused) + words;
+}
+
+}  // namespace
+
+int changePassword(Connection& connection, LockFile& locks, const std::string& user,
+                   const std::string& oldPassword, const std::string& newPassword,
+                   const std::string& repeated, const std::string& style) {
+    // The user table is held while its row is read and rewritten; the outcome is told once it
+    // is free again.
+    if (!takeRegion(locks, kSys03, kUserTableBusy)) return 0;
+    std::string refusal;
+    {
+        RegionGuard region{locks, kSys03};
+        connection.refreshSnapshot();
+        Secret oldText{trim(oldPassword)};
+        Secret newText{trim(newPassword)};
+        Secret repeatText{trim(repeated)};
+        refusal = changeHeldPassword(connection, upperHu(trim(user)), oldText.text, newText.text,
+                                     repeatText.text, style);
     }
-    userIo().message(kMessageTitle, kPasswordChanged);
-    return 1;
+    userIo().message(kMessageTitle, refusal.empty() ? std::string(kPasswordChanged) : refusal);
+    return refusal.empty() ? 1 : 0;
 }
 
 int passwordForm(Connection& connection, LockFile& locks, const std::string& user) {

@@ -15,6 +15,13 @@ inline constexpr const char* kUserTableBusy =
     "A felhasználók táblázata foglalt!\r\nKérem próbálja ismét!";
 inline constexpr const char* kPasswordChangeFailed = "A jelszó megváltoztatása sikertelen.";
 inline constexpr const char* kPasswordChanged = "A jelszó megváltozott.";
+// Why a change failed, on the line after kPasswordChangeFailed.
+inline constexpr const char* kOldPasswordWrong = "A régi jelszó nem helyes.";
+inline constexpr const char* kPasswordTooLong = "A jelszó legfeljebb 64 karakter lehet.";
+inline constexpr const char* kAccountRefused =
+    "Az adatbázis nem fogadta el az új jelszót, semmi sem változott.";
+inline constexpr const char* kRowRefused =
+    "Az új jelszót az adatbázis nem tárolta el, semmi sem változott.";
 inline constexpr const char* kPasswordFormTitle = "Jelszó megváltoztatása";
 inline constexpr const char* kDeleteUserTitle = "Felhasználó törlés";
 inline constexpr const char* kDeleteUserQuestion = "A kijelölt felhasználó adatai törölhetőek?";
@@ -42,8 +49,11 @@ bool maintenanceAppendAllowed(Connection& connection, const std::string& user, i
 
 // The password change of the "PASSWORD" form once it is confirmed: under lock region 1 (the user
 // table) of the lock file, the old password checked against the stored hash, the new one given
-// twice, stored hashed together with the chosen style (kept when empty). 1 when the password was
-// changed; 0 after the message of the failure, with nothing changed.
+// twice, not empty, at most 64 characters and without a quote, stored hashed together with the
+// chosen style (kept when empty). 1 when the password was changed; 0 with nothing changed after
+// kPasswordChangeFailed and, on the next line, the check that failed (kOldPasswordWrong,
+// kPasswordMismatch, kPasswordEmpty, kPasswordTooLong, kPasswordQuote) or what the database
+// refused, with its words. The outcome is shown once the region is free.
 int changePassword(Connection& connection, LockFile& locks, const std::string& user,
                    const std::string& oldPassword, const std::string& newPassword,
                    const std::string& repeated, const std::string& style);

@@ -106,15 +106,19 @@ std::vector<StarterList> makeLists() {
                             "`T110_16` = '<T115_01>' and `T110_17` = '<T115_02>'"),
                      itemColumns("122")});
 
-    lists.push_back({header("130", "Raktárak", "t108", "`t108`", "`T108_01`"),
+    // The stock of each warehouse with its items' names; the first list names the window.
+    lists.push_back({header("130", "Raktárkészlet", "t108", "`t108`", "`T108_01`"),
                      columns("130", {{"`T108_01`", "Raktár", "C", "6"},
                                      {"`T108_02`", "Megnevezés", "C", "30"}})});
-    lists.push_back({header("131", "A raktár készlete", "t021", "`t021`", "`T021_02`",
-                            "`T021_01` = '<T108_01>'"),
-                     columns("131", {{"`T021_01`", "Raktár", "C", "6", "", "0"},
-                                     {"`T021_02`", "Termék azonosító", "C", "20"},
-                                     {"`T021_09`", "Polc", "C", "12"},
-                                     {"`T021_03`", "Mennyiség", "N", "12", kQuantity}})});
+    ListHeader stock = header("131", "A raktár készlete", "t021", "`t021`, `t110`", "`T021_02`",
+                              "`T021_01` = '<T108_01>'");
+    stock.filter = "`T021_02` = `T110_01`";
+    lists.push_back({stock, columns("131", {{"`T021_01`", "Raktár", "C", "6", "", "0"},
+                                            {"`T021_02`", "Termék azonosító", "C", "20"},
+                                            {"`T110_02`", "Megnevezés", "C", "30"},
+                                            {"`T110_04`", "Me.", "C", "6"},
+                                            {"`T021_09`", "Polc", "C", "12"},
+                                            {"`T021_03`", "Mennyiség", "N", "12", kQuantity}})});
 
     lists.push_back({header("140", "Bizonylatok", "biz_f", "`t010`", "`BF_01`, `BF_02`"),
                      columns("140", {{"`BF_01`", "Fajta", "C", "4"},
@@ -180,39 +184,42 @@ std::vector<StarterList> makeLists() {
     }
     // Receipts ("01") with their lines and the lines' payment entries, and issues ("04") with
     // their lines. The hidden columns are what the actions and the drawn pictures read.
-    ListHeader receipts = header("200", "Bevét bizonylatok", "biz_f", "`t010`", "`BF_02` desc");
+    ListHeader receipts =
+        header(kReceiptList, "Bevét bizonylatok", "biz_f", "`t010`", "`BF_02` desc");
     receipts.filter = "`BF_01` = '01'";
     receipts.appendHandler = "T010BEVET_APPEND";
     receipts.modifyHandler = "T010BEVET_MODIFY";
     receipts.deleteHandler = "T010BEVET_DELETE";
     receipts.listHandler = "T010BEVET_LIST";
-    lists.push_back({receipts, columns("200", {{"`BF_01`", "Fajta", "C", "4", "", "0"},
-                                               {"`BF_02`", "Bizonylatszám", "C", "8"},
-                                               {"`BF_04`", "Dátum", "D", "10", "@D"},
-                                               {"`BF_05`", "Szállító", "C", "8"},
-                                               {"`BF_13`", "Nettó érték", "N", "14", kQuantity},
-                                               {"`BF_14`", "ÁFA érték", "N", "14", kQuantity},
-                                               {"*PRINTED*", "Nyomtatott", "C", "4"},
-                                               {"`BF_09`", "Nyomtatott", "C", "4", "", "0"}})});
-    ListHeader receiptLines = header("201", "Bevét tételek", "biz_t", "`t011`, `t110`", "`BT_17`",
-                                     "`BT_01` = '<BF_01>' and `BT_02` = '<BF_02>'");
+    lists.push_back(
+        {receipts, columns(kReceiptList, {{"`BF_01`", "Fajta", "C", "4", "", "0"},
+                                          {"`BF_02`", "Bizonylatszám", "C", "8"},
+                                          {"`BF_04`", "Dátum", "D", "10", "@D"},
+                                          {"`BF_05`", "Szállító", "C", "8"},
+                                          {"`BF_13`", "Nettó érték", "N", "14", kQuantity},
+                                          {"`BF_14`", "ÁFA érték", "N", "14", kQuantity},
+                                          {"*PRINTED*", "Nyomtatott", "C", "4"},
+                                          {"`BF_09`", "Nyomtatott", "C", "4", "", "0"}})});
+    ListHeader receiptLines = header(kReceiptLineList, "Bevét tételek", "biz_t", "`t011`, `t110`",
+                                     "`BT_17`", "`BT_01` = '<BF_01>' and `BT_02` = '<BF_02>'");
     receiptLines.filter = "`BT_04` = `T110_01`";
     receiptLines.appendHandler = "T121_BEVET_APP";
     receiptLines.modifyHandler = "T010BEVETRECORD_MOD";
     receiptLines.deleteHandler = "T010BEVETRECORD_DEL";
     receiptLines.listHandler = "T010BEVET_LISTREC";
-    lists.push_back({receiptLines, columns("201", {{"`BT_01`", "Fajta", "C", "4", "", "0"},
-                                                   {"`BT_02`", "Bizonylatszám", "C", "8", "", "0"},
-                                                   {"`BT_17`", "Pozíció", "C", "8"},
-                                                   {"`BT_03`", "Raktár", "C", "6"},
-                                                   {"`BT_04`", "Termék azonosító", "C", "20"},
-                                                   {"`T110_02`", "Megnevezés", "C", "30"},
-                                                   {"`BT_05`", "Mennyiség", "N", "12", kQuantity},
-                                                   {"`BT_10`", "Beszerzési ár", "N", "14", kPrice},
-                                                   {"`BT_20`", "Felhasznált", "N", "12", kQuantity},
-                                                   {"*TELJESITETT*", "Felhasználva", "C", "4"},
-                                                   {"`BT_12`", "Teljesített", "N", "12", kQuantity},
-                                                   {"*FIZETETT*", "Fizetve", "C", "4"}})});
+    lists.push_back(
+        {receiptLines, columns(kReceiptLineList, {{"`BT_01`", "Fajta", "C", "4", "", "0"},
+                                                  {"`BT_02`", "Bizonylatszám", "C", "8", "", "0"},
+                                                  {"`BT_17`", "Pozíció", "C", "8"},
+                                                  {"`BT_03`", "Raktár", "C", "6"},
+                                                  {"`BT_04`", "Termék azonosító", "C", "20"},
+                                                  {"`T110_02`", "Megnevezés", "C", "30"},
+                                                  {"`BT_05`", "Mennyiség", "N", "12", kQuantity},
+                                                  {"`BT_10`", "Beszerzési ár", "N", "14", kPrice},
+                                                  {"`BT_20`", "Felhasznált", "N", "12", kQuantity},
+                                                  {"*TELJESITETT*", "Felhasználva", "C", "4"},
+                                                  {"`BT_12`", "Teljesített", "N", "12", kQuantity},
+                                                  {"*FIZETETT*", "Fizetve", "C", "4"}})});
     ListHeader payments = header("202", "Bevét teljesítések", "biz_b", "`t012`", "`BB_05`",
                                  "`BB_01` = '<BT_02>' and `BB_02` = '<BT_17>'");
     payments.appendHandler = "T010BEVETTELJ_APP";

@@ -10,6 +10,10 @@ namespace kerto {
 
 class Connection;
 
+// The receipts and the receipt lines, which the line change also offers on F1.
+inline constexpr const char* kReceiptList = "200";
+inline constexpr const char* kReceiptLineList = "201";
+
 struct StarterList {
     ListHeader header;
     std::vector<ListColumnRow> columns;

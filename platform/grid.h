@@ -40,7 +40,17 @@ struct GridPaint {
     int horizontalMax = 0, horizontalPosition = 0;
 };
 
-enum class ScrollCode { LineUp, LineDown, PageUp, PageDown, ThumbPosition, ThumbTrack, Top, Bottom, EndScroll };
+enum class ScrollCode {
+    LineUp,
+    LineDown,
+    PageUp,
+    PageDown,
+    ThumbPosition,
+    ThumbTrack,
+    Top,
+    Bottom,
+    EndScroll
+};
 enum class MouseAction { Press, Release, DoubleClick, RightPress, Move };
 enum class PointerShape { Arrow, ResizeColumn };
 
@@ -54,8 +64,8 @@ class GridHost {
     // Focus to the next (or previous) control of the dialog that holds the grid.
     virtual void focusNextControl(bool backwards) = 0;
     virtual void takeFocus() = 0;
-    // Shows a pop-up menu of (id, caption, bitmap name) at the point; returns the chosen id,
-    // 0 when none was chosen.
+    // Shows a pop-up menu of (id, caption, bitmap name) at the point; an id of 0 is a
+    // separator. Returns the chosen id, 0 when none was chosen.
     virtual int popupMenu(int x, int y, const std::vector<std::pair<int, std::string>>& items,
                           const std::vector<std::string>& bitmaps) = 0;
     // The dialog that holds the grid.

@@ -201,6 +201,10 @@ int OdbcGrid::popupMenu(int x, int y, const std::vector<std::pair<int, std::stri
                         const std::vector<std::string>& bitmaps) {
     QMenu menu(this);
     for (std::size_t i = 0; i < items.size(); ++i) {
+        if (items[i].first == 0) {
+            menu.addSeparator();
+            continue;
+        }
         // A tab in the caption puts the key name into the shortcut column.
         QAction* action = menu.addAction(toQString(items[i].second));
         action->setData(items[i].first);

@@ -351,7 +351,7 @@ TEST_P(KertoctlPost, ImportPostsASheetAsOneIssue) {
     const Outcome shortage =
         post("import " + target + " '" + sheet + "' --warehouse 1 --reference NAV-10");
     EXPECT_EQ(shortage.status, 1);
-    EXPECT_NE(shortage.err.find("Nincs elegendő készlet : I100 - Termék - 2024.05.04 - -5"),
+    EXPECT_NE(shortage.err.find("Nincs elegendő készlet : I100 - Termék - 2024.05.04 - 1.00"),
               std::string::npos)
         << shortage.err;
     EXPECT_EQ(number("SELECT COUNT(*) FROM t011"), lines);

@@ -8,17 +8,22 @@
 
 #include "browse/action_table.h"
 #include "browse/builders.h"
+#include "browse/lookup.h"
+#include "browse/lookup_hooks.h"
 #include "browse/table_browser.h"
 #include "docs/amounts.h"
 #include "docs/document_model.h"
 #include "docs/inventory.h"
 #include "docs/inventory_dialogs.h"
 #include "docs/issue.h"
+#include "docs/issue_dialogs.h"
 #include "docs/receipt.h"
 #include "docs/receipt_changes.h"
 #include "docs/receipt_dialogs.h"
 #include "rtl/format.h"
 #include "tests/docs/docs_fixture.h"
+#include "tests/docs/fake_document_templates.h"
+#include "tests/support/dictionary_guard.h"
 #include "tests/support/fake_dialog.h"
 
 namespace kerto::test {
@@ -192,6 +197,57 @@ TEST_P(DocumentActionsTest, QuantityColumnOfAnIssueLineOpensTheQuantityChange) {
     lines->currentColumn = 0;
     EXPECT_EQ(run("T010KI_MODIFY", lines.get()), 1);
     EXPECT_EQ(dialogsOpened, std::vector<std::string>{"T010KI_MODIFY"});
+}
+
+// F1 in the warehouse and in the item of the receipt and issue line entries opens their
+// lookups, as in every code field; the item chosen shows its name.
+TEST_P(DocumentActionsTest, LineEntriesLookUpTheWarehouseAndTheItemWithF1) {
+    DictionaryGuard unbound;
+    bindLookupHooks({});
+    DocsTest::run({"INSERT INTO t108 (T108_01, T108_02) VALUES ('0002', 'Bolt')",
+                   "UPDATE t110 SET T110_28 = 'I' WHERE T110_01 IN ('CSAVAR', 'SZERELES')"});
+    ScriptedDialogSystem dialogs;
+    dialogs.addTemplate(kReceiptLineTemplate, receiptLineControls());
+    dialogs.addTemplate(kLookupTemplate, {{kLookupGrid, ControlKind::List, {}},
+                                          {kLookupOk, ControlKind::Button, "&Kiválaszt"},
+                                          {kLookupCancel, ControlKind::Button, "&Mégse"}});
+    auto pick = [](int down) {
+        return [down](FakeDialog& d, DialogEvents&) {
+            auto* grid = dynamic_cast<TableBrowser*>(d.control(kLookupGrid)->grid);
+            ASSERT_NE(grid, nullptr);
+            grid->resize(400, 220);
+            for (int i = 0; i < down; ++i) grid->key(kKeyDown, {});
+            grid->key(kKeyEnter, {});
+        };
+    };
+    for (const bool issue : {false, true}) {
+        SCOPED_TRACE(issue ? "issue" : "receipt");
+        std::string warehouse, item, name;
+        dialogs.scripts.push_back([&](FakeDialog& d, DialogEvents&) {
+            d.setFocus(kLineWarehouseId);
+            d.key(kKeyF1);
+            warehouse = d.text(kLineWarehouseId);
+            d.setFocus(kLineItemId);
+            d.setText(kLineItemId, "CS");  // the items beginning so
+            d.key(kKeyF1);
+            item = d.text(kLineItemId);
+            name = d.text(kLineNameId);
+            d.click(kLineExitId);
+        });
+        dialogs.scripts.push_back(pick(1));
+        dialogs.scripts.push_back(pick(0));
+        if (issue) {
+            IssueInput header;
+            issueLineDialog(*db, *locks, parameters, header);
+        } else {
+            ReceiptInput header;
+            receiptLineDialog(*db, *locks, parameters, header);
+        }
+        EXPECT_EQ(warehouse, "0002");
+        EXPECT_EQ(item, "CSAVAR");
+        EXPECT_EQ(name, "Csavar");
+        EXPECT_TRUE(dialogs.scripts.empty());
+    }
 }
 
 TEST_P(DocumentActionsTest, InventoryActionsCountRemoveAndPrint) {

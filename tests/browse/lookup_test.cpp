@@ -151,7 +151,7 @@ TEST_P(LookupTest, TableLookupReturnsTheColumnAtItsPosition) {
         {kT108, 2, pick(2), "Telep"},
         {kT108, 3, pick(0), ""},  // no such column
         {kT111, 2, pick(1), "Szabó és Társa"},
-        {kT115, 2, pick(0), "0007"},
+        {kT115, 2, pick(1), "0007"},  // after the starter subgroup 0000
         {kT108, 1, pick(1, kKeyEscape), ""},
         {kT108, 1,
          [](FakeDialog& d, DialogEvents&) {
@@ -289,7 +289,7 @@ TEST_P(LookupTest, FieldLookupPutsTheChosenCodeAndACancelKeepsTheField) {
     EXPECT_EQ(pressF1(*name), "Szabó és Társa");
     // The subgroup layout returns the subgroup, not its main group.
     auto sub = fieldForm(kT110, "T110_17", "");
-    dialogs.scripts.push_back(pick(0));
+    dialogs.scripts.push_back(pick(1));
     EXPECT_EQ(pressF1(*sub), "0007");
     EXPECT_TRUE(user.messages.empty());
 }
@@ -387,6 +387,86 @@ TEST_P(LookupTest, ShiftAppendsOnlyWithOnlineAppendAndTheRightToAppend) {
     EXPECT_EQ(pressF1(*f, {true, false, false}), "0005");
 }
 
+// Insert in the lookup of a field opens the append form of the lookup's table as Shift+F1 does,
+// with what the field held in the column that comes back; a row stored there is chosen.
+TEST_P(LookupTest, InsertInTheLookupAppendsFromTheTypedCode) {
+    maintenanceEntry("t114", 91, "IIIII");  // main groups: append allowed
+    maintenanceEntry("t108", 92, "NIIII");  // warehouses: no append
+    // The append form of t114: the typed code is there; a name, saved, then closed.
+    auto appendGroup = [&](const std::string& shown, bool save) {
+        dialogs.scripts.push_back([shown, save](FakeDialog& d, DialogEvents&) {
+            EXPECT_EQ(d.title(), "Termék főcsoportok - Felvitel");
+            EXPECT_EQ(d.text(201), shown);
+            if (save) {
+                d.setFocus(202);
+                d.type("Csavarok");
+                d.click(501);
+            }
+            d.click(502);
+        });
+    };
+    struct Case {
+        std::string online;
+        int table;
+        const char* field;
+        std::string typed;
+        bool offered;  // the lookup has an Insert action
+        bool opens;    // the append form opens
+        bool save;
+        std::string result;
+        std::string message = "";
+    };
+    const std::vector<Case> cases = {
+        {"1", kT110, "T110_16", "7", true, true, true, "0007"},
+        // Closed without storing: the lookup stays, Esc leaves the field.
+        {"1", kT110, "T110_16", "8", true, true, false, "8"},
+        {"1", kT021, "T021_01", "5", true, false, false, "5", kNoAppendRight},
+        {"0", kT110, "T110_16", "9", false, false, false, "9"},
+        // The form's own table: nothing to append through a lookup.
+        {"1", kT114, "T114_01", "6", false, false, false, "6"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " " + c.typed + " " + c.online);
+        useParameters(c.online);
+        user.clear();
+        auto f = fieldForm(c.table, c.field, c.typed);
+        dialogs.runs.clear();
+        bool offered = false;
+        dialogs.scripts.push_back([&](FakeDialog& d, DialogEvents&) {
+            TableBrowser& grid = gridOf(d);
+            offered = grid.action(kKeyInsert) != nullptr;
+            if (offered) {
+                EXPECT_EQ(grid.action(kKeyInsert)->caption, "Ú&j\t- Insert");
+            }
+            grid.key(kKeyInsert, {});
+            if (!d.ended()) grid.key(kKeyEscape, {});
+        });
+        if (c.opens) appendGroup(c.typed, c.save);
+        EXPECT_EQ(pressF1(*f), c.result);
+        EXPECT_EQ(offered, c.offered);
+        // In the order they closed: the append form inside the lookup.
+        std::vector<std::string> shown = {kLookupTemplate};
+        if (c.opens) shown.insert(shown.begin(), "Termék főcsoportok - Felvitel");
+        EXPECT_EQ(opened(), shown);
+        if (c.message.empty()) {
+            EXPECT_TRUE(user.messages.empty());
+        } else {
+            ASSERT_EQ(user.messages.size(), 1u);
+            EXPECT_EQ(user.messages[0].text, c.message);
+        }
+        dialogs.scripts.clear();
+    }
+    EXPECT_EQ(db->count("t114", "T114_01 = '0007' and T114_02 = 'Csavarok'"), 1);
+    EXPECT_EQ(db->count("t114", "T114_01 = '0008'"), 0);
+    EXPECT_EQ(db->count("t108", ""), 3);
+
+    // Shift+F1 starts from the typed code as well.
+    useParameters("1");
+    auto f = fieldForm(kT110, "T110_16", "12");
+    appendGroup("12", false);
+    EXPECT_EQ(pressF1(*f, {true, false, false}), "12");
+}
+
 TEST_P(LookupTest, ItemLookupOffersActiveItemsByCodePrefixOrName) {
     struct Case {
         std::string typed;
@@ -446,6 +526,16 @@ TEST_P(LookupTest, UserLookupOffersDeletionOnlyWithTheRightToDelete) {
     EXPECT_EQ(db->count("sys03", "SYS03_01 = 'SZABO'"), 0);
     EXPECT_EQ(db->count("sys04", "SYS04_02 = 'SZABO'"), 0);
     EXPECT_EQ(user.messages.back().text, "A felhasználó törlése lefutott : SZABO");
+}
+
+// The program's help names the keys of the browsers and of the lookups, the export and the
+// lookup's Insert among them.
+TEST_P(LookupTest, TheProgramsHelpNamesTheExportAndTheLookupsInsert) {
+    EXPECT_EQ(showDescription(*db, nullptr, "KERTO"), 1);
+    const std::string text = dialogs.lastRun().dialog->text(kDescriptionText);
+    for (const char* words : {"Ctrl+F12: exportálás fájlba", "a jobb egérgombbal is elérhető",
+                              "abban az Insert új törzsadatot vesz fel a beírt kóddal"})
+        EXPECT_NE(text.find(words), std::string::npos) << words;
 }
 
 TEST_P(LookupTest, HelpTextsAreRichOrPlainByTheirOpening) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "browse/action_table.h"
+#include "browse/lookup.h"
 #include "browse/record_actions.h"
 #include "browse/table_browser.h"
 #include "db/connection.h"
@@ -367,6 +368,63 @@ TEST_P(MasterDataTest, ANewItemIsActiveAndEverySaveDatesTheItem) {
     EXPECT_TRUE(user.messages.empty());
 }
 
+// On a new database an item goes in with its groups left empty; its VTSZ number, which no
+// table holds yet, is added from the VTSZ field's lookup with Insert, the typed number carried.
+TEST_P(MasterDataTest, ANewDatabaseTakesAnItemWithoutTouchingTheGroupTables) {
+    run({"INSERT INTO sys03 (SYS03_01, SYS03_03) VALUES ('ADMIN', 'Rendszergazda')"});
+    ASSERT_GT(grantAllRights(*db, kAdministrator), 0);
+    dialogs.addTemplate("T110", recordControls(kT110));
+    dialogs.addTemplate(kLookupTemplate, {{kLookupGrid, ControlKind::List, {}},
+                                          {kLookupOk, ControlKind::Button, "&Kiválaszt"},
+                                          {kLookupCancel, ControlKind::Button, "&Mégse"}});
+    dialogs.scripts.push_back([](FakeDialog& d, DialogEvents&) {
+        d.click(kInsertButton);
+        d.click(kExitButton);
+    });
+    dialogs.scripts.push_back([](FakeDialog& d, DialogEvents&) {
+        const std::pair<int, const char*> typed[] = {
+            {201, "CSAV-M6"}, {202, "Csavar M6"}, {203, "7318"}, {204, "DB"}};
+        for (const auto& [id, text] : typed) {
+            d.setFocus(id);
+            d.type(text);
+            if (id == 203) d.key(kKeyF1);
+        }
+        EXPECT_EQ(d.text(203), "7318");
+        d.click(kConfirmButton);
+        EXPECT_EQ(d.text(kMessageLine), "");
+        EXPECT_FALSE(d.ended());
+        d.click(kCancelButton);
+    });
+    // The lookup of t109 is empty: Insert.
+    dialogs.scripts.push_back([](FakeDialog& d, DialogEvents&) {
+        EXPECT_EQ(d.title(), "VTSZ/SZJ");
+        auto* grid = dynamic_cast<TableBrowser*>(d.control(kLookupGrid)->grid);
+        ASSERT_NE(grid, nullptr);
+        grid->resize(400, 220);
+        EXPECT_TRUE(grid->currentRowEmpty());
+        grid->key(kKeyInsert, {});
+        EXPECT_TRUE(d.ended());
+    });
+    dialogs.scripts.push_back([](FakeDialog& d, DialogEvents&) {
+        EXPECT_EQ(d.title(), "VTSZ/SZJ - Felvitel");
+        EXPECT_EQ(d.text(201), "7318");
+        d.setFocus(202);
+        d.type("Csavarok");
+        d.setFocus(203);
+        d.type("1");
+        d.setFocus(204);
+        d.type("N");
+        d.click(kConfirmButton);
+        d.click(kCancelButton);
+    });
+    EXPECT_EQ(open("t110", "IIIII"), 1);
+    EXPECT_EQ(rows("select T110_01, T110_03, T110_16, T110_17 from t110"),
+              std::vector<std::string>{"CSAV-M6|7318|0000|0000"});
+    EXPECT_EQ(rows("select T109_01, T109_02, T109_03 from t109"),
+              std::vector<std::string>{"7318|Csavarok|1"});
+    EXPECT_TRUE(user.messages.empty());
+}
+
 // Delete on the user table is the user deletion; on a master table the delete check, under
 // the regions of the lock file the menu function hands the browser.
 TEST_P(MasterDataTest, DeleteRunsTheUserDeletionAndTheDeleteChecks) {
@@ -408,6 +466,11 @@ TEST_P(MasterDataTest, StarterDataOpensEveryMasterTableFromTheMenu) {
     EXPECT_EQ(parameterValue(*db, "EGYRAKTAR"), "0001");
     EXPECT_EQ(rows("select T112_01, T112_02 from t112 order by T112_01"),
               (std::vector<std::string>{"01|Készpénz", "02|Átutalás"}));
+    // The groups an item's empty group fields stand for.
+    EXPECT_EQ(rows("select T114_01, T114_02 from t114"),
+              std::vector<std::string>{"0000|Általános"});
+    EXPECT_EQ(rows("select T115_01, T115_02, T115_03 from t115"),
+              std::vector<std::string>{"0000|0000|Általános"});
 
     // One entry per master table: the business tables under "Törzsadatok", the system tables
     // under "Karbantartás" › "Rendszertáblák".
@@ -471,11 +534,14 @@ TEST_P(MasterDataTest, AnExistingDatabaseGetsTheEntriesAndOnlyItsEmptyTablesTheR
     ASSERT_GT(grantAllRights(*db, kAdministrator), 0);
     run({"DELETE FROM sys04 WHERE SYS04_04 = 42 OR SYS04_04 >= 101",
          "DELETE FROM sys01 WHERE SYS01_05 = 42 OR SYS01_05 >= 101", "DELETE FROM t112",
-         "DELETE FROM t108", "INSERT INTO t108 (T108_01, T108_02) VALUES ('0002', 'Bolt')"});
+         "DELETE FROM t108", "INSERT INTO t108 (T108_01, T108_02) VALUES ('0002', 'Bolt')",
+         "DELETE FROM t114", "DELETE FROM t115",
+         "INSERT INTO t115 (T115_01, T115_02, T115_03) VALUES ('0001', '0001', 'Csavar')"});
     const SetupReport report = setUpDatabase(*db);
     EXPECT_TRUE(report.ok());
-    // 28 menu rows with as many rights of the administrator, and the two payment methods.
-    EXPECT_EQ(report.starterRows, 28 + 28 + 2);
+    // 28 menu rows with as many rights of the administrator, the two payment methods and the
+    // main group.
+    EXPECT_EQ(report.starterRows, 28 + 28 + 2 + 1);
     EXPECT_EQ(db->count("sys04",
                         "SYS04_02 = 'ADMIN' and SYS04_03 = 'IIIII' and "
                         "(SYS04_04 = 42 or SYS04_04 >= 101)"),
@@ -483,6 +549,8 @@ TEST_P(MasterDataTest, AnExistingDatabaseGetsTheEntriesAndOnlyItsEmptyTablesTheR
     EXPECT_EQ(db->count("sys04", "SYS04_02 = 'KOVACS'"), 0);
     EXPECT_EQ(rows("select T108_01 from t108"), std::vector<std::string>{"0002"});
     EXPECT_EQ(db->count("t112", ""), 2);
+    EXPECT_EQ(rows("select T114_01 from t114"), std::vector<std::string>{"0000"});
+    EXPECT_EQ(rows("select T115_01, T115_02 from t115"), std::vector<std::string>{"0001|0001"});
     EXPECT_TRUE(setUpDatabase(*db).createdNothing());
 }
 

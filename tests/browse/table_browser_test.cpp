@@ -251,6 +251,50 @@ TEST_P(BrowserTest, TypingOpensFindAndEscNeedsExit) {
     EXPECT_EQ(host.clipboard, "tétel 1");
 }
 
+// The right button on a row offers the row's actions and, with the print right, the export;
+// on the header the filter, the sort, the export and the print.
+TEST_P(BrowserTest, TheRightButtonOffersTheExportOnRowsAndHeader) {
+    fillItems(3);
+    defineList("T110APPEND");
+    // A list handler named: the print right stays.
+    run({"UPDATE lista_f SET LI1_19 = 'ITMLIST' WHERE LI1_01 = 'ITM'"});
+    int exports = 0;
+    browserDialogs().exportGrid = [&](TableBrowser&) { ++exports; };
+    using Items = std::vector<std::pair<int, std::string>>;
+    const Items rowActions = {{2000 + kKeyInsert, "Új\t- Insert"},
+                              {2000 + kKeyF3, "&Keres\t- F3"},
+                              {2000 + kKeyEscape, "K&ilép\t- Esc"}};
+    Items rowMenu = rowActions;
+    rowMenu.push_back({0, ""});
+    rowMenu.push_back({3002, "Export\t- ctrl+F12"});
+    const Items headerMenu = {{3000, "Szűrő\t- F11"},
+                              {3001, "Rendezés\t- F12"},
+                              {3002, "Export\t- ctrl+F12"},
+                              {3003, "Nyomtat\t- ctrl+F11"}};
+    const struct {
+        const char* what;
+        std::string rights;
+        int y;
+        Items menu;
+        int exports;
+    } cases[] = {
+        {"row", "IIIII", 30, rowMenu, 1},
+        {"header", "IIIII", 5, headerMenu, 1},
+        {"row without the print right", "IIIIN", 30, rowActions, 0},
+        {"header without the print right", "IIIIN", 5, {headerMenu[0], headerMenu[1]}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto b = openItems(c.rights);
+        ASSERT_TRUE(b);
+        exports = 0;
+        host.menuChoice = c.exports ? 3002 : 0;  // the export, where it is offered
+        b->mouse(MouseAction::RightPress, 10, c.y, {});
+        EXPECT_EQ(host.lastMenu, c.menu);
+        EXPECT_EQ(exports, c.exports);
+    }
+}
+
 TEST_P(BrowserTest, DraggedWidthIsStored) {
     fillItems(3);
     defineList();

@@ -133,14 +133,15 @@ TEST_P(IssueImportTest, RowsBecomeOneIssueOrNothing) {
                       "CSAVAR;Csavar;2024.05.03;-3\n"
                       "CSAVAR;Csavar;2024.05.04;-1,5\n",
                       rows));
-    // Together more than the stock of 10: each row of the short item is named, nothing is posted.
+    // Together more than the stock of 10: each row of the short item is named with the stock it
+    // would take from, nothing is posted.
     std::vector<ImportRow> tooMuch = rows;
     tooMuch.push_back({"CSAVAR", "Csavar", "2024.05.05", "-4"});
     const std::string before = snapshot();
     PostedLine posted;
     EXPECT_EQ(importIssues(*db, *locks, parameters, tooMuch, "NAV-1", "1", "KV1", posted), 0);
     ASSERT_EQ(messages().size(), 4u);
-    EXPECT_EQ(messages()[3], "Nincs elegendő készlet : CSAVAR - Csavar - 2024.05.05 - -4");
+    EXPECT_EQ(messages()[3], "Nincs elegendő készlet : CSAVAR - Csavar - 2024.05.05 - 10.00");
     EXPECT_EQ(snapshot(), before);
 
     user.clear();
@@ -208,8 +209,9 @@ TEST_P(IssueImportTest, FilesThatPostNothing) {
         {sheetFile("hiany.xlsx", {head,
                                   {{'s', "CSAVAR"}, {'s', "Csavar"}, {'d', "45415"}, {'n', "-6"}},
                                   {{'s', "CSAVAR"}, {'s', "Csavar"}, {'d', "45416"}, {'n', "-5"}}}),
-         {"Nincs elegendő készlet : CSAVAR - Csavar - 2024-05-03 - -6",
-          "Nincs elegendő készlet : CSAVAR - Csavar - 2024-05-04 - -5"}},
+         // The days in the screen's format, the quantity the warehouse holds.
+         {"Nincs elegendő készlet : CSAVAR - Csavar - 2024.05.03 - 10.00",
+          "Nincs elegendő készlet : CSAVAR - Csavar - 2024.05.04 - 10.00"}},
         {sheetFile("bevet.xls", {head, cellsOf({"CSAVAR", "Csavar", "2024-05-03", "4"}, 'n')}),
          {kMsgImportEmpty}},
         {sheetFile("fejlec.xlsx", {head}), {kMsgImportEmpty}},
@@ -311,7 +313,7 @@ TEST_P(IssueImportDialogTest, ChosenFileIsPostedWithTheTypedHeader) {
     });
     EXPECT_EQ(issueImportDialog(*db, *locks, parameters), 0);
     EXPECT_EQ(messages(), std::vector<std::string>{
-                              "Nincs elegendő készlet : CSAVAR - Csavar - 2024-05-03 - -4"});
+                              "Nincs elegendő készlet : CSAVAR - Csavar - 2024.05.03 - 2.00"});
     EXPECT_EQ(snapshot(), after);
     EXPECT_NE(before, after);
 

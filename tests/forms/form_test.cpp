@@ -412,6 +412,42 @@ TEST_F(FormEngineTest, CharacterRefusedByThePictureNeverReachesTheValue) {
     EXPECT_EQ(form.fields[0].value, "123");
 }
 
+// A letter typed where the picture takes digits only is said on the message line, and what was
+// typed before stays; leaving the field clears the message. Other refusals say nothing.
+TEST_F(FormEngineTest, ALetterInADigitsOnlyFieldIsSaid) {
+    const struct {
+        const char* picture;
+        const char* typed;
+        const char* shown;
+        const char* message;
+    } cases[] = {
+        {"@S5 99999", "SZ01", "01", kDigitsOnlyTyped},
+        {"@S4 9999", "1x", "1", kDigitsOnlyTyped},
+        {"@S5 ##999", "1 a", "1 ", kDigitsOnlyTyped},
+        {"@S5 99999", "0123", "0123", ""},
+        {"@S2 99", "123", "12", ""},  // full: no room, nothing wrong with the digit
+        {"@S5!", "ab", "AB", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.picture) + " " + c.typed);
+        Form form;
+        formCreate(form, "Kód", nullptr, nullptr, nullptr, nullptr, nullptr, -1, 2);
+        addField(form, 0, "KOD", 'C', hookAlwaysTrue, nullptr, c.picture);
+        addField(form, 1, "NEV", 'C', hookAlwaysTrue);
+        dialogs.addTemplate("KOD",
+                            formTemplate({{201, ControlKind::Edit}, {202, ControlKind::Edit}}));
+        dialogs.scripts.push_back([&](FakeDialog& d, DialogEvents&) {
+            d.type(c.typed);
+            EXPECT_EQ(d.text(201), c.shown);
+            EXPECT_EQ(d.text(kMessageLine), c.message);
+            d.key(kKeyTab);
+            EXPECT_EQ(d.text(kMessageLine), "");
+            d.click(kCancelButton);
+        });
+        formRun(form, "KOD");
+    }
+}
+
 // A field takes as many characters as it is wide, however many bytes each takes, and the
 // value read holds all of them; the picture's width counts characters too.
 TEST_F(FormEngineTest, WidthsCountCharactersNotBytes) {

@@ -533,13 +533,18 @@ TEST_P(LoginTest, PasswordChangeUnderLockRegionOne) {
          kPasswordChanged},
         {"blanks around", "KTESZT", " regi-jelszo ", "uj-jelszo ", " uj-jelszo", false, true, 1,
          kPasswordChanged},
+        // Each refusal says which check failed, on the line after the failure.
         {"wrong old", "KTESZT", "rossz", "uj-jelszo", "uj-jelszo", false, true, 0,
-         kPasswordChangeFailed},
+         "A jelszó megváltoztatása sikertelen.\nA régi jelszó nem helyes."},
         {"new ones differ", "KTESZT", "regi-jelszo", "uj-jelszo", "uj-jelszó", false, true, 0,
-         kPasswordChangeFailed},
-        {"empty new", "KTESZT", "regi-jelszo", "", "  ", false, true, 0, kPasswordChangeFailed},
+         "A jelszó megváltoztatása sikertelen.\nA jelszó és az azt ellenőrző mező nem "
+         "egyezik.\r\nKérem ellenőrizze!"},
+        {"empty new", "KTESZT", "regi-jelszo", "", "  ", false, true, 0,
+         "A jelszó megváltoztatása sikertelen.\nA jelszó nem lehet üres."},
+        {"too long", "KTESZT", "regi-jelszo", std::string(65, 'x'), std::string(65, 'x'), false,
+         true, 0, "A jelszó megváltoztatása sikertelen.\nA jelszó legfeljebb 64 karakter lehet."},
         {"quote in new", "KTESZT", "regi-jelszo", "uj'jelszo", "uj'jelszo", false, true, 0,
-         kPasswordChangeFailed},
+         "A jelszó megváltoztatása sikertelen.\nA jelszó nem tartalmazhat aposztrófot (')."},
         {"unknown user", "NINCS", "regi-jelszo", "uj-jelszo", "uj-jelszo", false, true, 0,
          kUnknownUser},
         {"region busy", "KTESZT", "regi-jelszo", "uj-jelszo", "uj-jelszo", true, true, 0,
@@ -602,8 +607,12 @@ TEST_P(LoginTest, ARefusedAccountChangeLeavesTheUserRowAlone) {
     EXPECT_EQ(
         changePassword(*session, locks, "KTESZT", "regi-jelszo", "uj-jelszo", "uj-jelszo", "alap"),
         0);
-    ASSERT_FALSE(user.messages.empty());
-    EXPECT_EQ(user.messages.back().text.rfind(kPasswordChangeFailed, 0), 0u);
+    // One message, once the user table is free, with the database's own words.
+    ASSERT_EQ(user.messages.size(), 1u);
+    const std::string said = user.messages.back().text;
+    EXPECT_EQ(said.rfind(std::string(kPasswordChangeFailed) + "\n" + kAccountRefused + "\n", 0), 0u)
+        << said;
+    EXPECT_EQ(said.find("uj-jelszo"), std::string::npos);
     EXPECT_EQ(verifyPassword("regi-jelszo", storedValue("SYS03_02", "KTESZT")), 1);
 }
 
@@ -633,7 +642,8 @@ TEST_P(LoginTest, PasswordFormChangesTheOwnPasswordAndStyle) {
         d.setText(204, "uj-jelszo");
         d.click(kConfirmButton);
         EXPECT_FALSE(d.ended());
-        EXPECT_EQ(messageTexts(), (std::vector<std::string>{kPasswordChangeFailed}));
+        EXPECT_EQ(messageTexts(), (std::vector<std::string>{std::string(kPasswordChangeFailed) +
+                                                            "\n" + kOldPasswordWrong}));
         EXPECT_EQ(d.text(202), "");
         EXPECT_EQ(d.text(203), "");
 

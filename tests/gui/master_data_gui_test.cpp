@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 
+#include "browse/lookup.h"
 #include "browse/master_data.h"
 #include "browse/record_actions.h"
 #include "db/lock_file.h"
@@ -24,6 +25,7 @@
 #include "forms/form.h"
 #include "frame/database_setup.h"
 #include "frame/dictionary_hooks.h"
+#include "frame/login.h"
 #include "platform/qt/odbc_grid.h"
 #include "platform/qt/qt_dialog.h"
 #include "platform/qt/qt_dialog_system.h"
@@ -168,6 +170,119 @@ TEST_P(MasterDataGuiTest, CustomersInTheBrowseWindowAndTheirRecordForm) {
     });
     EXPECT_EQ(masterDataFunction(*db, *locks, parameters, "ADMIN", "IIIII", "t111", "TORZS", 0), 1);
     EXPECT_TRUE(user.messages.empty());
+}
+
+// F1 in the VAT code of a new VTSZ number opens its lookup: nothing is said of the empty field
+// meanwhile, and the code chosen is taken without a message, the rate's name beside it.
+TEST_P(MasterDataGuiTest, ACodeChosenWithF1IsTakenWithoutAMessage) {
+    std::string whileOpen = "?", afterwards = "?", name;
+    whenDialogShows([&](QWidget* dialog) {
+        QWidget* grid = control(dialog, 101);
+        ASSERT_NE(grid, nullptr);
+        grid->setFocus();
+        whenDialogShows([&](QWidget* form) {
+            EXPECT_EQ(form->windowTitle().toStdString(), "VTSZ/SZJ - Felvitel");
+            auto* vat = control<QLineEdit>(form, 203);
+            auto* message = control<QLabel>(form, kMessageLine);
+            ASSERT_TRUE(vat && message);
+            vat->setFocus();
+            QApplication::processEvents();
+            whenDialogShows([&](QWidget* lookup) {
+                whileOpen = message->text().toStdString();
+                QWidget* rates = control(lookup, kLookupGrid);
+                rates->setFocus();
+                QTest::keyClick(rates, Qt::Key_Return);  // "1" Általános
+            });
+            QTest::keyClick(vat, Qt::Key_F1);
+            QApplication::processEvents();
+            EXPECT_EQ(vat->text().toStdString(), "1");
+            afterwards = message->text().toStdString();
+            name = control<QLabel>(form, 105)->text().toStdString();
+            QTest::mouseClick(control(form, kCancelButton), Qt::LeftButton);
+        });
+        QTest::keyClick(grid, Qt::Key_Insert);
+        QTest::keyClick(grid, Qt::Key_Escape);
+    });
+    EXPECT_EQ(masterDataFunction(*db, *locks, parameters, "ADMIN", "IIIII", "t109", "TORZS", 0), 1);
+    EXPECT_EQ(whileOpen, "");
+    EXPECT_EQ(afterwards, "");
+    EXPECT_EQ(name, "Általános");
+    EXPECT_TRUE(user.messages.empty());
+}
+
+// Insert in the lookup of the VAT code, on the real grid: the append form of the VAT rates
+// opens with the code typed into the field, and the rate stored there is the field's value.
+TEST_P(MasterDataGuiTest, InsertInTheLookupAddsTheTypedCode) {
+    run({"INSERT INTO sys03 (SYS03_01, SYS03_03) VALUES ('ADMIN', 'Rendszergazda')"});
+    ASSERT_GT(grantAllRights(*db, kAdministrator), 0);
+    std::string keyShown, vatAfter, name;
+    whenDialogShows([&](QWidget* dialog) {
+        QWidget* grid = control(dialog, 101);
+        grid->setFocus();
+        whenDialogShows([&](QWidget* form) {
+            auto* vat = control<QLineEdit>(form, 203);
+            vat->setFocus();
+            QTest::keyClicks(vat, "6");
+            whenDialogShows([&](QWidget* lookup) {
+                QWidget* rates = control(lookup, kLookupGrid);
+                rates->setFocus();
+                whenDialogShows([&](QWidget* append) {
+                    EXPECT_EQ(append->windowTitle().toStdString(), "ÁFA% - Felvitel");
+                    keyShown = control<QLineEdit>(append, 201)->text().toStdString();
+                    auto* rateName = control<QLineEdit>(append, 202);
+                    rateName->setFocus();
+                    QTest::keyClicks(rateName, "Egyedi");
+                    auto* rate = control<QLineEdit>(append, 203);
+                    rate->setFocus();
+                    QTest::keyClicks(rate, "12");
+                    QTest::mouseClick(control(append, kConfirmButton), Qt::LeftButton);
+                    QApplication::processEvents();
+                    QTest::mouseClick(control(append, kCancelButton), Qt::LeftButton);
+                });
+                QTest::keyClick(rates, Qt::Key_Insert);
+            });
+            QTest::keyClick(vat, Qt::Key_F1);
+            QApplication::processEvents();
+            vatAfter = vat->text().toStdString();
+            name = control<QLabel>(form, 105)->text().toStdString();
+            QTest::mouseClick(control(form, kCancelButton), Qt::LeftButton);
+        });
+        QTest::keyClick(grid, Qt::Key_Insert);
+        QTest::keyClick(grid, Qt::Key_Escape);
+    });
+    EXPECT_EQ(masterDataFunction(*db, *locks, parameters, "ADMIN", "IIIII", "t109", "TORZS", 0), 1);
+    EXPECT_EQ(keyShown, "6");
+    EXPECT_EQ(vatAfter, "6");
+    EXPECT_EQ(name, "Egyedi");
+    EXPECT_EQ(db->count("t106", "T106_01 = '6' and T106_02 = 'Egyedi'"), 1);
+    EXPECT_TRUE(user.messages.empty());
+}
+
+// A letter typed with the keyboard into the customer's numeric code stays out of it, and the
+// form's message line says why.
+TEST_P(MasterDataGuiTest, ALetterInTheCustomerCodeIsSaid) {
+    std::string typed, said, left;
+    whenDialogShows([&](QWidget* dialog) {
+        QWidget* grid = control(dialog, 101);
+        grid->setFocus();
+        whenDialogShows([&](QWidget* form) {
+            auto* code = control<QLineEdit>(form, 201);
+            auto* message = control<QLabel>(form, kMessageLine);
+            code->setFocus();
+            QTest::keyClicks(code, "SZ09");
+            typed = code->text().toStdString();
+            said = message->text().toStdString();
+            QTest::keyClick(code, Qt::Key_Tab);
+            left = message->text().toStdString();
+            QTest::mouseClick(control(form, kCancelButton), Qt::LeftButton);
+        });
+        QTest::keyClick(grid, Qt::Key_Insert);
+        QTest::keyClick(grid, Qt::Key_Escape);
+    });
+    EXPECT_EQ(masterDataFunction(*db, *locks, parameters, "ADMIN", "IIIII", "t111", "TORZS", 0), 1);
+    EXPECT_EQ(typed, "09");
+    EXPECT_EQ(said, kDigitsOnlyTyped);
+    EXPECT_EQ(left, "");  // 00009 is a new code: leaving says nothing more
 }
 
 }  // namespace

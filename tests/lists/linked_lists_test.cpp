@@ -74,6 +74,37 @@ TEST_P(LinkedListsTest, ThirdGridIsEmptyUntilTheSecondHasARow) {
     EXPECT_TRUE(user.messages.empty());
 }
 
+// The stock list of the menu ("LISTA_BR2(130,131)") as a new database has it: named after what
+// it shows, the items of the warehouse with their names and units.
+TEST_P(LinkedListsTest, TheStockListShowsTheItemsByName) {
+    run({"INSERT INTO t108 (T108_01, T108_02) VALUES ('0001', 'Központi raktár')",
+         "INSERT INTO t108 (T108_01, T108_02) VALUES ('0002', 'Bolt')",
+         "UPDATE t110 SET T110_04 = 'DB'",
+         "INSERT INTO t021 (T021_01, T021_02, T021_03, T021_06) VALUES ('0001', 'CS-M6', 5, 'N')",
+         "INSERT INTO t021 (T021_01, T021_02, T021_03, T021_06) VALUES ('0001', 'ANYA-M6', 2.5, "
+         "'N')",
+         "INSERT INTO t021 (T021_01, T021_02, T021_03, T021_06) VALUES ('0002', 'CS-M8', 7, "
+         "'N')"});
+    dialogs->scripts.push_back([&](FakeDialog& d, DialogEvents&) {
+        EXPECT_EQ(d.title(), "Raktárkészlet");
+        TableBrowser* warehouses = gridBrowser(d, kLinkedGrids[0]);
+        TableBrowser* stock = gridBrowser(d, kLinkedGrids[1]);
+        ASSERT_TRUE(warehouses && stock);
+        std::vector<std::string> captions;
+        for (const BrowseColumn& c : stock->columns)
+            if (c.visible) captions.push_back(c.caption);
+        EXPECT_EQ(captions, (Texts{"Termék azonosító", "Megnevezés", "Me.", "Polc", "Mennyiség"}));
+        // Behind the hidden warehouse: the code, the name, the unit.
+        EXPECT_EQ(columnTexts(*stock, 2), (Texts{"Anya M6", "Csavar M6"}));
+        EXPECT_EQ(columnTexts(*stock, 3), (Texts{"DB", "DB"}));
+        warehouses->key(kKeyDown, {});
+        EXPECT_EQ(columnTexts(*stock, 2), Texts{"Csavar M8"});
+        d.click(107);
+    });
+    EXPECT_EQ(listBrowse2(*db, locks, parameters, "ADMIN", "IIIII", "130", "131", 35), 1);
+    EXPECT_TRUE(user.messages.empty());
+}
+
 // The details follow the first list only once the dialog shows: the first row change is a
 // message the dialog posts to itself.
 TEST_P(LinkedListsTest, FirstRowChangeComesAfterTheDialogShows) {

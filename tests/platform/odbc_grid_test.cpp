@@ -381,6 +381,20 @@ TEST(TorzsDialogPicture, RendersTheGenericBrowseDialogWithAGrid) {
         if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) menu->close();
     });
     EXPECT_EQ(source.host->popupMenu(10, 30, {{3000, "Szűrő\t- F11"}}, {"TBL_FILTER"}), 0);
+    // An id of 0 is a separator, which the keys pass over.
+    QTimer::singleShot(0, [] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        ASSERT_EQ(menu->actions().size(), 3);
+        EXPECT_TRUE(menu->actions().at(1)->isSeparator());
+        QTest::keyClick(menu, Qt::Key_Down);
+        QTest::keyClick(menu, Qt::Key_Down);
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    EXPECT_EQ(source.host->popupMenu(
+                  10, 30, {{2013, "&Módosít\t- Enter"}, {0, ""}, {3002, "Export\t- ctrl+F12"}},
+                  {"TBL_MODIFY", "", "TBL_EXPORT"}),
+              3002);
 
     // Tab in the grid: the model moves the focus on through the dialog.
     source.host->focusNextControl(false);
