@@ -29,6 +29,16 @@ std::string shown(long double value, const char* picture) {
     return transform(trim(numberText(value, 40, 2)), picture);
 }
 
+// An item range as the heading says it; an open end ("", or the sentinel above every code) is
+// said in words.
+std::string itemRangeText(const std::string& from, const std::string& to) {
+    const bool openEnd =
+        to.empty() || (to.size() >= 20 && to.find_first_not_of('Z') == std::string::npos);
+    if (from.empty() && openEnd) return "mind";
+    return (from.empty() ? std::string("az elsőtől") : from) + " - " +
+           (openEnd ? std::string("az utolsóig") : to);
+}
+
 bool overflows(const std::string& text) {
     return text.find('#') != std::string::npos;
 }
@@ -251,22 +261,23 @@ int printStockAtAverage(Connection& connection, const SystemParameters& paramete
     ReportJob job(connection, parameters, kStockAverageCaption, 132, 2, "t110KeszletErtek.prn");
     if (!job.start(7)) return 0;
     userIo().waitCursor(true);
+    // Each heading stands over its values: texts at their column, numbers ending where the
+    // 14 characters of their picture end.
+    const auto overNumbers = [](ReportJob& j, int column, const std::string& heading) {
+        j.say(column + 14 - static_cast<int>(charCount(heading)), heading);
+    };
+    const std::string priceHeading = simplified ? "Átlagár" : settlement ? "Elsz.ár" : "Ut.Besz.ár";
     job.heading = [&](ReportJob& j) {
         j.standardHeading("", "Készlet érték a terméktörzsből");
-        j.sayAt(4, 0, "Termék : " + itemFrom + " - " + itemTo);
+        j.sayAt(4, 0, "Termék : " + itemRangeText(itemFrom, itemTo));
         j.setRow(5);
         j.rule();
         j.say(0, "Termék");
-        j.say(11, "Megnevezés");
-        j.say(62, "Készlet menny.");
-        j.say(78, "M.E.");
-        if (simplified)
-            j.say(89, "Átlagár");
-        else if (settlement)
-            j.say(89, "Elsz.ár");
-        else
-            j.say(86, "Ut.Besz.ár");
-        j.say(99, "Készlet érték");
+        j.say(21, "Megnevezés");
+        overNumbers(j, 72, "Készlet menny.");
+        j.say(87, "M.E.");
+        overNumbers(j, 93, priceHeading);
+        overNumbers(j, 108, "Készlet érték");
         j.nextRow();
         j.rule();
     };

@@ -53,8 +53,21 @@ std::string decimalSign() {
 
 // --- "@D" ---------------------------------------------------------------------------------
 
-std::string dateToDisplay(std::string_view source) {
-    if (source.empty()) return {};
+// The compact digits of a date as the database gives it ("2026-12-13", with or without a time
+// after it); any other text as it is.
+std::string_view compactStored(std::string_view source, std::string& buffer) {
+    const bool iso = source.size() >= 10 && source[4] == '-' && source[7] == '-';
+    if (!iso) return source;
+    buffer.clear();
+    for (const char c : source.substr(0, 10))
+        if (c >= '0' && c <= '9') buffer += c;
+    return buffer.size() == 8 ? std::string_view(buffer) : source;
+}
+
+std::string dateToDisplay(std::string_view stored) {
+    if (stored.empty()) return {};
+    std::string buffer;
+    const std::string_view source = compactStored(stored, buffer);
     const auto digits = splitChars(source);
     const std::size_t length = digits.size();
     // 8 digits fill "YYYY.MM.DD" to its end, 6 reach "YYYY.MM", 4 just "YYYY".

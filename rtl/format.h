@@ -21,7 +21,8 @@ std::string numberText(long value, int width);
 std::string numberTextDefault(long double value);
 
 // Applies a picture to `source`. To display (toStorage 0): "@D" lays the digits of a compact
-// date into the SET_DATEFORMAT pattern, "@N <template>" shows a number through its template,
+// date (or of a stored "YYYY-MM-DD") into the SET_DATEFORMAT pattern, "@N <template>" shows a
+// number through its template,
 // "@L" turns "T" into "I" and anything else into "N", "@S<width>[functions][ <template>]" fits a
 // text; any other picture copies the source. To storage (toStorage 1): "@N" keeps a leading
 // "-", the digits and the decimal sign, "@D" the first eight digits, "@S" the source as it is.

@@ -163,6 +163,22 @@ TEST_P(PrintGridTest, LineWidthAndFontFollowTheColumns) {
     EXPECT_EQ(gridLineWidth(150), 200);
 }
 
+// A date stands in the print as the screen shows it, in the date format.
+TEST_P(PrintGridTest, DatesArePrintedInTheDateFormat) {
+    dropTable("kt_pgd");
+    run({"CREATE TABLE kt_pgd (K VARCHAR(4), DAY DATE)",
+         "INSERT INTO kt_pgd VALUES ('0001', {d'2026-12-13'})"});
+    auto b = browserOver({column("K", "Kód"), column("DAY", "Dátum", 'D')});
+    b->tableList = "kt_pgd";
+    db->closeCursor(b->cursor);
+    b->cursor = db->openCursor(composeSelect(selectOf(*b), db->quoteChar()));
+    b->countRows();
+    ASSERT_EQ(printGrid(*b, scratch.settings()), 1);
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_NE(jobs[0].bytes.find("0001 2026.12.13"), std::string::npos) << jobs[0].bytes;
+    dropTable("kt_pgd");
+}
+
 TEST_P(PrintGridTest, TextJobHasTheHeaderPageBreaksAndTotals) {
     fill(10);
     // The name's mask pads it far past its printed width: the cell still ends at its column.

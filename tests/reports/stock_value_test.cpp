@@ -294,6 +294,23 @@ TEST_P(StockValueTest, AverageListPricesAndHeadings) {
         const std::string row = rowOf("A ");
         ASSERT_GE(row.size(), 122u);
         EXPECT_EQ(row.substr(108, 14), std::string(14 - std::strlen(c.value), ' ') + c.value);
+        // Each heading ends where its values end: stock, price, value (the file is CP1250).
+        const std::string headings = rowOf("Term\xe9k   ");
+        ASSERT_GE(headings.size(), 122u) << headings;
+        EXPECT_EQ(headings.substr(72, 14), "K\xe9szlet menny.");
+        EXPECT_EQ(headings.substr(87, 4), "M.E.");
+        EXPECT_EQ(headings.substr(93, 14),
+                  std::string(14 - std::strlen(c.heading), ' ') + c.heading);
+        EXPECT_EQ(headings.substr(108, 14), " K\xe9szlet \xe9rt\xe9k");
+    }
+    // Open ends of the item range are said in words, not as the codes that stand for them.
+    const std::pair<std::string, std::string> ranges[] = {
+        {"", std::string(20, 'Z')}, {"A", std::string(20, 'Z')}, {"", "A"}, {"A", "A"}};
+    const char* said[] = {"Term\xe9k : mind", "Term\xe9k : A - az utols\xf3ig",
+                          "Term\xe9k : az els\xf5t\xf5l - A", "Term\xe9k : A - A"};
+    for (std::size_t i = 0; i < std::size(ranges); ++i) {
+        ASSERT_EQ(printStockAtAverage(*db, parameters, ranges[i].first, ranges[i].second), 1);
+        EXPECT_EQ(rowOf("Term\xe9k :"), said[i]);
     }
 }
 

@@ -74,11 +74,18 @@ TEST_F(Format, DateToDisplayWalksTheDateFormat) {
         const char* shown;
     };
     const Case cases[] = {
-        {"YYYY-MM-DD", "20240501", "2024-05-01"}, {"YYYY.MM.DD", "20240501", "2024.05.01"},
-        {"YYYY.MM.DD", "202405", "2024.05"},      {"YYYY.MM.DD", "", ""},
-        {"YYYY.MM.DD", "2024", "2024"},           {"YYYY.MM.DD", "20240", "2024.0"},
-        {"YYYY.MM.DD", "2024050", "2024.05.0"},   {"YYYY.MM.DD", "2024050199", "2024.05.01"},
+        {"YYYY-MM-DD", "20240501", "2024-05-01"},
+        {"YYYY.MM.DD", "20240501", "2024.05.01"},
+        {"YYYY.MM.DD", "202405", "2024.05"},
+        {"YYYY.MM.DD", "", ""},
+        {"YYYY.MM.DD", "2024", "2024"},
+        {"YYYY.MM.DD", "20240", "2024.0"},
+        {"YYYY.MM.DD", "2024050", "2024.05.0"},
+        {"YYYY.MM.DD", "2024050199", "2024.05.01"},
         {"DD/MM/YYYY", "20240501", "01/05/2024"},
+        // A date as the database gives it, with or without its time.
+        {"YYYY.MM.DD", "2026-12-13", "2026.12.13"},
+        {"DD/MM/YYYY", "2026-12-13 00:00:00", "13/12/2026"},
     };
     for (const auto& c : cases) {
         setting(kSetDateFormat, c.pattern);
