@@ -15,6 +15,8 @@ class Connection;
 
 // Document kinds (BF_01, BT_01, T107_01).
 inline constexpr const char* kKindReceipt = "01";
+// The payment method (BF_12) of cash: such a document is settled in full (BF_15 = its gross).
+inline constexpr const char* kCashPayment = "01";
 inline constexpr const char* kKindIssue = "04";
 inline constexpr const char* kKindReturn = "06";
 inline constexpr const char* kKindInventorySurplus = "07";

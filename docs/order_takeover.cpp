@@ -187,9 +187,7 @@ int takeOverOrderLines(Connection& connection, LockFile& locks, const SystemPara
         return {};
     };
     std::vector<std::string> positions;
-    const bool cash = paidInCash(target);
     entry.alsoWrite = [&](Connection& c, const EntryOutcome& outcome) -> int {
-        if (cash && !writeCashSettled(c, outcome.number, outcome.totals.gross)) return 0;
         if (!markSourceLineTaken(c, kKindOrder, lines.front().position, lines.front().open, date))
             return 0;
         for (size_t i = 1; i < lines.size(); ++i) {

@@ -242,6 +242,10 @@ int writeDocumentHeader(Connection& connection, const DocumentHeader& header, in
         if (trim(row.get("BF_05")).empty()) row.set("BF_05", "00000");
         for (const char* total : {"BF_13", "BF_14", "BF_15"})
             if (trim(row.get(total)).empty()) row.set(total, "0");
+        // A document paid in cash is settled by its gross from its first line on.
+        if (trim(row.get("BF_12")) == kCashPayment && !header.has("BF_15"))
+            row.set("BF_15",
+                    exactText(amountValue(row.get("BF_13")) + amountValue(row.get("BF_14"))));
         if (trim(row.get("BF_09")).empty()) row.set("BF_09", "N");
     }
     CursorGuard c(connection, connection.openWriter("t010"));
@@ -263,18 +267,20 @@ int adjustHeaderTotals(Connection& connection, const std::string& kind, const st
                        char sign, long double quantity, long double price, long double vatPercent,
                        HeaderTotals* shown, PostingFailure* failure) {
     long double net = 0, vat = 0;
+    bool cash = false;
     {
         std::vector<std::vector<std::string>> rows;
-        const int rc =
-            connection.queryRows(sql(connection, "SELECT `BF_13`, `BF_14` FROM `t010` WHERE ") +
-                                     condition2(connection, "BF_01", kind, "BF_02", number),
-                                 rows, 1);
+        const int rc = connection.queryRows(
+            sql(connection, "SELECT `BF_13`, `BF_14`, `BF_12` FROM `t010` WHERE ") +
+                condition2(connection, "BF_01", kind, "BF_02", number),
+            rows, 1);
         if (!odbcOk(rc)) {
             setFailure(failure, odbcNoData(rc) ? PostingFailure::kMissing : PostingFailure::kWrite);
             return 0;
         }
         net = amountValue(rows[0][0]);
         vat = amountValue(rows[0][1]);
+        cash = trim(rows[0][2]) == kCashPayment;
     }
     const long double value = quantity * price;
     const long double valueVat = roundDivision(value * vatPercent / 100);
@@ -284,6 +290,8 @@ int adjustHeaderTotals(Connection& connection, const std::string& kind, const st
     DocumentHeader row;
     row.set("BF_13", exactText(net));
     row.set("BF_14", exactText(vat));
+    // Paid in cash, the document is settled by whatever it now comes to.
+    if (cash) row.set("BF_15", exactText(net + vat));
     CursorGuard c(connection, connection.openWriter("t010"));
     if (!c.cursor) {
         setFailure(failure, PostingFailure::kWrite);
@@ -301,6 +309,23 @@ int adjustHeaderTotals(Connection& connection, const std::string& kind, const st
         shown->gross = shown->net + shown->vat;
     }
     return 1;
+}
+
+int settleAfterPaymentChange(Connection& connection, const std::string& kind,
+                             const std::string& number, const std::string& previousPayment) {
+    std::vector<std::vector<std::string>> rows;
+    if (!odbcOk(connection.queryRows(
+            sql(connection, "SELECT `BF_12`, `BF_13`, `BF_14` FROM `t010` WHERE ") +
+                condition2(connection, "BF_01", kind, "BF_02", number),
+            rows, 1)))
+        return 0;
+    const bool cash = trim(rows[0][0]) == kCashPayment;
+    if (!cash && trim(previousPayment) != kCashPayment) return 1;
+    DocumentHeader row;
+    row.set("BF_01", kind);
+    row.set("BF_02", number);
+    row.set("BF_15", cash ? exactText(amountValue(rows[0][1]) + amountValue(rows[0][2])) : "0");
+    return writeDocumentHeader(connection, row, kWriteUpdate);
 }
 
 int registerOpenMonth(Connection& connection, const std::string& isoDate) {

@@ -89,7 +89,8 @@ int readItemParameters(Connection& connection, const std::string& item, ItemPara
 
 // Writes a header: mode 0 inserts, mode 1 updates the row of (BF_01, BF_02). Dates are taken
 // in the display format or as "YYYY-MM-DD"; an empty partner is "00000"; on insert the totals
-// are 0 and the printed flag "N" unless given. 1 on success.
+// are 0 and the printed flag "N" unless given, and a document paid in cash is settled (BF_15)
+// by its gross unless BF_15 is given. 1 on success.
 int writeDocumentHeader(Connection& connection, const DocumentHeader& header, int mode,
                         PostingFailure* failure = nullptr);
 
@@ -139,6 +140,12 @@ struct HeaderTotals {
 int adjustHeaderTotals(Connection& connection, const std::string& kind, const std::string& number,
                        char sign, long double quantity, long double price, long double vatPercent,
                        HeaderTotals* shown = nullptr, PostingFailure* failure = nullptr);
+
+// After the header's payment method (BF_12) may have changed from `previousPayment`: paid in
+// cash now, the document is settled by its gross (BF_15); no longer paid in cash, nothing of
+// it is settled. 1 when done (or nothing was to do).
+int settleAfterPaymentChange(Connection& connection, const std::string& kind,
+                             const std::string& number, const std::string& previousPayment);
 
 // Registers the month of the date ("YYYY-MM-DD") in t121. 1 when it is registered, whether now
 // or before.

@@ -172,9 +172,7 @@ int postReceiptLine(Connection& connection, LockFile& locks, const SystemParamet
         if (stock.counted) return kMsgItemCounted;
         return {};
     };
-    const bool cash = paidInCash(input);
-    entry.alsoWrite = [&input, cash](Connection& c, const EntryOutcome& outcome) -> int {
-        if (cash && !writeCashSettled(c, outcome.number, outcome.totals.gross)) return 0;
+    entry.alsoWrite = [&input](Connection& c, const EntryOutcome& outcome) -> int {
         if (!input.invoiced.empty()) {
             if (outcome.line.pieces.empty()) return 0;
             const std::string refusal =
@@ -185,20 +183,6 @@ int postReceiptLine(Connection& connection, LockFile& locks, const SystemParamet
         return 1;
     };
     return postEntry(connection, locks, parameters, entry, posted);
-}
-
-bool paidInCash(const ReceiptInput& input) {
-    return trim(input.number).empty() && trim(input.payment) == "01";
-}
-
-int writeCashSettled(Connection& connection, const std::string& number, long double gross) {
-    DocumentHeader settled;
-    std::string text;
-    if (!columnText(kT010, "BF_15", gross, text)) return 0;
-    settled.set("BF_01", kKindReceipt);
-    settled.set("BF_02", number);
-    settled.set("BF_15", text);
-    return writeDocumentHeader(connection, settled, kWriteUpdate);
 }
 
 std::string writePaymentEntry(Connection& connection, const std::string& number,

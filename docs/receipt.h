@@ -67,16 +67,10 @@ std::string checkReceiptLine(Connection& connection, const SystemParameters& par
                              ReceiptInput& input, bool withStock = true);
 
 // Posts one receipt line: the checks above, then the entry in the receipt's lock set with the
-// settlement price from the item, BF_15 of a new receipt paid in cash ("01"), and the payment
-// entry of an invoiced quantity, all in one transaction. 1 with `posted` filled; 0 after the
-// message.
+// settlement price from the item and the payment entry of an invoiced quantity, all in one
+// transaction. 1 with `posted` filled; 0 after the message.
 int postReceiptLine(Connection& connection, LockFile& locks, const SystemParameters& parameters,
                     const ReceiptInput& input, PostedLine& posted);
-
-// A new receipt paid in cash ("01"), settled by the gross of its first line.
-bool paidInCash(const ReceiptInput& input);
-// Writes BF_15 of that receipt inside the caller's transaction; 1 when written.
-int writeCashSettled(Connection& connection, const std::string& number, long double gross);
 
 // A payment entry written inside the caller's transaction: BT_12 of the receipt line grows by
 // the quantity (never above BT_05), and a t012 row with its own position from counter "91".

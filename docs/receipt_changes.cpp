@@ -292,10 +292,19 @@ int saveChangedHeader(Connection& connection, LockFile& locks, const DocumentHea
     if (!bracket.held()) return 0;
     if (!bracket.orderPostings()) return bracket.fail(kMsgChangeFailed);
     if (isDocumentLocked(connection, kind, number)) return bracket.fail(kMsgPrintedNoChange);
+    std::string previousPayment;
+    if (!odbcOk(connection.queryValue(
+            sql(connection, "select `BF_12` from `t010` where `BF_01` = " + quoteValue(kind) +
+                                " AND `BF_02` = " + quoteValue(number)),
+            previousPayment)))
+        return bracket.fail(kMsgChangeFailed);
     DocumentHeader row = header;
-    for (const char* kept : {"BF_03", "BF_09", "BF_13", "BF_14"}) row.unset(kept);
+    for (const char* kept : {"BF_03", "BF_09", "BF_13", "BF_14", "BF_15"}) row.unset(kept);
     row.set("BF_04", date);
-    if (!writeDocumentHeader(connection, row, kWriteUpdate)) return bracket.fail(kMsgChangeFailed);
+    if (!writeDocumentHeader(connection, row, kWriteUpdate) ||
+        (header.has("BF_12") &&
+         !settleAfterPaymentChange(connection, kind, number, previousPayment)))
+        return bracket.fail(kMsgChangeFailed);
     if (!exec(connection, "update `t011` set `BT_16` = " + quoteValue(date) + " where `BT_01` = " +
                               quoteValue(kind) + " AND `BT_02` = " + quoteValue(number)))
         return bracket.fail(kMsgChangeFailed);

@@ -121,7 +121,8 @@ int stornoDocument(Connection& connection, LockFile& locks, const SystemParamete
     header.set("BF_23", "");
     // The counter-document has not been posted to the ledger yet.
     header.set("BF_20", "N");
-    for (const char* total : {"BF_13", "BF_14"}) {
+    // The counter-document takes back the totals and what was settled of them.
+    for (const char* total : {"BF_13", "BF_14", "BF_15"}) {
         std::string text;
         if (!columnText(kT010, total, -amountValue(original.get(total)), text))
             return bracket.fail(kMsgStornoFailed);

@@ -74,23 +74,23 @@ TEST_P(OrderTakeoverTest, TakesTheOpenQuantitiesInOneReceipt) {
     EXPECT_EQ(snapshot(), before);
 }
 
-TEST_P(OrderTakeoverTest, ANewReceiptPaidInCashIsSettledByItsFirstLine) {
+TEST_P(OrderTakeoverTest, AReceiptPaidInCashIsSettledInFull) {
     ReceiptInput cash = target();
     cash.payment = "01";
     PostedLine posted;
     ASSERT_EQ(takeOverOrderLines(*db, *locks, parameters, cash, {"0000051", "0000053"}, posted), 1);
-    // The first line: 5 x 4 and 27 % VAT; the second line does not add to it.
-    EXPECT_EQ(four(number("SELECT BF_15 FROM t010 WHERE BF_01 = '01'")), "25.4000");
+    // Both lines, 40 net with 27 % VAT.
+    EXPECT_EQ(four(number("SELECT BF_15 FROM t010 WHERE BF_01 = '01'")), "50.8000");
     EXPECT_EQ(four(number("SELECT BF_13 FROM t010 WHERE BF_01 = '01'")), "40.0000");
 
-    // Taken onto that receipt later, another order line leaves the settled amount alone.
+    // Taken onto that receipt later, another order line is settled with it.
     run(
         {"INSERT INTO t011 (BT_01, BT_02, BT_03, BT_04, BT_05, BT_10, BT_16, BT_17, BT_20) "
          "VALUES ('12', '000001', '0001', 'ANYA', 1, 10, '2024-04-01', '0000054', 0)"});
     ReceiptInput extend = target(posted.number);
     extend.payment = "01";
     ASSERT_EQ(takeOverOrderLines(*db, *locks, parameters, extend, {"0000054"}, posted), 1);
-    EXPECT_EQ(four(number("SELECT BF_15 FROM t010 WHERE BF_01 = '01'")), "25.4000");
+    EXPECT_EQ(four(number("SELECT BF_15 FROM t010 WHERE BF_01 = '01'")), "63.5000");
 }
 
 TEST_P(OrderTakeoverTest, RefusalsWriteNothing) {

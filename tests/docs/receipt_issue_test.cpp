@@ -11,6 +11,7 @@
 #include "docs/issue.h"
 #include "docs/line_checks.h"
 #include "docs/receipt.h"
+#include "docs/receipt_changes.h"
 #include "rtl/named_values.h"
 #include "tests/docs/docs_fixture.h"
 
@@ -87,8 +88,29 @@ TEST_P(ReceiptIssueTest, CashReceiptTotalsCountEachLineOnce) {
     EXPECT_EQ(second.number, first.number);
     EXPECT_EQ(header("BF_13", "01", first.number), "65.0000");
     EXPECT_EQ(header("BF_14", "01", first.number), "17.5500");
-    EXPECT_EQ(header("BF_15", "01", first.number), "63.5000");
     EXPECT_EQ(four(number_("SELECT T021_03 FROM t021 WHERE T021_02 = 'CSAVAR'")), "12.0000");
+    // Paid in cash, the receipt is settled in full as lines are added, changed and deleted.
+    EXPECT_EQ(header("BF_15", "01", first.number), "82.5500");
+    user.answers = {true};
+    ASSERT_EQ(
+        changeReceiptLine(*db, *locks, parameters, first.number, second.positions[0], "7.5", "4"),
+        1)
+        << testing::PrintToString(messages());
+    EXPECT_EQ(header("BF_15", "01", first.number), "101.6000");
+    user.answers = {true};
+    ASSERT_EQ(deleteReceiptLine(*db, *locks, parameters, first.number, second.positions[0]), 1);
+    EXPECT_EQ(header("BF_15", "01", first.number), "63.5000");
+    // Its payment method changed to transfer, nothing is settled; back to cash, all is.
+    DocumentHeader changed;
+    changed.set("BF_01", "01");
+    changed.set("BF_02", first.number);
+    changed.set("BF_04", "2024-05-02");
+    changed.set("BF_12", "02");
+    ASSERT_EQ(saveChangedHeader(*db, *locks, changed), 1);
+    EXPECT_EQ(header("BF_15", "01", first.number), "0.0000");
+    changed.set("BF_12", "01");
+    ASSERT_EQ(saveChangedHeader(*db, *locks, changed), 1);
+    EXPECT_EQ(header("BF_15", "01", first.number), "63.5000");
 
     // Paid by transfer: nothing settled.
     ReceiptInput transfer = receipt("1", "3");
