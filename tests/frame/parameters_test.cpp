@@ -8,6 +8,7 @@
 #include "frame/login.h"
 #include "lists/starter_lists.h"
 #include "platform/paths.h"
+#include "rtl/clock.h"
 #include "rtl/named_values.h"
 #include "tests/support/db_fixture.h"
 
@@ -81,6 +82,39 @@ TEST_P(ParametersTest, NewValueIsWrittenAndReachesTheLiveBuffer) {
     // A value with a quote is stored as it is.
     parameter(*db, "SET_CEGNEV", "", "O'Hara Kft.", "");
     EXPECT_EQ(parameterValue(*db, "SET_CEGNEV"), "O'Hara Kft.");
+}
+
+// The session's typed parameters: what a new database holds, its accounting period the year it
+// was made in, and a stored change as the next load sees it.
+TEST_P(ParametersTest, TheSessionLoadsEveryParameterTyped) {
+    const SystemParameters fresh = loadSystemParameters(*db);
+    const std::string year = todayIso().substr(0, 4);
+    EXPECT_EQ(fresh.periodStart, year + "0101");
+    EXPECT_EQ(fresh.periodEnd, year + "1231");
+    EXPECT_EQ(fresh.defaultWarehouse, "0001");
+    EXPECT_FALSE(fresh.simplifiedRecords);
+    EXPECT_EQ(fresh.valuationColumn, "BT_10");
+    EXPECT_FALSE(fresh.referenceNumbers);
+    EXPECT_FALSE(fresh.ordersOnReceipts);
+    EXPECT_TRUE(fresh.appendFromLookups);
+    EXPECT_EQ(fresh.issueImportSheet, "Munkalap7");
+    EXPECT_EQ(fresh.issueImportFolder, homeDirectory() + "/Kerto/import/");
+    EXPECT_EQ(fresh.value("PRG_VER"), "1.62");
+
+    const std::pair<const char*, const char*> changed[] = {
+        {"KID_START", "20240601"}, {"KID_END", "20241130"}, {"EGYSZERU", "1"},
+        {"ELSZAR", "BT_06"},       {"DAVADUD", "1"},        {"MEGREND", "1"},
+        {"ONLINEAPP", "0"},        {"EGYRAKTAR", "0002"}};
+    for (const auto& [key, value] : changed) parameter(*db, key, "", value);
+    const SystemParameters loaded = loadSystemParameters(*connectAgain());
+    EXPECT_EQ(loaded.periodStart, "20240601");
+    EXPECT_EQ(loaded.periodEnd, "20241130");
+    EXPECT_TRUE(loaded.simplifiedRecords);
+    EXPECT_EQ(loaded.valuationColumn, "BT_06");
+    EXPECT_TRUE(loaded.referenceNumbers);
+    EXPECT_TRUE(loaded.ordersOnReceipts);
+    EXPECT_FALSE(loaded.appendFromLookups);
+    EXPECT_EQ(loaded.defaultWarehouse, "0002");
 }
 
 TEST(ParameterPaths, HomeIsExpanded) {
