@@ -81,7 +81,47 @@ void bindOptional(void* lib) {
     lookUp(lib, "SQLDriverConnect", odbc.SQLDriverConnect);
 }
 
+// The test switch of failFetchAfter: the real functions stay bound, the table points at these
+// while a failure is pending.
+long fetchesBeforeFailure = 0;
+SQLRETURN (*boundFetch)(SQLHSTMT) = nullptr;
+SQLRETURN (*boundFetchScroll)(SQLHSTMT, SQLSMALLINT, SQLLEN) = nullptr;
+
+void restoreFetch() {
+    if (boundFetch) odbc.SQLFetch = boundFetch;
+    if (boundFetchScroll) odbc.SQLFetchScroll = boundFetchScroll;
+    boundFetch = nullptr;
+    boundFetchScroll = nullptr;
+    fetchesBeforeFailure = 0;
+}
+
+bool failThisFetch() {
+    if (fetchesBeforeFailure <= 0 || --fetchesBeforeFailure > 0) return false;
+    restoreFetch();
+    return true;
+}
+
+SQLRETURN countedFetch(SQLHSTMT statement) {
+    SQLRETURN (*fetch)(SQLHSTMT) = boundFetch;
+    return failThisFetch() ? SQL_ERROR : fetch(statement);
+}
+
+SQLRETURN countedFetchScroll(SQLHSTMT statement, SQLSMALLINT orientation, SQLLEN offset) {
+    SQLRETURN (*fetch)(SQLHSTMT, SQLSMALLINT, SQLLEN) = boundFetchScroll;
+    return failThisFetch() ? SQL_ERROR : fetch(statement, orientation, offset);
+}
+
 }  // namespace
+
+void failFetchAfter(long n) {
+    restoreFetch();
+    if (n <= 0 || !odbc.SQLFetch || !odbc.SQLFetchScroll) return;
+    boundFetch = odbc.SQLFetch;
+    boundFetchScroll = odbc.SQLFetchScroll;
+    odbc.SQLFetch = countedFetch;
+    odbc.SQLFetchScroll = countedFetchScroll;
+    fetchesBeforeFailure = n;
+}
 
 int bindOdbc(const char* installerLibrary, const char* driverManagerLibrary) {
     unbindOdbc();
@@ -110,6 +150,7 @@ int bindOdbc(const char* installerLibrary, const char* driverManagerLibrary) {
 }
 
 void unbindOdbc() {
+    restoreFetch();
     bound = false;
     closeLibrary(managerHandle);
     closeLibrary(installerHandle);

@@ -95,4 +95,8 @@ struct OdbcApi {
 // The process-wide table; null entries until bindOdbc succeeds.
 extern OdbcApi odbc;
 
+// For tests: the nth row fetch from now on, of any statement or cursor, fails as a read error
+// would (SQL_ERROR); later fetches work again. 0 turns it off.
+void failFetchAfter(long n);
+
 }  // namespace kerto

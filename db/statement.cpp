@@ -17,6 +17,7 @@ Statement::~Statement() {
 bool Statement::execute(const std::string& sql) {
     if (!stmt_) return false;
     odbc.SQLFreeStmt(stmt_, SQL_CLOSE);
+    failed_ = false;
     writes_ = !selectShape(sql).isSelect;
     if (writes_) connection_.beginWrite();
     std::string text = sql;
@@ -30,15 +31,21 @@ int Statement::columnCount() {
 }
 
 bool Statement::fetch() {
-    return stmt_ && odbcOk(odbc.SQLFetch(stmt_));
+    if (!stmt_ || failed_) return false;
+    const SQLRETURN rc = odbc.SQLFetch(stmt_);
+    if (odbcOk(rc)) return true;
+    if (rc != SQL_NO_DATA) failed_ = true;
+    return false;
 }
 
 long Statement::text(int column, char* buffer, long size) {
     SQLLEN indicator = 0;
     if (!odbcOk(odbc.SQLGetData(stmt_, static_cast<SQLUSMALLINT>(column), SQL_C_CHAR, buffer,
-                                static_cast<SQLLEN>(size), &indicator)) ||
-        indicator == SQL_NULL_DATA)
+                                static_cast<SQLLEN>(size), &indicator))) {
+        failed_ = true;
         return -1;
+    }
+    if (indicator == SQL_NULL_DATA) return -1;
     return static_cast<long>(indicator);
 }
 
@@ -74,6 +81,7 @@ void Statement::setText(int number, std::string_view value) {
 
 bool Statement::run() {
     if (!stmt_) return false;
+    failed_ = false;
     if (writes_) connection_.beginWrite();
     return odbcOk(odbc.SQLExecute(stmt_));
 }

@@ -151,10 +151,13 @@ int deleteDocumentLine(Connection& connection, LockFile& locks, const SystemPara
     if (isDocumentLocked(connection, kind, number)) return bracket.fail(kMsgLinePrinted);
 
     std::string headerDirection;
-    connection.queryValue(
-        sql(connection, "SELECT `BF_03` FROM `t010` WHERE `BF_01` = " + quoteValue(kind) +
-                            " AND `BF_02` = " + quoteValue(number)),
-        headerDirection);
+    {
+        const int rc = connection.queryValue(
+            sql(connection, "SELECT `BF_03` FROM `t010` WHERE `BF_01` = " + quoteValue(kind) +
+                                " AND `BF_02` = " + quoteValue(number)),
+            headerDirection);
+        if (!odbcOk(rc) && !odbcNoData(rc)) return bracket.fail(kMsgDeleteFailed);
+    }
     headerDirection = trim(headerDirection);
     if (headerDirection.empty()) headerDirection = lookupDocumentKind(connection, kind);
     const std::string direction = invertedDirection(headerDirection);
@@ -196,36 +199,30 @@ int deleteDocumentLine(Connection& connection, LockFile& locks, const SystemPara
 
         const std::string sourceKind = trim(stored.get("BT_21"));
         const std::string sourcePosition = trim(stored.get("BT_23"));
-        if (!sourcePosition.empty()) {
+        if (!sourcePosition.empty() && resetSourceMark) {
             const std::string sourceWhere =
                 sql(connection, "`BT_01` = " + quoteValue(sourceKind) +
                                     " AND `BT_17` = " + quoteValue(sourcePosition));
             c->clearFields();
-            if (resetSourceMark) {
-                c->setField("BT_09", "N");
-            } else {
-                std::string consumedText;
-                const int rc = connection.queryValue(
-                    sql(connection, "SELECT `BT_20` FROM `t011` WHERE ") + sourceWhere,
-                    consumedText);
-                if (!odbcOk(rc)) return bracket.fail(kMsgDeleteFailed);
-                long double consumed = amountValue(consumedText);
-                consumed += direction == kDirectionIn ? -quantity : quantity;
-                std::string text;
-                if (roundTo(consumed, 2) < 0 || !columnText(kT011, "BT_20", consumed, text))
-                    return bracket.fail(kMsgDeleteFailed);
-                c->setField("BT_20", text);
-            }
+            c->setField("BT_09", "N");
             if (!odbcOk(write(*c.cursor, "t011", kWriteUpdate, &sourceWhere)))
                 return bracket.fail(kMsgDeleteFailed);
+        } else if (!sourcePosition.empty() &&
+                   // What the line took goes back to its source; what it gave is taken again.
+                   !giveBackToSource(connection, sourceKind, sourcePosition,
+                                     direction == kDirectionIn ? quantity : -quantity)) {
+            return bracket.fail(kMsgDeleteFailed);
         }
     }
 
     std::string net;
-    connection.queryValue(
-        sql(connection, "SELECT `BF_13` FROM `t010` WHERE `BF_01` = " + quoteValue(kind) +
-                            " AND `BF_02` = " + quoteValue(number)),
-        net);
+    {
+        const int rc = connection.queryValue(
+            sql(connection, "SELECT `BF_13` FROM `t010` WHERE `BF_01` = " + quoteValue(kind) +
+                                " AND `BF_02` = " + quoteValue(number)),
+            net);
+        if (!odbcOk(rc)) return bracket.fail(kMsgDeleteFailed);
+    }
     if (roundTo(amountValue(net), 4) != 0 &&
         !adjustHeaderTotals(connection, kind, number, '-', quantity,
                             amountValue(stored.get(parameters.valuationColumn)),

@@ -25,23 +25,26 @@ struct OrderLine {
     long double open = 0;
 };
 
-bool readOrderLine(Connection& connection, const std::string& position, OrderLine& out) {
-    CursorGuard c(
-        connection,
-        connection.openScratchCursor(
-            sql(connection,
-                "select `BT_02`, `BT_03`, `BT_04`, `BT_05`, `BT_10`, `BT_20`, `BF_05` from "
-                "`t011`, `t010` where `BT_01` = '12' and `BT_17` = " +
-                    quoteValue(trim(position)) + " and `BF_01` = `BT_01` and `BF_02` = `BT_02`")));
-    if (!c.cursor || !c->isOpen() || !odbcOk(c->goTop()) || !c->onRow()) return false;
-    out.number = trim(c->field("BT_02"));
+// The order line at the position: 1 read, 0 when there is none, -1 when the read failed.
+int readOrderLine(Connection& connection, const std::string& position, OrderLine& out) {
+    std::vector<std::vector<std::string>> rows;
+    const int rc = connection.queryRows(
+        sql(connection,
+            "select `BT_02`, `BT_03`, `BT_04`, `BT_05`, `BT_10`, `BT_20`, `BF_05` from "
+            "`t011`, `t010` where `BT_01` = '12' and `BT_17` = " +
+                quoteValue(trim(position)) + " and `BF_01` = `BT_01` and `BF_02` = `BT_02`"),
+        rows, 1);
+    if (odbcNoData(rc)) return 0;
+    if (!odbcOk(rc)) return -1;
+    const std::vector<std::string>& row = rows[0];
+    out.number = trim(row[0]);
     out.position = trim(position);
-    out.warehouse = trim(c->field("BT_03"));
-    out.item = trim(c->field("BT_04"));
-    out.price = trim(c->field("BT_10"));
-    out.partner = trim(c->field("BF_05"));
-    out.open = roundTo(amountValue(c->field("BT_05")) - amountValue(c->field("BT_20")), 4);
-    return true;
+    out.warehouse = trim(row[1]);
+    out.item = trim(row[2]);
+    out.price = trim(row[4]);
+    out.partner = trim(row[6]);
+    out.open = roundTo(amountValue(row[3]) - amountValue(row[5]), 4);
+    return 1;
 }
 
 DocumentLine receiptLineOf(const OrderLine& order, const std::string& date) {
@@ -97,7 +100,7 @@ int markSourceLineTaken(Connection& connection, const std::string& kind,
 
 long double openOrderQuantity(Connection& connection, const std::string& position) {
     OrderLine line;
-    if (!readOrderLine(connection, position, line)) return 0;
+    if (readOrderLine(connection, position, line) != 1) return 0;
     return line.open > 0 ? line.open : 0;
 }
 
@@ -114,18 +117,16 @@ int takeOverOrderLines(Connection& connection, LockFile& locks, const SystemPara
     target.number = trim(target.number);
     if (!target.number.empty()) {
         std::string stored;
-        connection.queryValue(sql(connection,
-                                  "select `BF_05` from `t010` where `BF_01` = '01' "
-                                  "and `BF_02` = " +
-                                      quoteValue(target.number)),
-                              stored);
-        std::string count;
-        connection.queryValue(sql(connection,
-                                  "select COUNT(*) from `t010` where `BF_01` = '01' "
-                                  "and `BF_02` = " +
-                                      quoteValue(target.number)),
-                              count);
-        if (amountValue(count) <= 0) {
+        const int rc = connection.queryValue(sql(connection,
+                                                 "select `BF_05` from `t010` where `BF_01` = '01' "
+                                                 "and `BF_02` = " +
+                                                     quoteValue(target.number)),
+                                             stored);
+        if (!odbcOk(rc) && !odbcNoData(rc)) {
+            tell(kMsgEntryFailed);
+            return 0;
+        }
+        if (odbcNoData(rc)) {
             tell(kMsgTakeoverNoTarget);
             return 0;
         }
@@ -147,7 +148,15 @@ int takeOverOrderLines(Connection& connection, LockFile& locks, const SystemPara
     std::vector<OrderLine> lines;
     for (const std::string& position : orderPositions) {
         OrderLine line;
-        if (!readOrderLine(connection, position, line)) continue;
+        const int read = readOrderLine(connection, position, line);
+        if (read < 0) {
+            tell(kMsgEntryFailed);
+            return 0;
+        }
+        if (read == 0) {
+            tell(std::string(kMsgTakeoverLineGone) + trim(position));
+            return 0;
+        }
         if (line.partner != partner) {
             tell(kMsgTakeoverFieldPartner);
             return 0;
@@ -160,7 +169,10 @@ int takeOverOrderLines(Connection& connection, LockFile& locks, const SystemPara
         }
         lines.push_back(line);
     }
-    if (lines.empty()) return 0;
+    if (lines.empty()) {
+        tell(kMsgTakeoverNothingOpen);
+        return 0;
+    }
 
     LineEntry entry;
     entry.header.set("BF_01", kKindReceipt);
@@ -178,7 +190,7 @@ int takeOverOrderLines(Connection& connection, LockFile& locks, const SystemPara
     entry.recheck = [&lines](Connection& c, const std::string&) -> std::string {
         for (const OrderLine& line : lines) {
             OrderLine now;
-            if (!readOrderLine(c, line.position, now) || now.open != line.open)
+            if (readOrderLine(c, line.position, now) != 1 || now.open != line.open)
                 return kMsgEntryFailed;
             StockRow stock;
             if (!readStockRow(c, line.warehouse, line.item, stock)) return kMsgEntryFailed;

@@ -23,6 +23,9 @@ inline constexpr const char* kMsgTakeoverFieldPartner =
     "A megrendelésen és a beviteli mezőben nem azonos a szállító!\r\nAz átvitel nem sikerült.";
 inline constexpr const char* kMsgTakeoverPrinted = "Már nyomtatott bizonylat, nem bővíthető!";
 inline constexpr const char* kMsgTakeoverItem = "A termékparaméterek beolvasása sikertelen!";
+inline constexpr const char* kMsgTakeoverLineGone = "A megrendelés tétele már nem létezik: ";
+inline constexpr const char* kMsgTakeoverNothingOpen =
+    "A kiválasztott megrendelés tételekből nincs átvehető mennyiség.";
 
 // Marks a source line (kind, position) as taken inside the caller's transaction: an order
 // line ("12") counts the quantity in BT_20, gets the date in BT_08 and "I" in BT_09; a line of

@@ -311,6 +311,26 @@ int adjustHeaderTotals(Connection& connection, const std::string& kind, const st
     return 1;
 }
 
+int giveBackToSource(Connection& connection, const std::string& kind, const std::string& position,
+                     long double quantity, bool unmark) {
+    const std::string where = sql(connection, "`BT_01` = " + quoteValue(trim(kind)) +
+                                                  " AND `BT_17` = " + quoteValue(trim(position)));
+    std::vector<std::vector<std::string>> rows;
+    if (!odbcOk(connection.queryRows(sql(connection, "SELECT `BT_20` FROM `t011` WHERE ") + where,
+                                     rows, 1)))
+        return 0;
+    const long double consumed = roundTo(amountValue(rows[0][0]) - quantity, 2);
+    std::string text;
+    if (consumed < 0 || !columnText(kT011, "BT_20", consumed, text)) return 0;
+    long changed = -1;
+    return odbcOk(connection.execute(
+               sql(connection, "UPDATE `t011` SET `BT_20` = " + quoteValue(text) +
+                                   (unmark ? ", `BT_09` = 'N'" : "") + " WHERE ") +
+                   where,
+               0, false, &changed)) &&
+           changed == 1;
+}
+
 int settleAfterPaymentChange(Connection& connection, const std::string& kind,
                              const std::string& number, const std::string& previousPayment) {
     std::vector<std::vector<std::string>> rows;
@@ -440,11 +460,14 @@ int recomputeItemStock(Connection& connection, const std::string& warehouse,
         CursorGuard c(connection, connection.openScratchCursor(text));
         ok = c.cursor && c->isOpen();
         if (!ok) return sum;
-        for (int rc = c->goTop(); odbcOk(rc) && c->onRow(); rc = c->skip(1)) {
+        int rc = c->goTop();
+        for (; odbcOk(rc) && c->onRow(); rc = c->skip(1)) {
             const std::string direction = trim(c->field("BF_03"));
             if (direction == kDirectionIn) sum += amountValue(c->field("MENNY"));
             if (direction == kDirectionOut) sum -= amountValue(c->field("MENNY"));
         }
+        // A read that failed half way is no sum.
+        if (!odbcOk(rc) && !odbcNoData(rc)) ok = false;
         return sum;
     };
     auto opening = [&](const std::string& extra, bool& ok) {
@@ -465,7 +488,9 @@ int recomputeItemStock(Connection& connection, const std::string& warehouse,
     if (!ok1 || !ok2 || !ok3 || !ok4) return 0;
 
     const std::string stockWhere = condition2(connection, "T021_01", warehouse, "T021_02", item);
-    const bool exists = connection.count("t021", stockWhere) > 0;
+    const long existing = connection.count("t021", stockWhere);
+    if (existing < 0) return 0;
+    const bool exists = existing > 0;
     FieldValues stockRow(kT021);
     stockRow.set("T021_03", exactText(stock));
     if (!exists) {

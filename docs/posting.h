@@ -141,6 +141,13 @@ int adjustHeaderTotals(Connection& connection, const std::string& kind, const st
                        char sign, long double quantity, long double price, long double vatPercent,
                        HeaderTotals* shown = nullptr, PostingFailure* failure = nullptr);
 
+// Gives `quantity` back to the source line (kind, position) a line took it from: the source's
+// consumed quantity BT_20 falls by it (a negative quantity takes more again), and with `unmark`
+// its taken mark BT_09 is cleared. Refused without writing when the source is missing or cannot
+// be read, or when its consumed quantity would go below 0. 1 when written.
+int giveBackToSource(Connection& connection, const std::string& kind, const std::string& position,
+                     long double quantity, bool unmark = false);
+
 // After the header's payment method (BF_12) may have changed from `previousPayment`: paid in
 // cash now, the document is settled by its gross (BF_15); no longer paid in cash, nothing of
 // it is settled. 1 when done (or nothing was to do).

@@ -114,20 +114,10 @@ int deleteReceiptLine(Connection& connection, LockFile& locks, const SystemParam
 
     const long double quantity = amountValue(line.get("BT_05"));
     const std::string sourcePosition = trim(line.get("BT_23"));
-    if (!sourcePosition.empty()) {
-        const std::string sourceWhere = " where `BT_01` = " + quoteValue(trim(line.get("BT_21"))) +
-                                        " and `BT_17` = " + quoteValue(sourcePosition);
-        std::string consumedText;
-        connection.queryValue(sql(connection, "select `BT_20` from `t011`" + sourceWhere),
-                              consumedText);
-        long double consumed = amountValue(consumedText) - quantity;
-        if (roundTo(consumed, 4) < 0) consumed = 0;
-        std::string text;
-        if (!columnText(kT011, "BT_20", consumed, text) ||
-            !exec(connection, "update `t011` set `BT_20` = " + quoteValue(text) +
-                                  ", `BT_09` = 'N'" + sourceWhere))
-            return bracket.fail(kMsgReceiptDeleteFailed);
-    }
+    // An order line the receipt took over gets its quantity back and is open again.
+    if (!sourcePosition.empty() &&
+        !giveBackToSource(connection, line.get("BT_21"), sourcePosition, quantity, true))
+        return bracket.fail(kMsgReceiptDeleteFailed);
     if (!isService(connection, line.get("BT_04"))) {
         StockMovement m{kKindReceipt,
                         line.get("BT_03"),

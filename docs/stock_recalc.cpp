@@ -30,7 +30,10 @@ class Reader {
         logText(text);
         return false;
     }
+    // The next row; false at the end and on a read error, which failed() tells apart.
     bool next() { return statement_.fetch(); }
+    // A fetch or a column read failed: the rows read are not the whole result.
+    bool failed() const { return statement_.failed(); }
     // Each column is read once, in order; `null` tells a NULL from an empty text.
     std::string column(int number, bool* null = nullptr) {
         const long n = statement_.text(number, buffer_, sizeof buffer_);
@@ -110,6 +113,7 @@ int recalculateStock(Connection& connection, LockFile& locks, const SystemParame
             order.push_back(s.key);
             items[trim(s.key)] = std::move(s);
         }
+        if (r.failed()) return fail();
     }
     std::vector<StockRowState> rows;
     std::unordered_map<std::string, std::size_t> rowIndex;
@@ -142,6 +146,7 @@ int recalculateStock(Connection& connection, LockFile& locks, const SystemParame
             rowIndex[stockKey(s.warehouse, s.item)] = rows.size();
             rows.push_back(std::move(s));
         }
+        if (r.failed()) return fail();
     }
     // The replay starts from the opening stock valued at the closing's average; an item
     // without one keeps the average it had.
@@ -214,6 +219,7 @@ int recalculateStock(Connection& connection, LockFile& locks, const SystemParame
             if (!applyMovement(m, rows[index].stock, it->second.now))
                 result.skipped.push_back(name);
         }
+        if (r.failed()) return fail();
     }
 
     // Every changed row written once, through statements prepared once.
@@ -333,6 +339,7 @@ int recalculateHeaderTotals(Connection& connection, LockFile& locks) {
             if (!ok) return fail();
             totals.push_back(std::move(t));
         }
+        if (r.failed()) return fail();
     }
     for (const Totals& t : totals) {
         userIo().status(trim(t.kind) + "-" + trim(t.number));
@@ -370,6 +377,7 @@ int repairStock(Connection& connection, LockFile& locks, const SystemParameters&
                            "`T021_02`")))
             return fail();
         while (r.next()) rows.emplace_back(r.column(1), r.column(2));
+        if (r.failed()) return fail();
     }
     for (const auto& [warehouse, item] : rows) {
         char text[256];

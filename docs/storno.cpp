@@ -13,6 +13,7 @@
 #include "dict/dictionary.h"
 #include "docs/amounts.h"
 #include "docs/document_model.h"
+#include "docs/line_checks.h"
 #include "docs/posting.h"
 #include "docs/posting_bracket.h"
 #include "docs/stock_rules.h"
@@ -97,13 +98,10 @@ int stornoDocument(Connection& connection, LockFile& locks, const SystemParamete
         Plan plan{item.service,
                   movesStock(kind, direction, item.service, parameters.simplifiedRecords)};
         if (plan.moves) {
-            std::string counted;
-            connection.queryValue(
-                sql(connection, "SELECT `T021_06` FROM `t021` WHERE `T021_01` = " +
-                                    quoteValue(line.get("BT_03")) +
-                                    " AND `T021_02` = " + quoteValue(line.get("BT_04"))),
-                counted);
-            if (trim(counted) == "I") return bracket.fail(kMsgStornoCounted);
+            StockRow stock;
+            if (!readStockRow(connection, line.get("BT_03"), line.get("BT_04"), stock))
+                return bracket.fail(std::string(kMsgStornoFailed) + "\r\n" + name);
+            if (stock.counted) return bracket.fail(kMsgStornoCounted);
         }
         plans.push_back(plan);
     }
@@ -159,21 +157,7 @@ int stornoDocument(Connection& connection, LockFile& locks, const SystemParamete
         const std::string sourceKind = trim(source.get("BT_21"));
         const std::string sourcePosition = trim(source.get("BT_23"));
         if (sourcePosition.empty() || !keepsConsumed(sourceKind)) continue;
-        const std::string where =
-            "`BT_01` = " + quoteValue(sourceKind) + " AND `BT_17` = " + quoteValue(sourcePosition);
-        std::string consumedText;
-        if (!odbcOk(connection.queryValue(
-                sql(connection, "SELECT `BT_20` FROM `t011` WHERE " + where), consumedText)))
-            return bracket.fail(lineFailed);
-        std::string consumed;
-        if (!columnText(kT011, "BT_20", amountValue(consumedText) - quantity, consumed) ||
-            roundTo(amountValue(consumed), 2) < 0)
-            return bracket.fail(lineFailed);
-        long changed = -1;
-        if (!odbcOk(connection.execute(
-                sql(connection, "UPDATE `t011` SET `BT_20` = " + consumed + " WHERE " + where), 0,
-                false, &changed)) ||
-            changed != 1)
+        if (!giveBackToSource(connection, sourceKind, sourcePosition, quantity))
             return bracket.fail(lineFailed);
     }
 

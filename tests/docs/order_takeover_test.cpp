@@ -9,6 +9,7 @@
 #include "docs/amounts.h"
 #include "docs/document_model.h"
 #include "docs/receipt.h"
+#include "docs/receipt_changes.h"
 #include "rtl/named_values.h"
 #include "tests/docs/docs_fixture.h"
 
@@ -93,6 +94,28 @@ TEST_P(OrderTakeoverTest, AReceiptPaidInCashIsSettledInFull) {
     EXPECT_EQ(four(number("SELECT BF_15 FROM t010 WHERE BF_01 = '01'")), "63.5000");
 }
 
+// A receipt line taken over from an order gives its quantity back to the order line when it is
+// deleted; an order line that is gone or has less taken than that refuses the deletion.
+TEST_P(OrderTakeoverTest, DeletingATakenLineNeedsItsOrderLine) {
+    PostedLine posted;
+    ASSERT_EQ(takeOverOrderLines(*db, *locks, parameters, target(), {"0000051"}, posted), 1);
+    ASSERT_EQ(posted.positions.size(), 1u);
+    const std::pair<const char*, const char*> damages[] = {
+        {"order line short", "UPDATE t011 SET BT_20 = 2 WHERE BT_17 = '0000051'"},
+        {"order line gone", "DELETE FROM t011 WHERE BT_17 = '0000051'"}};
+    for (const auto& [what, damage] : damages) {
+        SCOPED_TRACE(what);
+        run({damage});
+        const std::string before = snapshot();
+        user.clear();
+        user.answers = {true};
+        EXPECT_EQ(deleteReceiptLine(*db, *locks, parameters, posted.number, posted.positions[0]),
+                  0);
+        EXPECT_EQ(messages(), std::vector<std::string>{kMsgReceiptDeleteFailed});
+        EXPECT_EQ(snapshot(), before);
+    }
+}
+
 TEST_P(OrderTakeoverTest, RefusalsWriteNothing) {
     PostedLine other;
     ReceiptInput otherSupplier = target({}, "2");
@@ -109,6 +132,7 @@ TEST_P(OrderTakeoverTest, RefusalsWriteNothing) {
     struct Case {
         ReceiptInput in;
         std::string message;
+        std::vector<std::string> lines = {"0000051"};
     };
     const std::vector<Case> cases = {
         {target({}, "9"), kMsgTakeoverUnknownPartner},
@@ -117,12 +141,15 @@ TEST_P(OrderTakeoverTest, RefusalsWriteNothing) {
         {target("000099"), kMsgTakeoverNoTarget},
         {target(printed.number), kMsgTakeoverPrinted},
         {target(other.number), kMsgTakeoverTargetPartner},
+        // A line another workstation removed, and lines taken in full already.
+        {target(), std::string(kMsgTakeoverLineGone) + "0000099", {"0000051", "0000099"}},
+        {target(), kMsgTakeoverNothingOpen, {"0000052"}},
     };
     const std::string before = snapshot();
     for (const Case& c : cases) {
         user.clear();
         PostedLine posted;
-        EXPECT_EQ(takeOverOrderLines(*db, *locks, parameters, c.in, {"0000051"}, posted), 0)
+        EXPECT_EQ(takeOverOrderLines(*db, *locks, parameters, c.in, c.lines, posted), 0)
             << c.message;
         EXPECT_EQ(messages(), std::vector<std::string>{c.message});
         EXPECT_EQ(snapshot(), before);

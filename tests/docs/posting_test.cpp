@@ -15,6 +15,7 @@
 #include "docs/amounts.h"
 #include "docs/document_entry.h"
 #include "docs/document_model.h"
+#include "docs/storno.h"
 #include "rtl/named_values.h"
 #include "tests/docs/docs_fixture.h"
 
@@ -559,6 +560,43 @@ TEST_P(PostingTest, ADeletionWhoseStockCannotGoBackIsRolledBack) {
     EXPECT_EQ(deleteDocumentLine(*db, *locks, parameters, "01", number1, "0000101"), 0);
     EXPECT_EQ(messages(), std::vector<std::string>{kMsgDeleteFailed});
     EXPECT_EQ(snapshot(), before);
+}
+
+// A consumed quantity goes back to its source only when the source is there and can take it:
+// a deletion or a storno that cannot give it back writes nothing and says so.
+TEST_P(PostingTest, GivingBackToAMissingOrShortSourceIsRefused) {
+    struct Case {
+        const char* what;
+        const char* damage;  // what a damaged database holds instead of the source's truth
+        bool storno;
+    };
+    const Case cases[] = {
+        {"deleted, source gone", "DELETE FROM t011 WHERE BT_01 = '01'", false},
+        {"deleted, source short", "UPDATE t011 SET BT_20 = 1 WHERE BT_01 = '01'", false},
+        {"cancelled, source gone", "DELETE FROM t011 WHERE BT_01 = '01'", true},
+        {"cancelled, source short", "UPDATE t011 SET BT_20 = 1 WHERE BT_01 = '01'", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        prepare({}, "");
+        receive("CSAVAR", "10", "3");
+        const EntryOutcome issued = issue("CSAVAR", "4");
+        run({c.damage});
+        const std::string before = snapshot();
+        user.clear();
+        user.answers = {true};
+        if (c.storno) {
+            EXPECT_EQ(stornoDocument(*db, *locks, parameters, "04", issued.number), 0);
+            ASSERT_EQ(messages().size(), 1u);
+            EXPECT_EQ(messages()[0].rfind(kMsgStornoFailed, 0), 0u) << messages()[0];
+        } else {
+            EXPECT_EQ(deleteDocumentLine(*db, *locks, parameters, "04", issued.number,
+                                         issued.line.pieces.front().get("BT_17")),
+                      0);
+            EXPECT_EQ(messages(), std::vector<std::string>{kMsgDeleteFailed});
+        }
+        EXPECT_EQ(snapshot(), before);
+    }
 }
 
 TEST_P(PostingTest, RecomputedStockStartsFromTheOpeningStock) {

@@ -10,6 +10,7 @@
 #include "db/cursor.h"
 #include "db/cursor_guard.h"
 #include "db/lock_file.h"
+#include "db/odbc_api.h"
 #include "db/return_codes.h"
 #include "docs/amounts.h"
 #include "docs/document_entry.h"
@@ -369,6 +370,49 @@ TEST_P(RecalcTest, AFailedWriteChangesNothing) {
     EXPECT_EQ(messages(), std::vector<std::string>{kMsgRecalcFailed});
     EXPECT_EQ(snapshot(), before);
     run({"DROP TRIGGER forced"});
+}
+
+// A read that fails anywhere in a rebuild's scans is no end of its rows: the rebuild rolls back
+// and says so, whichever row the failure hits, and only a run that read everything writes.
+TEST_P(RecalcTest, AReadFailingHalfWayChangesNothing) {
+    const std::string first = enter("01", "CSAVAR", "10", "3");
+    enter("01", "CSAVAR", "2", "5", first);
+    enter("01", "URES", "4", "1");
+    enter("04", "CSAVAR", "3");
+    enter("01", "URES", "1", "2");
+    struct Case {
+        const char* what;
+        std::function<int()> run;
+        const char* failed;
+    };
+    const Case cases[] = {
+        {"recalculation", [&] { return recalculateStock(*db, *locks, parameters); },
+         kMsgRecalcFailed},
+        {"repair", [&] { return repairStock(*db, *locks, parameters); }, kMsgRepairFailed},
+        {"header totals", [&] { return recalculateHeaderTotals(*db, *locks); }, kMsgHeadersFailed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        run({"UPDATE t021 SET T021_03 = 999", "UPDATE t110 SET T110_05 = 7, T110_07 = 0",
+             "UPDATE t010 SET BF_13 = 1, BF_14 = 1"});
+        const std::string before = snapshot();
+        int refused = 0;
+        int result = 0;
+        for (long n = 1; n < 200 && result != 1; ++n) {
+            user.clear();
+            user.answers = {true};
+            failFetchAfter(n);
+            result = c.run();
+            failFetchAfter(0);
+            if (result == 1) break;
+            ++refused;
+            EXPECT_EQ(messages(), std::vector<std::string>{c.failed}) << n;
+            EXPECT_EQ(snapshot(), before) << "fetch " << n;
+        }
+        EXPECT_EQ(result, 1);
+        EXPECT_GE(refused, 3);
+        EXPECT_NE(snapshot(), before);
+    }
 }
 
 TEST_P(RecalcTest, RecalculationKeepsAnOpenCountAndAsksFirst) {
