@@ -578,6 +578,10 @@ int Form::fieldKey(int index, int key, Modifiers modifiers) {
             return runKeyHook(index, kHookF5, modifiers);
         case kKeyF6:
             return 1;
+        case kKeyDelete:
+            // Numbers and dates erase their digits themselves, as Backspace does.
+            if (f.type != 'N' && f.type != 'D') return 0;
+            return fieldChar(index, kDeleteCharacter, modifiers);
         case kKeyF7:
             return runKeyHook(index, kHookF7, modifiers);
         case kKeyF8:
@@ -591,16 +595,43 @@ int Form::fieldChar(int index, const std::string& character, Modifiers modifiers
     if (closing || !dialog || index < 0 || index >= fieldCount()) return 0;
     const FormField& f = fields[static_cast<std::size_t>(index)];
     if (f.type == 'O' || f.type == 'R') return 0;
+    const std::string text = dialog->text(f.editId);
     int start = 0, length = 0;
     dialog->selection(f.editId, start, length);
-    const PictureResult r = pictureFilter(dialog->text(f.editId), dialog->caret(f.editId), start,
-                                          length, character, f.picture, f.type, modifiers);
+    PictureResult r = pictureFilter(text, dialog->caret(f.editId), start, length, character,
+                                    f.picture, f.type, modifiers);
+    // What the control would take itself still has to fit the field.
+    if (r.pass && f.width > 0 && character.size() > 0 &&
+        static_cast<unsigned char>(character[0]) >= 0x20 && character != kDeleteCharacter &&
+        chars(text) - length >= f.width) {
+        r.pass = false;
+        r.reason = refusalText(kRefusedTextWidth, static_cast<std::size_t>(f.width));
+    }
+    showRefusal(r.refused() ? r.reason : std::string());
     if (r.pass) return 0;
     if (r.applied) {
         dialog->setText(f.editId, r.text);
         dialog->setCaret(f.editId, r.caret);
     }
     return 1;
+}
+
+void Form::showRefusal(const std::string& reason) {
+    // The reason for a refused key stays until a key is taken again.
+    if (reason.empty()) {
+        if (!refusal_.empty() && message == refusal_) {
+            message.clear();
+            showMessage();
+        }
+        refusal_.clear();
+        return;
+    }
+    refusal_ = reason;
+    message = reason;
+    if (messageControl)
+        showMessage();
+    else
+        userIo().status(reason);
 }
 
 // --- running ----------------------------------------------------------------------------

@@ -150,9 +150,12 @@ struct Form {
     class Procedure;
     int runKeyHook(int index, int slot, Modifiers modifiers);
     void showMessage();
+    // Shows why a key was refused; an empty reason takes a shown one back.
+    void showRefusal(const std::string& reason);
 
     std::unique_ptr<Procedure> procedure_;
-    int refused_ = -1;  // field whose when hook refused it; its focus-out is no leave
+    int refused_ = -1;     // field whose when hook refused it; its focus-out is no leave
+    std::string refusal_;  // the reason for a refused key, while it is shown
 };
 
 // Resets the form and sizes it for fieldCount fields; the connection is the cursor's (null

@@ -10,6 +10,7 @@
 #include "db/odbc_api.h"
 #include "db/schema.h"
 #include "dict/dictionary.h"
+#include "forms/picture.h"
 #include "forms/record_form.h"
 #include "rtl/settings.h"
 #include "tests/support/db_fixture.h"
@@ -410,6 +411,61 @@ TEST_F(FormEngineTest, CharacterRefusedByThePictureNeverReachesTheValue) {
     });
     formRun(form, "KEP");
     EXPECT_EQ(form.fields[0].value, "123");
+}
+
+// A key the field refuses says why on the message line, and the next key it takes clears the
+// reason again; Delete and Backspace close a number up around the caret.
+TEST_F(FormEngineTest, ARefusedKeySaysWhyOnTheMessageLine) {
+    const struct {
+        const char* what;
+        char type;
+        const char* picture;
+        const char* typed;
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {"a text at its width", 'C', "", "abcdefghijk", "abcdefghij",
+         "Ebbe a mezőbe legfeljebb 10 karakter írható."},
+        {"a letter in a number", 'N', "@N 999,999,999.99", "1x", "          1.00",
+         kRefusedNumberCharacter},
+        {"a key taken after a refused one", 'N', "@N 999,999,999.99", "1x2", "         12.00", ""},
+        {"a letter in a digit template", 'C', "@S6 999999", "12a", "12", kRefusedDigitPlace},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Form form;
+        formCreate(form, "Ok", nullptr, nullptr, nullptr, nullptr, nullptr, -1, 1);
+        addField(form, 0, "A", c.type, hookAlwaysTrue, nullptr, c.picture);
+        dialogs.addTemplate("OK", formTemplate({{201, ControlKind::Edit}}));
+        dialogs.scripts.push_back([&](FakeDialog& d, DialogEvents&) {
+            d.type(c.typed);
+            EXPECT_EQ(d.text(201), c.text);
+            EXPECT_EQ(d.text(kMessageLine), c.message);
+            d.click(kConfirmButton);
+        });
+        EXPECT_EQ(formRun(form, "OK"), 1);
+    }
+
+    Form form;
+    formCreate(form, "Törlés", nullptr, nullptr, nullptr, nullptr, nullptr, -1, 1);
+    addField(form, 0, "A", 'N', hookAlwaysTrue, nullptr, "@N 999,999,999.99");
+    dialogs.addTemplate("TORLES", formTemplate({{201, ControlKind::Edit}}));
+    dialogs.scripts.push_back([&](FakeDialog& d, DialogEvents&) {
+        d.type("12345.67");
+        EXPECT_EQ(d.text(201), "     12,345.67");
+        d.setCaret(201, 5);
+        EXPECT_TRUE(d.key(kKeyDelete));
+        EXPECT_EQ(d.text(201), "      2,345.67");
+        d.setCaret(201, 12);
+        d.type("\b");
+        EXPECT_EQ(d.text(201), "      2,345.67");
+        EXPECT_EQ(d.caret(201), 11);
+        d.type("\b");
+        EXPECT_EQ(d.text(201), "        234.67");
+        d.click(kConfirmButton);
+    });
+    EXPECT_EQ(formRun(form, "TORLES"), 1);
+    EXPECT_EQ(storageNumber(form.fields[0].value), "234.67");
 }
 
 // A field takes as many characters as it is wide, however many bytes each takes, and the
