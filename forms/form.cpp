@@ -295,8 +295,9 @@ void Form::initDialog(Dialog& d) {
     messageFont = FontSpec{setting(kSetGetStFont), fontWeight(setting(kSetGetStType)), 12, false};
 
     if (d.hasControl(kConfirmButton)) {
+        // Not Alt+M: the cancel button "&Mégse" of every template has it.
         if (mode == kFormModify && d.text(kConfirmButton).rfind("»", 0) != 0)
-            d.setText(kConfirmButton, "&Módosít");
+            d.setText(kConfirmButton, "Mó&dosít");
         else if (mode == kFormDelete)
             d.setText(kConfirmButton, "&Töröl");
         else if (mode == kFormQuery)

@@ -756,6 +756,7 @@ void QtDialog::end(int result) {
     result_ = result;
     events_.onClose(*this);
     window_->QDialog::done(result);
+    opener_.restore();
 }
 
 void QtDialog::post(int message) {

@@ -26,6 +26,7 @@
 #include <memory>
 
 #include "platform/dialog.h"
+#include "platform/qt/focus_return.h"
 
 class QKeyEvent;
 class QInputMethodEvent;
@@ -144,6 +145,8 @@ class QtDialog : public Dialog {
     int result_ = 0;
     bool placeRight_ = false;  // placed at the screen's right edge whenever it shows
     QToolBar* toolbar_ = nullptr;
+    // The window that opened this one gets the focus back when it ends.
+    FocusReturn opener_;
 };
 
 }  // namespace kerto

@@ -217,7 +217,7 @@ TEST_F(FormEngineTest, InitialisationByMode) {
     };
     const std::vector<Case> cases = {
         {kFormAppend, "&Rendben", "&Rendben", false, true, 202},
-        {kFormModify, "&Rendben", "&Módosít", false, true, 202},
+        {kFormModify, "&Rendben", "Mó&dosít", false, true, 202},
         {kFormModify, "»Tovább", "»Tovább", false, true, 202},
         {kFormDelete, "&Rendben", "&Töröl", false, false, kConfirmButton},
         {kFormQuery, "&Rendben", "&Bezár", false, false, kConfirmButton},
@@ -633,7 +633,7 @@ TEST_P(RecordFormTest, ModifyModeKeepsKeyFieldsReadOnly) {
     TableSource source(*db, kT108, "T108_01");
     dialogs.scripts.push_back([&](FakeDialog& d, DialogEvents&) {
         EXPECT_EQ(d.title(), "Raktár - Módosítás");
-        EXPECT_EQ(d.text(kConfirmButton), "&Módosít");
+        EXPECT_EQ(d.text(kConfirmButton), "Mó&dosít");
         EXPECT_FALSE(d.isEnabled(201));
         EXPECT_EQ(d.text(201), "0001");
         EXPECT_EQ(d.focusedControl(), 202);

@@ -11,6 +11,7 @@
 
 #include "browse/browse_dialog.h"
 #include "browse/builders.h"
+#include "browse/find_filter_sort.h"
 #include "browse/record_actions.h"
 #include "browse/table_browser.h"
 #include "db/connection.h"
@@ -90,6 +91,34 @@ TEST_P(BrowseGuiTest, EnterOnAFocusedButtonPressesIt) {
         EXPECT_EQ(runBrowseDialog(*browser), 0);
     }
     EXPECT_TRUE(user.messages.empty());
+}
+
+// Enter on the focused "Rendben" of the find dialog searches, as a click on it does.
+TEST_P(BrowseGuiTest, EnterOnTheFocusedRendbenOfTheFindDialogFinds) {
+    const BrowserDialogs saved = browserDialogs();
+    registerFindFilterSort();
+    auto browser = buildTableBrowser(*db, kT110, "IIIII");
+    ASSERT_TRUE(browser);
+    whenDialogShows([&](QWidget* dialog) {
+        QWidget* grid = control(dialog, 101);
+        ASSERT_NE(grid, nullptr);
+        grid->setFocus();
+        whenDialogShows([&](QWidget* find) {
+            QWidget* text = control(find, kFindText);
+            ASSERT_EQ(QApplication::focusWidget(), text);
+            QTest::keyClicks(text, QStringLiteral("ÖNZ"));
+            QWidget* ok = control(find, kConfirmButton);
+            ok->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(ok, Qt::Key_Return);
+            EXPECT_TRUE(QTest::qWaitFor([find] { return !find->isVisible(); }, 1000));
+        });
+        QTest::keyClick(grid, Qt::Key_F3);
+        EXPECT_EQ(browser->value("T110_01"), "ÖNZÁRÓ-6");
+        QTest::keyClick(grid, Qt::Key_Escape);
+    });
+    EXPECT_EQ(runBrowseDialog(*browser), 1);
+    EXPECT_TRUE(user.messages.empty());
+    browserDialogs() = saved;
 }
 
 TEST_P(BrowseGuiTest, RecordFormOfAnItem) {
