@@ -23,6 +23,8 @@ constexpr long kRecordScrollLimit = 65536;
 constexpr int kBorderGrip = 3;
 // Rough width of a character of the grid font, for deciding whether a text is cut.
 constexpr int kAverageCharWidth = 7;
+// Room a header cell leaves beside its caption (its text starts 4 pixels in, ends 1 before).
+constexpr int kHeaderPadding = 6;
 
 const std::string kEmpty;
 
@@ -593,12 +595,31 @@ void TableBrowser::resize(int width, int height) {
     fetchPage();
 }
 
+std::string TableBrowser::filterMarks() const {
+    std::string marks;
+    if (!userFilter.empty()) marks += "×";
+    if (!userSort.empty()) marks += "¤";
+    return marks;
+}
+
+int TableBrowser::headingWidth(const BrowseColumn& column, bool first) const {
+    if (!host_) return 0;
+    return host_->textWidth((first ? filterMarks() : std::string()) + column.caption, font) +
+           kHeaderPadding;
+}
+
 void TableBrowser::layoutColumns(int width) {
     int x = 0;
     fittingColumns = 0;
+    bool first = true;
     for (size_t c = 0; c < columns.size(); ++c) {
         BrowseColumn& col = columns[c];
         if (!col.visible) col.width = 0;
+        // A column shows its whole heading, however narrow its definition made it.
+        if (col.width > 0 && static_cast<int>(c) >= firstColumn) {
+            col.width = std::max(col.width, headingWidth(col, first));
+            first = false;
+        }
         if (static_cast<int>(c) < firstColumn) {
             col.x = -1;
             continue;
@@ -634,9 +655,7 @@ GridPaint TableBrowser::paint(int width, int height) {
         }
         break;
     }
-    std::string marker;
-    if (!userFilter.empty()) marker += "×";
-    if (!userSort.empty()) marker += "¤";
+    const std::string marker = filterMarks();
     bool first = true;
     for (int c = firstColumn; c < static_cast<int>(columns.size()); ++c) {
         const BrowseColumn& col = columns[static_cast<size_t>(c)];

@@ -167,6 +167,10 @@ class TableBrowser : public GridSource {
     int width() const { return width_; }
 
   private:
+    // The marks of a filter and a sort in effect, shown before the first heading.
+    std::string filterMarks() const;
+    // The pixels a column needs to show its heading (with the marks when it comes first).
+    int headingWidth(const BrowseColumn& column, bool first) const;
     void layoutColumns(int width);
     int columnAt(int x) const;
     void moveVertical(int key, Modifiers modifiers);

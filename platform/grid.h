@@ -40,7 +40,17 @@ struct GridPaint {
     int horizontalMax = 0, horizontalPosition = 0;
 };
 
-enum class ScrollCode { LineUp, LineDown, PageUp, PageDown, ThumbPosition, ThumbTrack, Top, Bottom, EndScroll };
+enum class ScrollCode {
+    LineUp,
+    LineDown,
+    PageUp,
+    PageDown,
+    ThumbPosition,
+    ThumbTrack,
+    Top,
+    Bottom,
+    EndScroll
+};
 enum class MouseAction { Press, Release, DoubleClick, RightPress, Move };
 enum class PointerShape { Arrow, ResizeColumn };
 
@@ -60,6 +70,8 @@ class GridHost {
                           const std::vector<std::string>& bitmaps) = 0;
     // The dialog that holds the grid.
     virtual Dialog* dialog() = 0;
+    // The width in pixels the text takes in the font.
+    virtual int textWidth(const std::string& text, const GridFont& font) = 0;
 };
 
 // The model behind a grid.

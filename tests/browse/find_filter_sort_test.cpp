@@ -31,6 +31,7 @@ struct NullHost : GridHost {
         return 0;
     }
     Dialog* dialog() override { return nullptr; }
+    int textWidth(const std::string&, const GridFont&) override { return 0; }
 };
 
 // Columns of the list "FFS": code, name, quantity, day.

@@ -2,7 +2,9 @@
 // over a real database. Pictures of both are left in the build directory for review.
 #include <gtest/gtest.h>
 
+#include <QAbstractScrollArea>
 #include <QApplication>
+#include <QFontMetrics>
 #include <QImage>
 #include <QTest>
 #include <QTimer>
@@ -70,6 +72,37 @@ TEST_P(BrowseGuiTest, BrowseDialogOverATable) {
         EXPECT_EQ(browser->caption, "Terméktörzs");
     }
     items->onAppend = savedAppend;
+}
+
+// On the real grid every heading fits its column: "Mennyiségi egység" over a column of five
+// characters too.
+TEST_P(BrowseGuiTest, EveryHeadingFitsItsColumnOnTheScreen) {
+    auto browser = buildTableBrowser(*db, kT110, "IIIII");
+    ASSERT_TRUE(browser);
+    whenDialogShows([&](QWidget* dialog) {
+        auto* grid = qobject_cast<QAbstractScrollArea*>(control(dialog, 101));
+        ASSERT_NE(grid, nullptr);
+        QFont font(QString::fromStdString(browser->font.family));
+        font.setPixelSize(browser->font.pixelHeight);
+        const QFontMetrics metrics(font);
+        const int right = grid->viewport()->width() - 17;
+        int checked = 0;
+        // Scrolled column by column, each heading is seen whole once it stands left of the edge.
+        for (std::size_t scrolled = 0; scrolled < browser->columns.size(); ++scrolled) {
+            for (const BrowseColumn& column : browser->columns) {
+                if (!column.visible || column.x < 0 || column.x + column.width >= right) continue;
+                EXPECT_GE(column.width - 5,
+                          metrics.horizontalAdvance(QString::fromStdString(column.caption)))
+                    << column.caption;
+                ++checked;
+            }
+            QTest::keyClick(grid, Qt::Key_Right);
+            QApplication::processEvents();
+        }
+        EXPECT_GT(checked, 10);
+        QTest::keyClick(grid, Qt::Key_Escape);
+    });
+    EXPECT_EQ(runBrowseDialog(*browser), 1);
 }
 
 // Enter on a focused button of the browse dialog presses it: "Kilép" ends the dialog.
