@@ -137,6 +137,19 @@ void TableBrowser::refresh() {
     if (host_) host_->repaint();
 }
 
+bool TableBrowser::showRow(long number) {
+    if (!cursor || visibleRows < 1 || number < 1) return false;
+    const long count = cursor->countRows();
+    if (number > count) return false;
+    const long first = std::max(1L, std::min(number - visibleRows / 2, count - visibleRows + 1));
+    if (cursor->goTo(first) != 0) return false;
+    fetchPage();
+    currentRow = static_cast<int>(number - first) + 1;
+    cursor->savePosition(visibleRows - emptyRowsAtBottomFromTop());
+    if (host_) host_->repaint();
+    return true;
+}
+
 void TableBrowser::countRows() {
     if (cursor) cursor->countRows();
 }

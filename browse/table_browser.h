@@ -135,6 +135,11 @@ class TableBrowser : public GridSource {
     void holdCursorRow();
     // Clears the page, fetches it again from the cursor's place and repaints.
     void refresh();
+    // Shows the page around the row of that number (1-based, in the cursor's order) with it as
+    // the current row: half a page of rows before it, more where the rows after it run out. The
+    // cursor's saved position becomes that page, so that an action ending now brings it back.
+    // False, changing nothing, when there is no such row.
+    bool showRow(long number);
     // Counts the rows for the scroll bar (the cursor keeps the count).
     void countRows();
     // The vertical scroll range and thumb for the current count and record.
