@@ -90,6 +90,7 @@ void TableBrowser::clearPage() {
     for (auto& row : page_)
         for (auto& text : row) text.clear();
     pageFirst_ = -1;
+    pageRows_ = 0;
 }
 
 void TableBrowser::fetchPage() {
@@ -97,9 +98,11 @@ void TableBrowser::fetchPage() {
     page_.resize(static_cast<size_t>(visibleRows));
     for (auto& row : page_) row.assign(columns.size(), std::string());
     pageFirst_ = -1;
+    pageRows_ = 0;
     if (!cursor || !cursor->onRow()) return;
     pageFirst_ = cursor->rowNumber();
     for (int r = 0; r < visibleRows; ++r) {
+        ++pageRows_;
         auto& row = page_[static_cast<size_t>(r)];
         for (size_t c = 0; c < columns.size(); ++c) {
             std::string text = cursor->field(columns[c].fetchName);
@@ -118,6 +121,7 @@ void TableBrowser::holdCursorRow() {
     auto& row = page_.front();
     row.assign(columns.size(), std::string());
     if (!cursor || !cursor->onRow()) return;
+    pageRows_ = std::max(pageRows_, 1);
     for (size_t c = 0; c < columns.size(); ++c) row[c] = cursor->field(columns[c].fetchName);
 }
 
@@ -693,7 +697,10 @@ GridPaint TableBrowser::paint(int width, int height) {
             if (col.width <= 0 || col.x >= width) continue;
             drawingColumn = c;
             drawingRow = r;
-            const CellStyle* style = col.cellHook ? col.cellHook(this) : defaultCell();
+            // Below the last record there is nothing for a hook to draw (a picture of a flag).
+            const CellStyle* style = r >= pageRows_ ? nullptr
+                                     : col.cellHook ? col.cellHook(this)
+                                                    : defaultCell();
             GridCell cell;
             cell.x = col.x;
             cell.y = (r + 1) * rowHeight;

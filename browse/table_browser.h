@@ -190,6 +190,7 @@ class TableBrowser : public GridSource {
 
   private:
     std::vector<std::vector<std::string>> page_;
+    int pageRows_ = 0;     // page rows that hold a record; the others are drawn blank
     long pageFirst_ = -1;  // record number of the first page row, -1 when unknown
     GridHost* host_ = nullptr;
     int width_ = 400;

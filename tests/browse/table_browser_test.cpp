@@ -308,6 +308,25 @@ TEST_P(BrowserTest, EveryColumnShowsItsWholeHeading) {
     EXPECT_EQ(headerWidths()[1], 4 * 8 + 6);
 }
 
+// A drawn picture (the printed flag) shows on the rows that hold a record only: the empty rows
+// below the last record stay blank.
+TEST_P(BrowserTest, CellPicturesStopAtTheLastRecord) {
+    fillItems(3);
+    defineList();
+    run(
+        {"INSERT INTO lista_a (LI2_01, LI2_03, LI2_04, LI2_05, LI2_06, LI2_07, LI2_11, LI2_14, "
+         "LI2_16) VALUES ('ITM', 'Nyomtatott', '', 'C', 4, '*PRINTED*', 1, '05', 0)"});
+    auto b = openItems();
+    ASSERT_TRUE(b);
+    ASSERT_EQ(b->columns.back().caption, "Nyomtatott");
+    b->key(kKeyHome, {});
+    std::vector<std::string> pictures;
+    for (const GridCell& cell : b->paint(2000, 220).cells)
+        if (!cell.header && cell.x == b->columns.back().x) pictures.push_back(cell.bitmap);
+    EXPECT_EQ(pictures,
+              (std::vector<std::string>{"PRINT2", "PRINT2", "PRINT2", "", "", "", "", "", "", ""}));
+}
+
 TEST_P(BrowserTest, PaintingHeadersAndCells) {
     fillItems(3);
     defineList();
