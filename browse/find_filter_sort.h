@@ -65,6 +65,11 @@ bool offeredColumn(const BrowseColumn& column);
 std::vector<std::string> fieldItems(const TableBrowser& browser);
 // The field item of the column with the fetch name; empty when none is offered.
 std::string fieldItemOf(const TableBrowser& browser, std::string_view fetchName);
+// What the field lists show the user, in the order of fieldItems: each offered column's caption
+// (its name when it has none), a caption that comes again numbered " (2)", " (3)", ...
+std::vector<std::string> fieldCaptions(const TableBrowser& browser);
+// The kind of a column's values in words: "szöveg", "szám", "dátum", "logikai", "jegyzet".
+std::string kindWord(char type);
 
 // --- filter ---
 

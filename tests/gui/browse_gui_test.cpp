@@ -4,8 +4,10 @@
 
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QComboBox>
 #include <QFontMetrics>
 #include <QImage>
+#include <QLabel>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -151,6 +153,60 @@ TEST_P(BrowseGuiTest, EnterOnTheFocusedRendbenOfTheFindDialogFinds) {
     });
     EXPECT_EQ(runBrowseDialog(*browser), 1);
     EXPECT_TRUE(user.messages.empty());
+    browserDialogs() = saved;
+}
+
+// The filter dialog names the fields by their headings and says the kind of the chosen one in
+// a word, whole.
+TEST_P(BrowseGuiTest, FilterDialogShowsHeadingsAndKinds) {
+    const BrowserDialogs saved = browserDialogs();
+    registerFindFilterSort();
+    // Filtering comes with the print right, which a table without a list handler lacks.
+    TableDef* items = mutableTableDef(kT110);
+    const TableHandler savedList = items->onList;
+    items->onList = [](TableBrowser*) { return 1; };
+    auto browser = buildTableBrowser(*db, kT110, "IIIII");
+    ASSERT_TRUE(browser);
+    bool shown = false;
+    whenDialogShows([&](QWidget* dialog) {
+        QWidget* grid = control(dialog, 101);
+        grid->setFocus();
+        whenDialogShows([&](QWidget* filter) {
+            shown = true;
+            auto* field = control<QComboBox>(filter, 111);
+            auto* kind = control<QLabel>(filter, 114);
+            ASSERT_NE(field, nullptr);
+            ASSERT_NE(kind, nullptr);
+            EXPECT_EQ(field->currentText().toStdString(), "Termék azonosító");
+            EXPECT_EQ(kind->text().toStdString(), "szöveg");
+            field->setFocus();
+            QTest::keyClick(field, Qt::Key_Down);
+            QTest::keyClick(field, Qt::Key_Down);
+            QTest::keyClick(field, Qt::Key_Down);
+            QTest::keyClick(field, Qt::Key_Down);
+            EXPECT_EQ(field->currentText().toStdString(), "Raktárkészlet");
+            QTest::keyClick(field, Qt::Key_Tab);
+            EXPECT_EQ(kind->text().toStdString(), "szám");
+            QApplication::processEvents();
+            // Each line's kind shows whole, the longest word too.
+            for (int id : {114, 214, 314}) {
+                auto* label = control<QLabel>(filter, id);
+                EXPECT_GE(label->contentsRect().width(),
+                          label->fontMetrics().horizontalAdvance(label->text()))
+                    << id;
+                EXPECT_GE(label->contentsRect().width(),
+                          label->fontMetrics().horizontalAdvance("logikai"))
+                    << id;
+            }
+            savePicture(filter, "filter_t110.png");
+            QTest::mouseClick(control(filter, kCancelButton), Qt::LeftButton);
+        });
+        QTest::keyClick(grid, Qt::Key_F11);
+        QTest::keyClick(grid, Qt::Key_Escape);
+    });
+    EXPECT_EQ(runBrowseDialog(*browser), 1);
+    EXPECT_TRUE(shown);
+    items->onList = savedList;
     browserDialogs() = saved;
 }
 
