@@ -58,6 +58,13 @@ int operatorIndex(std::string_view text) {
     return -1;
 }
 
+// The connector as the user chose it; "és" when the text is none of them.
+std::string connectorText(std::string_view text) {
+    for (const FilterChoice& c : filterConnectors())
+        if (text == c.text) return c.text;
+    return filterConnectors().front().text;
+}
+
 std::string connectorSql(std::string_view text) {
     for (const FilterChoice& c : filterConnectors())
         if (text == c.text) return c.sql;
@@ -309,9 +316,30 @@ std::string composeUserFilter(const TableBrowser& browser) {
     return filter;
 }
 
+std::string filterDescription(const TableBrowser& browser) {
+    std::string text;
+    for (int line = 0; line < 3; ++line) {
+        if (filterCondition(browser, line).empty()) continue;
+        const auto at = static_cast<std::size_t>(line);
+        const BrowseColumn* column = columnOfItem(browser, browser.filterFields[at]);
+        const int index = std::max(operatorIndex(browser.filterOperators[at]), 0);
+        // Containment is equality for numbers and dates, as the condition has it.
+        const bool equality =
+            index == kContainsOperator && column->type != 'C' && column->type != 'M';
+        if (!text.empty()) text += " " + connectorText(browser.filterConnectors[at]) + " ";
+        text += trim(column->caption) + " " +
+                filterOperators()[static_cast<std::size_t>(equality ? 0 : index)].text + " „" +
+                trim(browser.filterLines[at]) + "”";
+    }
+    return text.empty() ? text : "Szűrés: " + text;
+}
+
 int applyFilter(TableBrowser& browser) {
     browser.userFilter = composeUserFilter(browser);
-    return requery(browser);
+    browser.filterNote = filterDescription(browser);
+    const int ran = requery(browser);
+    userIo().status(browser.userFilter.empty() ? std::string() : browser.filterNote);
+    return ran;
 }
 
 int applyFindFilter(TableBrowser& browser, const std::string& field, const std::string& text) {
@@ -682,7 +710,10 @@ int filterDialog(TableBrowser& browser) {
             nullptr, index++, "");
     }
     formAddField(form, "", 0, "", 0, "", 'C', 0, "", nullptr, nullptr, nullptr, index, "");
-    return formRun(form, "FILTER") == 1 ? 1 : 0;
+    const int result = formRun(form, "FILTER") == 1 ? 1 : 0;
+    // The closed form has cleared the status line.
+    if (!b.userFilter.empty()) userIo().status(b.filterNote);
+    return result;
 }
 
 namespace {

@@ -8,6 +8,7 @@
 #include "db/return_codes.h"
 #include "db/sql_text.h"
 #include "platform/dialog.h"
+#include "platform/user_io.h"
 #include "rtl/format.h"
 #include "rtl/named_values.h"
 #include "rtl/utf8.h"
@@ -541,6 +542,8 @@ void TableBrowser::command(int id) {
 
 void TableBrowser::focus(bool in) {
     focused = in;
+    // A filter in force is said in words, not just marked in the header.
+    if (in) userIo().status(userFilter.empty() ? std::string() : filterNote);
     if (in) {
         for (TableBrowser* b = next; b; b = b->next) b->focused = false;
         for (TableBrowser* b = previous; b; b = b->previous) b->focused = false;

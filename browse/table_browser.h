@@ -51,7 +51,9 @@ class TableBrowser : public GridSource {
     std::string orderKey;
     std::string groupKey;
     std::string userFilter;  // set by the filter dialog; marked in the header
-    std::string userSort;    // set by the sort dialog; marked in the header
+    // The user filter in words, for the status line while the browser has the focus.
+    std::string filterNote;
+    std::string userSort;  // set by the sort dialog; marked in the header
     // The filter lines, kept for the next opening of the filter dialog: the value typed, the
     // field item, the operator text and the connector text (line 1 has no connector).
     std::array<std::string, 3> filterLines;

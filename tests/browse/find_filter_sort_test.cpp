@@ -713,6 +713,13 @@ TEST_P(FindFilterSortTest, FilterDialogEndToEnd) {
     EXPECT_EQ(b->filterConnectors[1], "vagy");
     EXPECT_EQ(b->filterFields[1], codeItem);
     EXPECT_EQ(firstHeaderMarker(*b), "×");
+    // The status line says the filter in words, and again whenever the list gets the focus.
+    const std::string said = "Szűrés: Név tartalmazza „pamut” vagy Kód egyenlő „000001”";
+    EXPECT_EQ(user.statusLine, said);
+    user.status("Másik üzenet");
+    b->focus(false);
+    b->focus(true);
+    EXPECT_EQ(user.statusLine, said);
 
     // Opened again (the header's menu): the last choices; "Alaphelyzet" clears.
     dialogs.scripts.push_back([&](FakeDialog& d, DialogEvents&) {
@@ -727,6 +734,7 @@ TEST_P(FindFilterSortTest, FilterDialogEndToEnd) {
         EXPECT_EQ(d.text(213), "");
         EXPECT_FALSE(d.isEnabled(213));
         EXPECT_EQ(b->userFilter, "");
+        EXPECT_EQ(user.statusLine, "");
         d.click(kCancelButton);
     });
     b->command(3000);
