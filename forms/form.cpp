@@ -26,6 +26,12 @@ int fontWeight(const std::string& text) {
     return number > 0 ? number : 400;
 }
 
+// A typed character that adds to the text, not an editing key or a line break.
+bool insertsText(const std::string& character) {
+    return !character.empty() && static_cast<unsigned char>(character[0]) >= 0x20 &&
+           character != kDeleteCharacter;
+}
+
 Color colorSetting(int index) {
     return static_cast<Color>(std::strtoul(setting(index).c_str(), nullptr, 10));
 }
@@ -602,9 +608,7 @@ int Form::fieldChar(int index, const std::string& character, Modifiers modifiers
     PictureResult r = pictureFilter(text, dialog->caret(f.editId), start, length, character,
                                     f.picture, f.type, modifiers);
     // What the control would take itself still has to fit the field.
-    if (r.pass && f.width > 0 && character.size() > 0 &&
-        static_cast<unsigned char>(character[0]) >= 0x20 && character != kDeleteCharacter &&
-        chars(text) - length >= f.width) {
+    if (r.pass && insertsText(character) && f.width > 0 && chars(text) - length >= f.width) {
         r.pass = false;
         r.reason = refusalText(kRefusedTextWidth, static_cast<std::size_t>(f.width));
     }
