@@ -503,7 +503,11 @@ class ExportDialog : public DialogEvents {
                 }
                 return true;
             case kExportSave:
-                save(d);
+                // Done once the rows are written; after a failure the user may try again.
+                if (save(d)) d.end(1);
+                return true;
+            case kExportClose:
+                d.end(0);
                 return true;
             default:
                 return false;
@@ -511,12 +515,13 @@ class ExportDialog : public DialogEvents {
     }
 
   private:
-    void save(Dialog& d) {
+    // 1 when the rows were written.
+    int save(Dialog& d) {
         const std::string path = trim(d.text(kExportFileName));
         if (path.empty()) {
             userIo().message(kMessageTitle, kExportNoFileName);
             d.setFocus(kExportFileName);
-            return;
+            return 0;
         }
         ExportMode mode = d.isChecked(kExportDetail) && browser_.next ? ExportMode::HtmlDetail
                           : d.currentItem(kExportMode) == 0           ? ExportMode::Csv
@@ -536,6 +541,7 @@ class ExportDialog : public DialogEvents {
         d.setText(kExportStatus, "");
         outer.waitCursor(false);
         outer.message(kMessageTitle, result ? kExportDone : kExportFailed);
+        return result ? 1 : 0;
     }
 
     TableBrowser& browser_;

@@ -65,6 +65,7 @@ inline constexpr int kExportDetail = 203;
 inline constexpr int kExportProgress = 303;
 inline constexpr int kExportStatus = 103;
 inline constexpr int kExportSave = 1;
+inline constexpr int kExportClose = 2;
 
 // Puts the export dialog into browserDialogs().
 void registerExport();

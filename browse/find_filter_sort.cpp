@@ -58,6 +58,13 @@ int operatorIndex(std::string_view text) {
     return -1;
 }
 
+// The connector as the user chose it; "és" when the text is none of them.
+std::string connectorText(std::string_view text) {
+    for (const FilterChoice& c : filterConnectors())
+        if (text == c.text) return c.text;
+    return filterConnectors().front().text;
+}
+
 std::string connectorSql(std::string_view text) {
     for (const FilterChoice& c : filterConnectors())
         if (text == c.text) return c.sql;
@@ -142,10 +149,6 @@ int alwaysEnter(Form*) {
     return 1;
 }
 
-std::string lineTypeText(char type) {
-    return type ? std::string(1, type) : std::string();
-}
-
 int indexOf(const std::vector<std::string>& items, const std::string& text) {
     for (std::size_t i = 0; i < items.size(); ++i)
         if (items[i] == text) return static_cast<int>(i);
@@ -193,6 +196,36 @@ std::vector<std::string> fieldItems(const TableBrowser& browser) {
     for (const BrowseColumn& c : browser.columns)
         if (offeredColumn(c)) fieldChoices.push_back(fieldItem(c));
     return fieldChoices;
+}
+
+std::vector<std::string> fieldCaptions(const TableBrowser& browser) {
+    std::vector<std::string> captions;
+    for (const BrowseColumn& c : browser.columns) {
+        if (!offeredColumn(c)) continue;
+        std::string caption = trim(c.caption);
+        if (caption.empty()) caption = trim(c.fetchName);
+        // The lists are read by position, but the user tells the fields apart by their texts.
+        const std::string plain = caption;
+        for (int n = 2; indexOf(captions, caption) >= 0; ++n)
+            caption = plain + " (" + std::to_string(n) + ")";
+        captions.push_back(caption);
+    }
+    return captions;
+}
+
+std::string kindWord(char type) {
+    switch (type) {
+        case 'N':
+            return "szám";
+        case 'D':
+            return "dátum";
+        case 'L':
+            return "logikai";
+        case 'M':
+            return "jegyzet";
+        default:
+            return "szöveg";
+    }
 }
 
 std::string fieldItemOf(const TableBrowser& browser, std::string_view fetchName) {
@@ -275,9 +308,30 @@ std::string composeUserFilter(const TableBrowser& browser) {
     return filter;
 }
 
+std::string filterDescription(const TableBrowser& browser) {
+    std::string text;
+    for (int line = 0; line < 3; ++line) {
+        if (filterCondition(browser, line).empty()) continue;
+        const auto at = static_cast<std::size_t>(line);
+        const BrowseColumn* column = columnOfItem(browser, browser.filterFields[at]);
+        const int index = std::max(operatorIndex(browser.filterOperators[at]), 0);
+        // Containment is equality for numbers and dates, as the condition has it.
+        const bool equality =
+            index == kContainsOperator && column->type != 'C' && column->type != 'M';
+        if (!text.empty()) text += " " + connectorText(browser.filterConnectors[at]) + " ";
+        text += trim(column->caption) + " " +
+                filterOperators()[static_cast<std::size_t>(equality ? 0 : index)].text + " „" +
+                trim(browser.filterLines[at]) + "”";
+    }
+    return text.empty() ? text : "Szűrés: " + text;
+}
+
 int applyFilter(TableBrowser& browser) {
     browser.userFilter = composeUserFilter(browser);
-    return requery(browser);
+    browser.filterNote = filterDescription(browser);
+    const int ran = requery(browser);
+    userIo().status(browser.userFilter.empty() ? std::string() : browser.filterNote);
+    return ran;
 }
 
 int applyFindFilter(TableBrowser& browser, const std::string& field, const std::string& text) {
@@ -482,6 +536,7 @@ int filterDialog(TableBrowser& browser) {
     TableBrowser& b = browser;
     const std::vector<std::string> fieldChoices = fieldItems(b);
     if (fieldChoices.empty()) return 0;
+    const std::vector<std::string> captions = fieldCaptions(b);
     std::vector<std::string> operators, connectors;
     for (const FilterChoice& c : filterOperators()) operators.push_back(c.text);
     for (const FilterChoice& c : filterConnectors()) connectors.push_back(c.text);
@@ -521,7 +576,7 @@ int filterDialog(TableBrowser& browser) {
                 break;
         }
         d->setMaxLength(value->editId, value->width);
-        d->setText(id(line, kFilterTypeOffset), lineTypeText(parts.type));
+        d->setText(id(line, kFilterTypeOffset), kindWord(parts.type));
     };
     // Line 2 may be filled once line 1 is, line 3 once line 2 is.
     auto chainValues = [&](Form* f, int line) {
@@ -565,11 +620,12 @@ int filterDialog(TableBrowser& browser) {
         },
         [&](Form* f) {
             Dialog& d = *f->dialog;
+            // The kind of the field each line shows.
             for (int line = 0; line < 3; ++line) {
-                const BrowseColumn* stored =
-                    columnOfItem(b, b.filterFields[static_cast<std::size_t>(line)]);
-                d.setText(id(line, kFilterTypeOffset),
-                          lineTypeText(stored ? stored->type : b.columns.front().type));
+                const int shown = shownField[static_cast<std::size_t>(line)];
+                d.setText(
+                    id(line, kFilterTypeOffset),
+                    kindWord(parseFieldItem(fieldChoices[static_cast<std::size_t>(shown)]).type));
             }
             d.setEnabled(id(1, kFilterValueOffset), !trim(b.filterLines[0]).empty());
             d.setEnabled(id(2, kFilterValueOffset),
@@ -625,8 +681,8 @@ int filterDialog(TableBrowser& browser) {
                          choiceList(connectors), 'O', 0, "", alwaysEnter, nullptr, nullptr, index++,
                          "");
         formAddField(
-            form, "MEZO" + n, 0, field, id(line, kFilterFieldOffset), choiceList(fieldChoices), 'O',
-            0, "", alwaysEnter,
+            form, "MEZO" + n, 0, captions[static_cast<std::size_t>(shownField[at])],
+            id(line, kFilterFieldOffset), choiceList(captions), 'O', 0, "", alwaysEnter,
             [&, line](Form* f) {
                 adaptValue(f, line);
                 return 1;
@@ -644,7 +700,10 @@ int filterDialog(TableBrowser& browser) {
             nullptr, index++, "");
     }
     formAddField(form, "", 0, "", 0, "", 'C', 0, "", nullptr, nullptr, nullptr, index, "");
-    return formRun(form, "FILTER") == 1 ? 1 : 0;
+    const int result = formRun(form, "FILTER") == 1 ? 1 : 0;
+    // The closed form has cleared the status line.
+    if (!b.userFilter.empty()) userIo().status(b.filterNote);
+    return result;
 }
 
 namespace {
@@ -652,17 +711,20 @@ namespace {
 // The sort dialog: three key combos with their direction radio buttons.
 class SortDialog : public DialogEvents {
   public:
-    explicit SortDialog(TableBrowser& browser) : browser_(browser), choices_(fieldItems(browser)) {}
+    explicit SortDialog(TableBrowser& browser)
+        : browser_(browser), choices_(fieldItems(browser)), captions_(fieldCaptions(browser)) {}
 
     void onInit(Dialog& d) override {
         d.setTitle("Rendezés >> " + browser_.caption);
         for (int key = 0; key < 3; ++key) {
             std::vector<std::string> items;
             if (key > 0) items.push_back(kNoSortKey);
-            items.insert(items.end(), choices_.begin(), choices_.end());
+            items.insert(items.end(), captions_.begin(), captions_.end());
             d.setItems(id(key, kSortKeyOffset), items);
-            const int previous = indexOf(items, browser_.sortKeys[static_cast<std::size_t>(key)]);
-            d.setCurrentItem(id(key, kSortKeyOffset), std::max(previous, 0));
+            const int previous =
+                indexOf(choices_, browser_.sortKeys[static_cast<std::size_t>(key)]);
+            d.setCurrentItem(id(key, kSortKeyOffset),
+                             previous < 0 ? 0 : previous + (key > 0 ? 1 : 0));
             const bool ascending = browser_.sortAscending[static_cast<std::size_t>(key)];
             d.setChecked(id(key, kSortAscendingOffset), ascending);
             d.setChecked(id(key, kSortDescendingOffset), !ascending);
@@ -703,7 +765,8 @@ class SortDialog : public DialogEvents {
     static int id(int key, int offset) { return (key + 1) * 100 + offset; }
 
     TableBrowser& browser_;
-    std::vector<std::string> choices_;
+    std::vector<std::string> choices_;   // field items, read by position
+    std::vector<std::string> captions_;  // what the user sees of them
 };
 
 }  // namespace

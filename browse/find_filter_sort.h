@@ -65,6 +65,11 @@ bool offeredColumn(const BrowseColumn& column);
 std::vector<std::string> fieldItems(const TableBrowser& browser);
 // The field item of the column with the fetch name; empty when none is offered.
 std::string fieldItemOf(const TableBrowser& browser, std::string_view fetchName);
+// What the field lists show the user, in the order of fieldItems: each offered column's caption
+// (its name when it has none), a caption that comes again numbered " (2)", " (3)", ...
+std::vector<std::string> fieldCaptions(const TableBrowser& browser);
+// The kind of a column's values in words: "szöveg", "szám", "dátum", "logikai", "jegyzet".
+std::string kindWord(char type);
 
 // --- filter ---
 
@@ -90,7 +95,11 @@ std::string filterCondition(const TableBrowser& browser, int line);
 // The conditions of the lines joined by their connectors. A line without a condition is left
 // out together with its connector.
 std::string composeUserFilter(const TableBrowser& browser);
-// The user filter from the lines, then requery. 1 when the statement ran.
+// The lines that make conditions, in words for the status line ("Szűrés: Név tartalmazza
+// „kft” és Mennyiség nagyobb „10”"); empty when none does.
+std::string filterDescription(const TableBrowser& browser);
+// The user filter from the lines, then requery; the status line says the filter in words (or
+// is cleared). 1 when the statement ran.
 int applyFilter(TableBrowser& browser);
 // Line 1 := (field, text, contains), lines 2 and 3 emptied; then applyFilter.
 int applyFindFilter(TableBrowser& browser, const std::string& field, const std::string& text);

@@ -8,6 +8,7 @@
 #include "db/return_codes.h"
 #include "db/sql_text.h"
 #include "platform/dialog.h"
+#include "platform/user_io.h"
 #include "rtl/format.h"
 #include "rtl/named_values.h"
 #include "rtl/utf8.h"
@@ -23,6 +24,8 @@ constexpr long kRecordScrollLimit = 65536;
 constexpr int kBorderGrip = 3;
 // Rough width of a character of the grid font, for deciding whether a text is cut.
 constexpr int kAverageCharWidth = 7;
+// Room a header cell leaves beside its caption (its text starts 4 pixels in, ends 1 before).
+constexpr int kHeaderPadding = 6;
 
 const std::string kEmpty;
 
@@ -88,6 +91,7 @@ void TableBrowser::clearPage() {
     for (auto& row : page_)
         for (auto& text : row) text.clear();
     pageFirst_ = -1;
+    pageRows_ = 0;
 }
 
 void TableBrowser::fetchPage() {
@@ -95,9 +99,11 @@ void TableBrowser::fetchPage() {
     page_.resize(static_cast<size_t>(visibleRows));
     for (auto& row : page_) row.assign(columns.size(), std::string());
     pageFirst_ = -1;
+    pageRows_ = 0;
     if (!cursor || !cursor->onRow()) return;
     pageFirst_ = cursor->rowNumber();
     for (int r = 0; r < visibleRows; ++r) {
+        ++pageRows_;
         auto& row = page_[static_cast<size_t>(r)];
         for (size_t c = 0; c < columns.size(); ++c) {
             std::string text = cursor->field(columns[c].fetchName);
@@ -116,6 +122,7 @@ void TableBrowser::holdCursorRow() {
     auto& row = page_.front();
     row.assign(columns.size(), std::string());
     if (!cursor || !cursor->onRow()) return;
+    pageRows_ = std::max(pageRows_, 1);
     for (size_t c = 0; c < columns.size(); ++c) row[c] = cursor->field(columns[c].fetchName);
 }
 
@@ -133,6 +140,19 @@ int TableBrowser::emptyRowsAtBottom() const {
 void TableBrowser::refresh() {
     fetchPage();
     if (host_) host_->repaint();
+}
+
+bool TableBrowser::showRow(long number) {
+    if (!cursor || visibleRows < 1 || number < 1) return false;
+    const long count = cursor->countRows();
+    if (number > count) return false;
+    const long first = std::max(1L, std::min(number - visibleRows / 2, count - visibleRows + 1));
+    if (cursor->goTo(first) != 0) return false;
+    fetchPage();
+    currentRow = static_cast<int>(number - first) + 1;
+    cursor->savePosition(visibleRows - emptyRowsAtBottomFromTop());
+    if (host_) host_->repaint();
+    return true;
 }
 
 void TableBrowser::countRows() {
@@ -531,6 +551,8 @@ void TableBrowser::command(int id) {
 
 void TableBrowser::focus(bool in) {
     focused = in;
+    // A filter in force is said in words, not just marked in the header.
+    if (in) userIo().status(userFilter.empty() ? std::string() : filterNote);
     if (in) {
         for (TableBrowser* b = next; b; b = b->next) b->focused = false;
         for (TableBrowser* b = previous; b; b = b->previous) b->focused = false;
@@ -602,12 +624,31 @@ void TableBrowser::resize(int width, int height) {
     fetchPage();
 }
 
+std::string TableBrowser::filterMarks() const {
+    std::string marks;
+    if (!userFilter.empty()) marks += "×";
+    if (!userSort.empty()) marks += "¤";
+    return marks;
+}
+
+int TableBrowser::headingWidth(const BrowseColumn& column, bool first) const {
+    if (!host_) return 0;
+    return host_->textWidth((first ? filterMarks() : std::string()) + column.caption, font) +
+           kHeaderPadding;
+}
+
 void TableBrowser::layoutColumns(int width) {
     int x = 0;
     fittingColumns = 0;
+    bool first = true;
     for (size_t c = 0; c < columns.size(); ++c) {
         BrowseColumn& col = columns[c];
         if (!col.visible) col.width = 0;
+        // A column shows its whole heading, however narrow its definition made it.
+        if (col.width > 0 && static_cast<int>(c) >= firstColumn) {
+            col.width = std::max(col.width, headingWidth(col, first));
+            first = false;
+        }
         if (static_cast<int>(c) < firstColumn) {
             col.x = -1;
             continue;
@@ -643,9 +684,7 @@ GridPaint TableBrowser::paint(int width, int height) {
         }
         break;
     }
-    std::string marker;
-    if (!userFilter.empty()) marker += "×";
-    if (!userSort.empty()) marker += "¤";
+    const std::string marker = filterMarks();
     bool first = true;
     for (int c = firstColumn; c < static_cast<int>(columns.size()); ++c) {
         const BrowseColumn& col = columns[static_cast<size_t>(c)];
@@ -670,7 +709,10 @@ GridPaint TableBrowser::paint(int width, int height) {
             if (col.width <= 0 || col.x >= width) continue;
             drawingColumn = c;
             drawingRow = r;
-            const CellStyle* style = col.cellHook ? col.cellHook(this) : defaultCell();
+            // Below the last record there is nothing for a hook to draw (a picture of a flag).
+            const CellStyle* style = r >= pageRows_ ? nullptr
+                                     : col.cellHook ? col.cellHook(this)
+                                                    : defaultCell();
             GridCell cell;
             cell.x = col.x;
             cell.y = (r + 1) * rowHeight;

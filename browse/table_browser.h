@@ -52,7 +52,9 @@ class TableBrowser : public GridSource {
     std::string orderKey;
     std::string groupKey;
     std::string userFilter;  // set by the filter dialog; marked in the header
-    std::string userSort;    // set by the sort dialog; marked in the header
+    // The user filter in words, for the status line while the browser has the focus.
+    std::string filterNote;
+    std::string userSort;  // set by the sort dialog; marked in the header
     // The filter lines, kept for the next opening of the filter dialog: the value typed, the
     // field item, the operator text and the connector text (line 1 has no connector).
     std::array<std::string, 3> filterLines;
@@ -139,6 +141,11 @@ class TableBrowser : public GridSource {
     void holdCursorRow();
     // Clears the page, fetches it again from the cursor's place and repaints.
     void refresh();
+    // Shows the page around the row of that number (1-based, in the cursor's order) with it as
+    // the current row: half a page of rows before it, more where the rows after it run out. The
+    // cursor's saved position becomes that page, so that an action ending now brings it back.
+    // False, changing nothing, when there is no such row.
+    bool showRow(long number);
     // Counts the rows for the scroll bar (the cursor keeps the count).
     void countRows();
     // The vertical scroll range and thumb for the current count and record.
@@ -171,6 +178,10 @@ class TableBrowser : public GridSource {
     int width() const { return width_; }
 
   private:
+    // The marks of a filter and a sort in effect, shown before the first heading.
+    std::string filterMarks() const;
+    // The pixels a column needs to show its heading (with the marks when it comes first).
+    int headingWidth(const BrowseColumn& column, bool first) const;
     void layoutColumns(int width);
     int columnAt(int x) const;
     void moveVertical(int key, Modifiers modifiers);
@@ -185,6 +196,7 @@ class TableBrowser : public GridSource {
 
   private:
     std::vector<std::vector<std::string>> page_;
+    int pageRows_ = 0;     // page rows that hold a record; the others are drawn blank
     long pageFirst_ = -1;  // record number of the first page row, -1 when unknown
     GridHost* host_ = nullptr;
     int width_ = 400;

@@ -26,6 +26,12 @@ int fontWeight(const std::string& text) {
     return number > 0 ? number : 400;
 }
 
+// A typed character that adds to the text, not an editing key or a line break.
+bool insertsText(const std::string& character) {
+    return !character.empty() && static_cast<unsigned char>(character[0]) >= 0x20 &&
+           character != kDeleteCharacter;
+}
+
 Color colorSetting(int index) {
     return static_cast<Color>(std::strtoul(setting(index).c_str(), nullptr, 10));
 }
@@ -295,8 +301,9 @@ void Form::initDialog(Dialog& d) {
     messageFont = FontSpec{setting(kSetGetStFont), fontWeight(setting(kSetGetStType)), 12, false};
 
     if (d.hasControl(kConfirmButton)) {
+        // Not Alt+M: the cancel button "&Mégse" of every template has it.
         if (mode == kFormModify && d.text(kConfirmButton).rfind("»", 0) != 0)
-            d.setText(kConfirmButton, "&Módosít");
+            d.setText(kConfirmButton, "Mó&dosít");
         else if (mode == kFormDelete)
             d.setText(kConfirmButton, "&Töröl");
         else if (mode == kFormQuery)
@@ -596,6 +603,10 @@ int Form::fieldKey(int index, int key, Modifiers modifiers) {
             return runKeyHook(index, kHookF5, modifiers);
         case kKeyF6:
             return 1;
+        case kKeyDelete:
+            // Numbers and dates erase their digits themselves, as Backspace does.
+            if (f.type != 'N' && f.type != 'D') return 0;
+            return fieldChar(index, kDeleteCharacter, modifiers);
         case kKeyF7:
             return runKeyHook(index, kHookF7, modifiers);
         case kKeyF8:
@@ -609,21 +620,41 @@ int Form::fieldChar(int index, const std::string& character, Modifiers modifiers
     if (closing || !dialog || index < 0 || index >= fieldCount()) return 0;
     const FormField& f = fields[static_cast<std::size_t>(index)];
     if (f.type == 'O' || f.type == 'R') return 0;
+    const std::string text = dialog->text(f.editId);
     int start = 0, length = 0;
     dialog->selection(f.editId, start, length);
-    const PictureResult r = pictureFilter(dialog->text(f.editId), dialog->caret(f.editId), start,
-                                          length, character, f.picture, f.type, modifiers);
-    // A refused letter is said, not dropped silently; leaving the field clears the message.
-    if (r.digitsOnly) {
-        message = kDigitsOnlyTyped;
-        showMessage();
+    PictureResult r = pictureFilter(text, dialog->caret(f.editId), start, length, character,
+                                    f.picture, f.type, modifiers);
+    // What the control would take itself still has to fit the field.
+    if (r.pass && insertsText(character) && f.width > 0 && chars(text) - length >= f.width) {
+        r.pass = false;
+        r.reason = refusalText(kRefusedTextWidth, static_cast<std::size_t>(f.width));
     }
+    showRefusal(r.refused() ? r.reason : std::string());
     if (r.pass) return 0;
     if (r.applied) {
         dialog->setText(f.editId, r.text);
         dialog->setCaret(f.editId, r.caret);
     }
     return 1;
+}
+
+void Form::showRefusal(const std::string& reason) {
+    // The reason for a refused key stays until a key is taken again.
+    if (reason.empty()) {
+        if (!refusal_.empty() && message == refusal_) {
+            message.clear();
+            showMessage();
+        }
+        refusal_.clear();
+        return;
+    }
+    refusal_ = reason;
+    message = reason;
+    if (messageControl)
+        showMessage();
+    else
+        userIo().status(reason);
 }
 
 // --- running ----------------------------------------------------------------------------

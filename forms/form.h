@@ -34,9 +34,6 @@ inline constexpr int kFormModify = 1;
 inline constexpr int kFormDelete = 2;
 inline constexpr int kFormQuery = 3;
 
-// A letter typed where the picture takes digits only.
-inline constexpr const char* kDigitsOnlyTyped = "Ebbe a mezőbe csak számjegy írható.";
-
 inline constexpr int kConfirmButton = 501;
 inline constexpr int kCancelButton = 502;
 inline constexpr int kMessageLine = 701;
@@ -157,10 +154,13 @@ struct Form {
     class Procedure;
     int runKeyHook(int index, int slot, Modifiers modifiers);
     void showMessage();
+    // Shows why a key was refused; an empty reason takes a shown one back.
+    void showRefusal(const std::string& reason);
 
     std::unique_ptr<Procedure> procedure_;
     int refused_ = -1;        // field whose when hook refused it; its focus-out is no leave
     bool inKeyHook_ = false;  // focus changes while a key hook runs are no leave
+    std::string refusal_;     // the reason for a refused key, while it is shown
 };
 
 // Resets the form and sizes it for fieldCount fields; the connection is the cursor's (null

@@ -53,16 +53,10 @@ PictureResult passes() {
     return {};
 }
 
-PictureResult refuses() {
+PictureResult refuses(std::string reason = {}) {
     PictureResult result;
     result.pass = false;
-    return result;
-}
-
-// A character refused because its position takes digits only.
-PictureResult refusesNonDigit() {
-    PictureResult result = refuses();
-    result.digitsOnly = true;
+    result.reason = std::move(reason);
     return result;
 }
 
@@ -161,7 +155,8 @@ bool readTextPicture(std::string_view picture, TextPicture& out) {
 PictureResult textFilter(Working work, const std::string& ch, std::string_view picture) {
     TextPicture pic;
     if (!readTextPicture(picture, pic)) return passes();
-    if (pic.width > 0 && work.text.size() >= pic.width) return refuses();
+    if (pic.width > 0 && work.text.size() >= pic.width)
+        return refuses(refusalText(kRefusedTextWidth, pic.width));
     if (pic.upper) {
         work.text.insert(work.text.begin() + work.caret, upperHu(ch));
         return applies(work.text, work.caret + 1);
@@ -181,15 +176,16 @@ PictureResult textFilter(Working work, const std::string& ch, std::string_view p
     };
     const std::string& t = pic.templ[work.caret];
     const bool digit = isDigit(ch);
-    if (t == "9") return digit || ch == "-" || ch == "+" ? passes() : refusesNonDigit();
+    if (t == "9") return digit || ch == "-" || ch == "+" ? passes() : refuses(kRefusedDigitPlace);
     if (t == "#")
-        return digit || ch == "-" || ch == "+" || ch == " " ? passes() : refusesNonDigit();
-    if (t == "A") return isHunLetter(ch) ? passes() : refuses();
+        return digit || ch == "-" || ch == "+" || ch == " " ? passes()
+                                                            : refuses(kRefusedDigitPlace);
+    if (t == "A") return isHunLetter(ch) ? passes() : refuses(kRefusedLetterPlace);
     if (t == "X") return passes();
     if (t == "!") return put(upperHu(ch));
     // The separator takes the position; the typed character is used up by it.
     if (t == "." || t == "," || t == ":") return put(t);
-    return refuses();
+    return refuses(kRefusedPlace);
 }
 
 // --- Number ---------------------------------------------------------------------------------
@@ -260,69 +256,131 @@ std::size_t placeCaret(const Chars& shown, const std::string& sign, Anchor ancho
     return leftmost;
 }
 
-PictureResult numberFilter(Working work, const std::string& ch, std::string_view picture) {
-    const std::string sign = decimalSign();
-    // Both "." and "," mean the decimals, whichever the decimal sign is: the thousands
-    // separators are never typed, the reformatting puts them in.
-    const bool decimal = ch == "." || ch == "," || ch == sign;
-    if (!isDigit(ch) && ch != "-" && !decimal) return refuses();
-    if (picture.substr(0, 3) != "@N ") return passes();
+// The digit places of an "@N " picture before and after its decimal sign.
+struct NumberPlaces {
+    std::size_t whole = 0;
+    std::size_t fraction = 0;
+};
 
-    std::size_t wholePlaces = 0;
-    std::size_t places = 0;
+NumberPlaces numberPlaces(std::string_view picture, const std::string& sign) {
+    NumberPlaces places;
     bool inFraction = false;
     for (const std::string& t : toChars(picture.substr(3))) {
         if (t == sign && !inFraction) {
             inFraction = true;
         } else if (isDigit(t)) {
-            ++(inFraction ? places : wholePlaces);
+            ++(inFraction ? places.fraction : places.whole);
         }
     }
+    return places;
+}
 
-    Chars& text = work.text;
+struct CaretAnchor {
     Anchor anchor = Anchor::kWhole;
     std::size_t count = 0;
-    if (decimal) {
-        if (places == 0) return refuses();
-        if (find(text, sign) == kNone) text.push_back(sign);
-        anchor = Anchor::kDecimalSign;
-    } else if (ch == "-") {
-        // Only in front of the number, once.
-        if (find(text, "-") != kNone || countDigits(text, 0, work.caret) > 0) return refuses();
-        text.insert(text.begin() + work.caret, ch);
-        anchor = Anchor::kMinus;
-    } else {
-        text.insert(text.begin() + work.caret, ch);
-        const std::size_t signAt = find(text, sign);
-        if (signAt != kNone && work.caret > signAt) {
-            anchor = Anchor::kFraction;
-            count = countDigits(text, signAt + 1, work.caret + 1);
-        } else {
-            count = countDigits(text, work.caret + 1, signAt == kNone ? text.size() : signAt);
-        }
-    }
+};
 
-    NumberText number = readNumber(text, sign);
-    if (number.whole.empty() && number.fraction.empty()) {
-        // Nothing to format yet: keep the sign, or the decimal sign, typed ahead of the digits.
-        Chars kept;
-        if (number.negative) kept.push_back("-");
-        if (number.hasSign) kept.push_back(sign);
-        return applies(kept, kept.size());
+// Where position `at` of a working text stands among its digits, for placeCaret.
+CaretAnchor anchorAt(const Chars& text, const std::string& sign, std::size_t at) {
+    const std::size_t signAt = find(text, sign);
+    if (signAt != kNone && at > signAt) {
+        const std::size_t count = countDigits(text, signAt + 1, at);
+        return {count == 0 ? Anchor::kDecimalSign : Anchor::kFraction, count};
     }
+    return {Anchor::kWhole, countDigits(text, at, signAt == kNone ? text.size() : signAt)};
+}
+
+// The number shown through the picture, the caret by its anchor; refused when the picture has
+// no room for it (the formatting would drop the highest digits, or show it as "#").
+PictureResult showNumber(NumberText number, std::string_view picture, const std::string& sign,
+                         const NumberPlaces& places, const CaretAnchor& at) {
     number.whole.erase(0, number.whole.find_first_not_of('0'));
     if (number.whole.empty()) number.whole = "0";
-    // The formatting would drop the highest digits; refuse the one that does not fit.
-    if (number.whole.size() > wholePlaces) return refuses();
-    if (number.fraction.size() > places) {
-        // A digit typed among full decimals pushes the last one out; at the end it has no room.
-        if (anchor == Anchor::kFraction && count > places) return refuses();
-        number.fraction.resize(places);
-    }
+    if (number.whole.size() > places.whole)
+        return refuses(refusalText(kRefusedWholeDigits, places.whole));
+    if (number.fraction.size() > places.fraction) number.fraction.resize(places.fraction);
     std::string value = (number.negative ? "-" : "") + number.whole;
     if (number.hasSign) value += sign + number.fraction;
     const Chars shown = toChars(transform(value, picture, 0));
-    return applies(shown, placeCaret(shown, sign, anchor, count));
+    if (find(shown, "#") != kNone) return refuses(kRefusedNumberWidth);
+    return applies(shown, placeCaret(shown, sign, at.anchor, at.count));
+}
+
+// What is left while there are no digits yet: the sign, or the decimal sign, typed ahead.
+PictureResult signsOnly(const NumberText& number, const std::string& sign) {
+    Chars kept;
+    if (number.negative) kept.push_back("-");
+    if (number.hasSign) kept.push_back(sign);
+    return applies(kept, kept.size());
+}
+
+PictureResult numberFilter(Working work, const std::string& ch, std::string_view picture) {
+    const std::string sign = decimalSign();
+    // Both "." and "," mean the decimals, whichever the decimal sign is: the thousands
+    // separators are never typed, the reformatting puts them in.
+    const bool decimal = ch == "." || ch == "," || ch == sign;
+    if (!isDigit(ch) && ch != "-" && !decimal) return refuses(kRefusedNumberCharacter);
+    if (picture.substr(0, 3) != "@N ") return passes();
+    const NumberPlaces places = numberPlaces(picture, sign);
+
+    Chars& text = work.text;
+    CaretAnchor at;
+    if (decimal) {
+        if (places.fraction == 0) return refuses(kRefusedNoDecimals);
+        if (find(text, sign) == kNone) text.push_back(sign);
+        at.anchor = Anchor::kDecimalSign;
+    } else if (ch == "-") {
+        // Only in front of the number, once.
+        if (find(text, "-") != kNone || countDigits(text, 0, work.caret) > 0)
+            return refuses(kRefusedSign);
+        text.insert(text.begin() + work.caret, ch);
+        at.anchor = Anchor::kMinus;
+    } else {
+        text.insert(text.begin() + work.caret, ch);
+        at = anchorAt(text, sign, work.caret + 1);
+        // A digit typed among full decimals pushes the last one out; at the end it has no room.
+        if (at.anchor == Anchor::kFraction && at.count > places.fraction)
+            return refuses(refusalText(kRefusedDecimals, places.fraction));
+    }
+
+    const NumberText number = readNumber(text, sign);
+    if (number.whole.empty() && number.fraction.empty()) return signsOnly(number, sign);
+    return showNumber(number, picture, sign, places, at);
+}
+
+// Backspace (backwards) or Delete: the digit or minus next to the caret goes, past the blanks
+// and thousands separators; the decimal sign is only stepped over, as the picture keeps it.
+PictureResult numberErase(Working work, bool backwards, std::string_view picture) {
+    if (picture.substr(0, 3) != "@N ") return passes();
+    const std::string sign = decimalSign();
+    Chars& text = work.text;
+    std::size_t at = work.caret;
+    if (!work.hadSelection) {
+        // Signs typed ahead of any digit are erased as typed.
+        if (digitsOf(text).empty()) return passes();
+        const auto erasable = [&](std::size_t i) {
+            return isDigit(text[i]) || text[i] == "-" || text[i] == sign;
+        };
+        if (backwards) {
+            while (at > 0 && !erasable(at - 1)) --at;
+            if (at == 0) return refuses();
+            if (text[at - 1] == sign) return applies(text, at - 1);
+            text.erase(text.begin() + static_cast<long>(--at));
+        } else {
+            while (at < text.size() && !erasable(at)) ++at;
+            if (at == text.size()) return refuses();
+            if (text[at] == sign) return applies(text, at + 1);
+            text.erase(text.begin() + static_cast<long>(at));
+        }
+    }
+    const NumberText number = readNumber(text, sign);
+    // No value left: the field empties (but for a minus typed ahead), as a zero shows.
+    if ((number.whole + number.fraction).find_first_not_of('0') == std::string::npos) {
+        Chars kept;
+        if (number.negative) kept.push_back("-");
+        return applies(kept, kept.size());
+    }
+    return showNumber(number, picture, sign, numberPlaces(picture, sign), anchorAt(text, sign, at));
 }
 
 // --- Date, time, year-month -------------------------------------------------------------------
@@ -330,11 +388,11 @@ PictureResult numberFilter(Working work, const std::string& ch, std::string_view
 constexpr std::size_t kDateDigits = 8;
 
 PictureResult dateFilter(const Working& work, const std::string& ch) {
-    if (!isDigit(ch)) return refuses();
+    if (!isDigit(ch)) return refuses(kRefusedDigitsOnly);
     const std::size_t before = countDigits(work.text, 0, work.caret);
     // A full date takes a digit inside it, pushing the last one out; at its end there is no
     // room for one.
-    if (before >= kDateDigits) return refuses();
+    if (before >= kDateDigits) return refuses(kRefusedFull);
     std::string digits = digitsOf(work.text);
     digits.insert(before, ch);
     if (digits.size() > kDateDigits) digits.resize(kDateDigits);
@@ -354,12 +412,23 @@ PictureResult dateBackspace(const Working& work) {
     return applies(shown, afterDigit(shown, before));
 }
 
+PictureResult dateDelete(const Working& work) {
+    const std::size_t before = countDigits(work.text, 0, work.caret);
+    std::string digits = digitsOf(work.text);
+    if (!work.hadSelection) {
+        if (before >= digits.size()) return refuses();
+        digits.erase(before, 1);
+    }
+    const Chars shown = toChars(transform(digits, "@D", 0));
+    return applies(shown, std::max(afterDigit(shown, before), std::min(work.caret, shown.size())));
+}
+
 // "HH:MM" (separator ":" after 2 digits of 4) and "YYYY.MM" ("." after 4 of 6).
 PictureResult splitFilter(const Working& work, const std::string& ch, std::size_t maxDigits,
                           std::size_t separatorAt, const char* separator) {
-    if (!isDigit(ch)) return refuses();
+    if (!isDigit(ch)) return refuses(kRefusedDigitsOnly);
     std::string digits = digitsOf(work.text);
-    if (digits.size() >= maxDigits) return refuses();
+    if (digits.size() >= maxDigits) return refuses(kRefusedFull);
     const std::size_t before = countDigits(work.text, 0, work.caret);
     digits.insert(before, ch);
     Chars shown;
@@ -375,6 +444,13 @@ PictureResult splitFilter(const Working& work, const std::string& ch, std::size_
 
 }  // namespace
 
+std::string refusalText(const char* format, std::size_t number) {
+    std::string text = format;
+    const std::size_t at = text.find("%d");
+    if (at != std::string::npos) text.replace(at, 2, std::to_string(number));
+    return text;
+}
+
 PictureResult pictureFilter(const std::string& text, int caret, int selectionStart,
                             int selectionLength, const std::string& character,
                             std::string_view picture, char type, Modifiers modifiers) {
@@ -386,8 +462,13 @@ PictureResult pictureFilter(const std::string& text, int caret, int selectionSta
         type = picture[1];
     }
     const Working work = workingCopy(text, caret, selectionStart, selectionLength);
-    // A date keeps its separators in place, so it deletes digits itself.
-    if (character == "\b") return type == 'D' ? dateBackspace(work) : passes();
+    // Dates and numbers keep their separators in place, so they delete digits themselves.
+    if (character == "\b" || character == kDeleteCharacter) {
+        const bool backwards = character == "\b";
+        if (type == 'D') return backwards ? dateBackspace(work) : dateDelete(work);
+        if (type == 'N') return numberErase(work, backwards, picture);
+        return passes();
+    }
     if (lineBreak || character.empty() || isControl(character)) return passes();
 
     switch (type) {
@@ -404,7 +485,7 @@ PictureResult pictureFilter(const std::string& text, int caret, int selectionSta
         case 'L':
             return character == "T" || character == "F" || character == "t" || character == "f"
                        ? passes()
-                       : refuses();
+                       : refuses(kRefusedLogical);
         default:
             return passes();  // memo, and the check boxes and choice lists
     }

@@ -119,7 +119,7 @@ const std::vector<StarterMenuEntry>& starterMenu() {
         {"0100000000", "&Bizonylatok", "02", "", 2, ""},
         {"0100000000", "&Listák", "03", "", 3, ""},
         {"0100000000", "&Karbantartás", "04", "", 4, ""},
-        {"0100000000", "&Beállítások", "05", "", 5, ""},
+        {"0100000000", "B&eállítások", "05", "", 5, ""},
         // The receipts with their lines and payments, the issues with their lines, the change
         // of a receipt line by its number and position, and the import of issues.
         {"0102000000", "Bevét bizonylatok", "01", "LISTA_BR3(200;201;202,LISTA_BR3)", 20, ""},

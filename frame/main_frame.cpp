@@ -56,7 +56,9 @@ bool MainFrame::create(const std::string& caption) {
     }
     window_->setCaption(caption);
     rememberMainWindowCaption(caption);
-    window_->setMenu(buildMenuTree(items_));
+    std::vector<MenuNode> bar = buildMenuTree(items_);
+    giveMnemonics(bar);
+    window_->setMenu(bar);
     if (logging) logLine("Toolbar felépítése.");
     std::vector<ToolButton> buttons = buildToolbar(items_);
     if (logging)

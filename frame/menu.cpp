@@ -3,12 +3,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <set>
 
 #include "db/connection.h"
 #include "db/cursor.h"
 #include "db/sql_text.h"
 #include "frame/users.h"
 #include "rtl/format.h"
+#include "rtl/hun_text.h"
+#include "rtl/utf8.h"
 
 namespace kerto {
 namespace {
@@ -43,7 +46,68 @@ void fillLevel(const std::vector<MenuItem>& items, const std::string& code, int 
     }
 }
 
+// The caption's access key in upper case, empty when it has none.
+std::string mnemonicOf(std::string_view caption) {
+    const auto chars = splitChars(caption);
+    for (std::size_t i = 0; i + 1 < chars.size(); ++i) {
+        if (chars[i] != "&") continue;
+        if (chars[i + 1] != "&") return upperHu(chars[i + 1]);
+        ++i;
+    }
+    return {};
+}
+
+std::string withoutMnemonic(std::string_view caption) {
+    const auto chars = splitChars(caption);
+    std::string out;
+    for (std::size_t i = 0; i < chars.size(); ++i) {
+        if (chars[i] == "&" && i + 1 < chars.size() && chars[i + 1] == "&") {
+            out += "&&";
+            ++i;
+        } else if (chars[i] != "&") {
+            out += chars[i];
+        }
+    }
+    return out;
+}
+
+bool markable(std::string_view ch) {
+    return isHunLetter(ch) || (ch.size() == 1 && ch[0] >= '0' && ch[0] <= '9');
+}
+
+// Puts "&" before the first character of the caption whose key is free.
+void markFreeKey(std::string& caption, std::set<std::string>& taken) {
+    const auto chars = splitChars(caption);
+    std::vector<std::size_t> order;
+    for (int wordStarts = 1; wordStarts >= 0; --wordStarts)
+        for (std::size_t i = 0; i < chars.size(); ++i) {
+            const bool start = i == 0 || chars[i - 1] == " ";
+            if (markable(chars[i]) && start == (wordStarts == 1)) order.push_back(i);
+        }
+    for (const std::size_t at : order) {
+        if (!taken.insert(upperHu(chars[at])).second) continue;
+        std::string marked;
+        for (std::size_t i = 0; i < chars.size(); ++i)
+            marked += (i == at ? "&" : "") + std::string(chars[i]);
+        caption = marked;
+        return;
+    }
+}
+
 }  // namespace
+
+void giveMnemonics(std::vector<MenuNode>& level) {
+    std::set<std::string> taken;
+    std::vector<MenuNode*> unmarked;
+    for (MenuNode& node : level) {
+        const std::string key = mnemonicOf(node.caption);
+        if (!key.empty() && taken.insert(key).second) continue;
+        node.caption = withoutMnemonic(node.caption);
+        unmarked.push_back(&node);
+    }
+    for (MenuNode* node : unmarked) markFreeKey(node->caption, taken);
+    for (MenuNode& node : level) giveMnemonics(node.children);
+}
 
 bool menuAllowed(const std::string& rights) {
     return rights.size() >= 5 && (rights[3] == 'I' || rights[4] == 'I');

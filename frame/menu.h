@@ -33,6 +33,11 @@ std::vector<MenuItem> loadMenuItems(Connection& connection, const std::string& u
                                     const std::string& styleDirectory);
 // The menu bar: commands and popups the user may see; a popup without rights hides its subtree.
 std::vector<MenuNode> buildMenuTree(const std::vector<MenuItem>& items);
+// Gives every entry of each menu level an access key of its own, as the menu shows them: an
+// "&" a caption already has stays unless an entry before it took that letter, and a caption
+// without one (or with a taken one) gets its first free letter, the first letters of its words
+// before the others. "&&" is a plain ampersand.
+void giveMnemonics(std::vector<MenuNode>& level);
 // Toolbar buttons: commands with a toolbar picture and rights.
 std::vector<ToolButton> buildToolbar(const std::vector<MenuItem>& items);
 

@@ -162,7 +162,8 @@ int runGeneratedDialog(const std::string& title, const std::vector<GeneratedFiel
 bool chooseDate(std::string& isoDate);
 
 // The file save and open choosers ("All files" / "Összes fájl" by default) and the folder
-// chooser; each gives the chosen path, or an empty text when cancelled.
+// chooser; each gives the chosen path, or an empty text when cancelled. The directory may end
+// in a file name, which the chooser then offers.
 std::string fileSaveDialog(const std::string& directory, const std::string& title = {});
 std::string fileOpenDialog(const std::string& directory, const std::string& title = {},
                            const std::string& filter = {});

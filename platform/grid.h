@@ -70,6 +70,8 @@ class GridHost {
                           const std::vector<std::string>& bitmaps) = 0;
     // The dialog that holds the grid.
     virtual Dialog* dialog() = 0;
+    // The width in pixels the text takes in the font.
+    virtual int textWidth(const std::string& text, const GridFont& font) = 0;
 };
 
 // The model behind a grid.

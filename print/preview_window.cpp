@@ -72,7 +72,9 @@ std::string withValue(const char* format, const std::string& value) {
 }
 
 void savePdf(const PrintDevice& device) {
-    std::string path = fileSaveDialog(homeDirectory() + "/", kPdfSaveTitle);
+    // The chooser offers a name made from the job's title, as a mail attachment gets.
+    std::string path =
+        fileSaveDialog(homeDirectory() + "/" + mailFileName(device.title()), kPdfSaveTitle);
     if (path.empty()) return;
     std::string extension = path.size() >= 4 ? path.substr(path.size() - 4) : std::string();
     for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));

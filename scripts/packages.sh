@@ -2,7 +2,7 @@
 # Packages for building and running the program:
 RUN_PACKAGES=(g++ cmake ninja-build pkg-config unixodbc unixodbc-dev libsqliteodbc libsqlite3-dev libsodium-dev
               libfreexl-dev libzip-dev  # Excel workbooks for the imports
-              qt6-base-dev qt6-tools-dev libqt6opengl6-dev fonts-dejavu-core fonts-liberation
+              qt6-base-dev qt6-tools-dev libqt6opengl6-dev qt6-translations-l10n fonts-dejavu-core fonts-liberation
               xdg-utils cups-client)  # mail hand-over (xdg-email), text jobs to print queues (lp)
 # and for the tests:
 TEST_PACKAGES=(libgtest-dev mariadb-server mariadb-client odbc-mariadb poppler-utils)

@@ -1,6 +1,9 @@
 #include "platform/qt/gui.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <memory>
 
 #include "platform/dialog.h"
@@ -18,6 +21,11 @@ namespace {
 struct GuiSession {
     GuiSession(int& argc, char** argv) : application(argc, argv) {
         QApplication::setApplicationName(QStringLiteral("Kerto"));
+        // Qt's own windows (file choosers, standard buttons) in Hungarian too, where the
+        // translations are installed; without them they stay English.
+        if (qtTexts.load(QLocale(QLocale::Hungarian, QLocale::Hungary), QStringLiteral("qtbase"),
+                         QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+            QApplication::installTranslator(&qtTexts);
         initResources();
         setUserIo(&userIo);
         setDialogSystem(&dialogs);
@@ -33,6 +41,7 @@ struct GuiSession {
         setUserIo(nullptr);
     }
     QApplication application;
+    QTranslator qtTexts;
     QtUserIo userIo;
     QtDialogSystem dialogs;
 };

@@ -223,6 +223,10 @@ Dialog* OdbcGrid::dialog() {
     return nullptr;
 }
 
+int OdbcGrid::textWidth(const std::string& text, const GridFont& font) {
+    return QFontMetrics(gridFont(font, this->font())).horizontalAdvance(toQString(text));
+}
+
 bool OdbcGrid::event(QEvent* event) {
     if (source_) {
         if (event->type() == QEvent::ShortcutOverride) {

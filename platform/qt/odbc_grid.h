@@ -33,6 +33,7 @@ class OdbcGrid : public QAbstractScrollArea, public GridHost {
     int popupMenu(int x, int y, const std::vector<std::pair<int, std::string>>& items,
                   const std::vector<std::string>& bitmaps) override;
     Dialog* dialog() override;
+    int textWidth(const std::string& text, const GridFont& font) override;
 
   protected:
     bool event(QEvent* event) override;

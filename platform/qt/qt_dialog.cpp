@@ -96,6 +96,13 @@ bool isEnter(const QKeyEvent& event) {
            !(event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
 }
 
+// Alt (without Ctrl, which makes AltGr on Windows) held with a key that has a text.
+bool isAltLetter(const QKeyEvent& event) {
+    const Qt::KeyboardModifiers modifiers = event.modifiers();
+    return modifiers.testFlag(Qt::AltModifier) && !modifiers.testFlag(Qt::ControlModifier) &&
+           !event.text().isEmpty() && event.text().at(0).isPrint();
+}
+
 // Buttons that Enter presses; check boxes and radio buttons leave it to the dialog.
 QAbstractButton* pushButtonOf(QWidget* w) {
     if (auto* button = qobject_cast<QPushButton*>(w)) return button;
@@ -305,6 +312,8 @@ bool QtDialog::handleKey(int id, QWidget* w, QKeyEvent* event) {
         }
     }
     if (!isEditor(w)) return false;
+    // Alt with a letter is a mnemonic; one that no control has types nothing either.
+    if (isAltLetter(*event)) return true;
     const bool multiLine = isMultiLine(w);
     const std::string character = typedCharacter(*event, multiLine);
     if (character.empty()) return false;
@@ -313,10 +322,12 @@ bool QtDialog::handleKey(int id, QWidget* w, QKeyEvent* event) {
         typeCharacters(id, w, text, modifiers);
         return true;
     }
-    const bool inserts = character != "\b";
-    if (inserts && atMaxLength(id, w)) return true;
+    // The events may rewrite the whole text (a number padded to its picture's width), so the
+    // limit holds only for what they leave to the control.
     if (events_.onChar(*this, id, character, modifiers)) return true;
     if (ended_) return true;
+    const bool inserts = character != "\b";
+    if (inserts && atMaxLength(id, w)) return true;
     // Ctrl+Enter starts a new line in a memo; the editor would not do it by itself.
     if (multiLine && character == "\n") {
         insertText(w, QStringLiteral("\n"));
@@ -339,8 +350,9 @@ void QtDialog::typeCharacters(int id, QWidget* w, const QString& text, Modifiers
     for (char32_t c : text.toUcs4()) {
         if (ended_) break;
         const QString one = QString::fromUcs4(&c, 1);
-        if (atMaxLength(id, w)) break;
-        if (!events_.onChar(*this, id, toStdString(one), modifiers)) insertText(w, one);
+        if (events_.onChar(*this, id, toStdString(one), modifiers)) continue;
+        if (ended_ || atMaxLength(id, w)) break;
+        insertText(w, one);
     }
 }
 
@@ -744,6 +756,7 @@ void QtDialog::end(int result) {
     result_ = result;
     events_.onClose(*this);
     window_->QDialog::done(result);
+    opener_.restore();
 }
 
 void QtDialog::post(int message) {

@@ -12,9 +12,11 @@
 // the focus, Enter presses the focused push button or else the default button, Esc asks
 // mayClose).
 //
+// Alt with a key that types a letter is a mnemonic: an editor never takes it as text.
+//
 // Length limits of edit controls count characters, whatever Qt counts (UTF-16 units): a key or
-// a composed character past the limit is refused, and an edit that brings more (a paste, a
-// drop) keeps only as much of what it brought as fits.
+// a composed character that onChar leaves to the control is refused past the limit, and an
+// edit that brings more (a paste, a drop) keeps only as much of what it brought as fits.
 #pragma once
 
 #include <QDialog>
@@ -24,6 +26,7 @@
 #include <memory>
 
 #include "platform/dialog.h"
+#include "platform/qt/focus_return.h"
 
 class QKeyEvent;
 class QInputMethodEvent;
@@ -142,6 +145,8 @@ class QtDialog : public Dialog {
     int result_ = 0;
     bool placeRight_ = false;  // placed at the screen's right edge whenever it shows
     QToolBar* toolbar_ = nullptr;
+    // The window that opened this one gets the focus back when it ends.
+    FocusReturn opener_;
 };
 
 }  // namespace kerto

@@ -21,6 +21,7 @@
 #include <algorithm>
 
 #include "platform/font_faces.h"
+#include "platform/qt/focus_return.h"
 #include "platform/qt/named_bitmap.h"
 #include "platform/qt/odbc_grid.h"
 #include "platform/qt/page_area_widget.h"
@@ -203,6 +204,7 @@ int QtDialogSystem::screenHeight() {
 }
 
 bool QtDialogSystem::chooseDate(std::string& isoDate) {
+    FocusReturn back;
     QDialog dialog(QApplication::activeWindow());
     dialog.setObjectName(QStringLiteral("MONTHCAL"));
     dialog.setWindowTitle(QStringLiteral("Dátum kiválasztás"));
@@ -232,6 +234,7 @@ bool QtDialogSystem::chooseDate(std::string& isoDate) {
 namespace kerto {
 
 std::string QtDialogSystem::fileSave(const std::string& directory, const std::string& title) {
+    FocusReturn back;
     return toStdString(QFileDialog::getSaveFileName(QApplication::activeWindow(), toQString(title),
                                                     toQString(directory),
                                                     QStringLiteral("All files (*)")));
@@ -239,6 +242,7 @@ std::string QtDialogSystem::fileSave(const std::string& directory, const std::st
 
 std::string QtDialogSystem::fileOpen(const std::string& directory, const std::string& title,
                                      const std::string& filter) {
+    FocusReturn back;
     QString qtFilter = toQString(filter);
     qtFilter.replace(QStringLiteral("*.*"), QStringLiteral("*"));
     return toStdString(QFileDialog::getOpenFileName(QApplication::activeWindow(), toQString(title),
@@ -246,6 +250,7 @@ std::string QtDialogSystem::fileOpen(const std::string& directory, const std::st
 }
 
 std::string QtDialogSystem::folder(const std::string& title) {
+    FocusReturn back;
     return toStdString(
         QFileDialog::getExistingDirectory(QApplication::activeWindow(), toQString(title)));
 }
@@ -255,6 +260,7 @@ std::string QtDialogSystem::folder(const std::string& title) {
 namespace kerto {
 
 bool QtDialogSystem::chooseColor(Color& color) {
+    FocusReturn back;
     const QColor chosen = QColorDialog::getColor(toQColor(color), QApplication::activeWindow(),
                                                  QStringLiteral("Szín kiválasztása"));
     if (!chosen.isValid()) return false;
@@ -263,6 +269,7 @@ bool QtDialogSystem::chooseColor(Color& color) {
 }
 
 bool QtDialogSystem::chooseFontFamily(std::string& family) {
+    FocusReturn back;
     bool ok = false;
     QFont initial;
     if (!family.empty()) initial.setFamily(toQString(substituteFontFace(family)));

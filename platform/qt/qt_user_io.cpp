@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "platform/qt/focus_return.h"
 #include "platform/qt/qt_text.h"
 
 namespace kerto {
@@ -17,6 +18,7 @@ QtUserIo::~QtUserIo() {
 }
 
 void QtUserIo::message(const std::string& title, const std::string& text) {
+    FocusReturn back;
     const bool odbc = title == "ODBC error";
     QMessageBox box(odbc ? QMessageBox::Critical : QMessageBox::Information, toQString(title),
                     toDisplayText(text), QMessageBox::Ok, QApplication::activeWindow());
@@ -24,6 +26,7 @@ void QtUserIo::message(const std::string& title, const std::string& text) {
 }
 
 bool QtUserIo::askYesNo(const std::string& title, const std::string& text) {
+    FocusReturn back;
     QMessageBox box(QMessageBox::Question, toQString(title), toDisplayText(text),
                     QMessageBox::NoButton, QApplication::activeWindow());
     QPushButton* yes = box.addButton(QStringLiteral("&Igen"), QMessageBox::YesRole);

@@ -246,7 +246,8 @@ TEST_P(ExportTest, DialogSavesReportsAndRefuses) {
                                    {203, ControlKind::Check, ""},
                                    {303, ControlKind::Label, ""},
                                    {103, ControlKind::Label, ""},
-                                   {1, ControlKind::Button, ""}});
+                                   {1, ControlKind::Button, ""},
+                                   {2, ControlKind::Button, ""}});
     const std::string missingFolder = path("nincs/a.csv");
     const std::string chosen = path("valasztott.csv");
     dialogs.files = {chosen};
@@ -264,6 +265,8 @@ TEST_P(ExportTest, DialogSavesReportsAndRefuses) {
         d.click(kExportSave);
         EXPECT_FALSE(d.control(kExportProgress)->visible);
         EXPECT_EQ(d.text(kExportStatus), "");
+        // A successful export closes the dialog; the failed one before left it open.
+        EXPECT_TRUE(d.ended());
     });
     registerExport();
     b->rights = "IIIIN";
@@ -273,6 +276,7 @@ TEST_P(ExportTest, DialogSavesReportsAndRefuses) {
     b->rights = "IIIII";
     b->key(kKeyF12, {false, true, false});
     ASSERT_EQ(dialogs.runs.size(), 1u);
+    EXPECT_EQ(dialogs.runs[0].result, 1);
     // The chooser starts at home, later where the last file was chosen (kept while the program
     // runs, so an earlier test may have chosen one).
     const std::string first = dialogs.saveRequests.front().first;
@@ -283,6 +287,16 @@ TEST_P(ExportTest, DialogSavesReportsAndRefuses) {
     EXPECT_EQ(slurp(chosen).rfind(kBom + "Kód;Név;Menny;Nap;Db\r\n1;", 0), 0u);
     EXPECT_EQ(b->pageText(2, 0), "3");
     EXPECT_EQ(user.statusLine, "");
+
+    // "Bezár" closes the dialog without a word.
+    user.clear();
+    dialogs.scripts.push_back([](FakeDialog& d, DialogEvents&) {
+        d.click(kExportClose);
+        EXPECT_TRUE(d.ended());
+    });
+    b->command(3002);
+    EXPECT_EQ(dialogs.lastRun().result, 0);
+    EXPECT_TRUE(user.messages.empty());
 }
 
 TEST_P(ExportTest, UserBrowserNeverReadsThePassword) {

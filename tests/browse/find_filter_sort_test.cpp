@@ -31,6 +31,7 @@ struct NullHost : GridHost {
         return 0;
     }
     Dialog* dialog() override { return nullptr; }
+    int textWidth(const std::string&, const GridFont&) override { return 0; }
 };
 
 // Columns of the list "FFS": code, name, quantity, day.
@@ -685,28 +686,29 @@ TEST_P(FindFilterSortTest, FilterDialogEndToEnd) {
     dialogs.addTemplate("FILTER", filterTemplate());
     auto b = open();
     b->key(kKeyRight, {});  // the name column
-    const std::string nameItem = item(*b, kName), codeItem = item(*b, kCode),
-                      quantityItem = item(*b, kQuantity);
+    const std::string codeItem = item(*b, kCode);
 
     dialogs.scripts.push_back([&](FakeDialog& d, DialogEvents&) {
         EXPECT_EQ(d.title(), "Szűrő beállítás - Tételek");
-        EXPECT_EQ(d.control(111)->items.size(), 4u);
-        EXPECT_EQ(d.currentItemText(111), nameItem);       // the current column
+        // The fields by their captions, each with the kind of its values in words.
+        EXPECT_EQ(d.control(111)->items,
+                  (std::vector<std::string>{"Kód", "Név", "Mennyiség", "Nap"}));
+        EXPECT_EQ(d.currentItemText(111), "Név");          // the current column
         EXPECT_EQ(d.currentItemText(112), "tartalmazza");  // a text column
         EXPECT_EQ(d.currentItemText(212), "egyenlő");
         EXPECT_EQ(d.currentItemText(210), "és");
-        EXPECT_EQ(d.text(114), "C");
+        EXPECT_EQ(d.text(114), "szöveg");
         EXPECT_FALSE(d.isEnabled(213));
         EXPECT_FALSE(d.isEnabled(313));
         // A number field takes its mask's length.
         d.setFocus(111);
-        d.setCurrentItem(111, itemIndex(d, 111, quantityItem));
+        d.setCurrentItem(111, itemIndex(d, 111, "Mennyiség"));
         d.setFocus(112);
-        EXPECT_EQ(d.text(114), "N");
+        EXPECT_EQ(d.text(114), "szám");
         EXPECT_EQ(d.control(113)->maxLength, 10);
         // Back to the name: text, 20 characters.
         d.setFocus(111);
-        d.setCurrentItem(111, itemIndex(d, 111, nameItem));
+        d.setCurrentItem(111, itemIndex(d, 111, "Név"));
         d.setFocus(113);
         EXPECT_EQ(d.control(113)->maxLength, 20);
         d.type("pamut");
@@ -716,7 +718,7 @@ TEST_P(FindFilterSortTest, FilterDialogEndToEnd) {
         d.setFocus(210);
         d.setCurrentItem(210, 1);  // "vagy"
         d.setFocus(211);
-        d.setCurrentItem(211, itemIndex(d, 211, codeItem));
+        d.setCurrentItem(211, itemIndex(d, 211, "Kód"));
         d.setFocus(213);
         d.type("000001");
         d.click(kConfirmButton);
@@ -727,19 +729,28 @@ TEST_P(FindFilterSortTest, FilterDialogEndToEnd) {
     EXPECT_EQ(b->filterConnectors[1], "vagy");
     EXPECT_EQ(b->filterFields[1], codeItem);
     EXPECT_EQ(firstHeaderMarker(*b), "×");
+    // The status line says the filter in words, and again whenever the list gets the focus.
+    const std::string said = "Szűrés: Név tartalmazza „pamut” vagy Kód egyenlő „000001”";
+    EXPECT_EQ(user.statusLine, said);
+    user.status("Másik üzenet");
+    b->focus(false);
+    b->focus(true);
+    EXPECT_EQ(user.statusLine, said);
 
     // Opened again (the header's menu): the last choices; "Alaphelyzet" clears.
     dialogs.scripts.push_back([&](FakeDialog& d, DialogEvents&) {
         EXPECT_EQ(d.text(113), "pamut");
         EXPECT_EQ(d.text(213), "000001");
         EXPECT_TRUE(d.isEnabled(213));
-        EXPECT_EQ(d.currentItemText(211), codeItem);
+        EXPECT_EQ(d.currentItemText(211), "Kód");
+        EXPECT_EQ(d.text(214), "szöveg");
         EXPECT_EQ(d.currentItemText(210), "vagy");
         d.click(kFilterReset);
         EXPECT_EQ(d.text(113), "");
         EXPECT_EQ(d.text(213), "");
         EXPECT_FALSE(d.isEnabled(213));
         EXPECT_EQ(b->userFilter, "");
+        EXPECT_EQ(user.statusLine, "");
         d.click(kCancelButton);
     });
     b->command(3000);
@@ -750,26 +761,48 @@ TEST_P(FindFilterSortTest, FilterDialogEndToEnd) {
     EXPECT_EQ(odbcErrors(), 0u);
 }
 
+// The field lists name each column as its heading does; a caption that comes twice is told
+// apart by a number, one without a caption by its column's name. The kinds are words.
+TEST(FieldCaptions, EveryFieldIsToldApartByItsText) {
+    TableBrowser b;
+    const std::pair<const char*, const char*> columns[] = {{"Nyomtatott", "BF_09"},
+                                                           {"", "BF_02"},
+                                                           {"Nyomtatott", "BT_09"},
+                                                           {"Összeg", "(a+b)"},
+                                                           {"Nyomtatott", "BF_19"}};
+    for (const auto& [caption, name] : columns) {
+        BrowseColumn c;
+        c.caption = caption;
+        c.fetchName = c.expression = name;
+        b.columns.push_back(c);
+    }
+    EXPECT_EQ(fieldCaptions(b), (std::vector<std::string>{"Nyomtatott", "BF_02", "Nyomtatott (2)",
+                                                          "Nyomtatott (3)"}));
+    const std::pair<char, const char*> kinds[] = {
+        {'C', "szöveg"}, {'N', "szám"}, {'D', "dátum"}, {'L', "logikai"}, {'M', "jegyzet"}};
+    for (const auto& [type, word] : kinds) EXPECT_EQ(kindWord(type), word);
+}
+
 TEST_P(FindFilterSortTest, SortDialogEndToEnd) {
     defineList();
     registerFindFilterSort();
     ScriptedDialogSystem dialogs;
     dialogs.addTemplate("SORT", sortTemplate());
     auto b = open();
-    const std::string dayItem = item(*b, kDay), codeItem = item(*b, kCode);
 
     dialogs.scripts.push_back([&](FakeDialog& d, DialogEvents&) {
         EXPECT_EQ(d.title(), "Rendezés >> Tételek");
-        EXPECT_EQ(d.control(103)->items.size(), 4u);
-        EXPECT_EQ(d.currentItemText(103), codeItem);
+        EXPECT_EQ(d.control(103)->items,
+                  (std::vector<std::string>{"Kód", "Név", "Mennyiség", "Nap"}));
+        EXPECT_EQ(d.currentItemText(103), "Kód");
         EXPECT_EQ(d.currentItemText(203), "nem meghatározott");
         EXPECT_EQ(d.currentItemText(303), "nem meghatározott");
         EXPECT_TRUE(d.isChecked(104));
         EXPECT_FALSE(d.isChecked(105));
-        d.setCurrentItem(103, itemIndex(d, 103, dayItem));
+        d.setCurrentItem(103, itemIndex(d, 103, "Nap"));
         d.click(105);
         EXPECT_FALSE(d.isChecked(104));
-        d.setCurrentItem(303, itemIndex(d, 303, codeItem));
+        d.setCurrentItem(303, itemIndex(d, 303, "Kód"));
         d.click(305);
         d.click(kConfirmButton);
     });
@@ -778,14 +811,15 @@ TEST_P(FindFilterSortTest, SortDialogEndToEnd) {
     Keys got = keys(*b);
     got.resize(5);
     EXPECT_EQ(got, (Keys{"000012", "000011", "000010", "000009", "000008"}));
+    EXPECT_EQ(b->sortKeys[0], item(*b, kDay));
     EXPECT_EQ(b->sortKeys[1], "");
     EXPECT_EQ(firstHeaderMarker(*b), "¤");
 
     dialogs.scripts.push_back([&](FakeDialog& d, DialogEvents&) {
-        EXPECT_EQ(d.currentItemText(103), dayItem);
+        EXPECT_EQ(d.currentItemText(103), "Nap");
         EXPECT_TRUE(d.isChecked(105));
         EXPECT_EQ(d.currentItemText(203), "nem meghatározott");
-        EXPECT_EQ(d.currentItemText(303), codeItem);
+        EXPECT_EQ(d.currentItemText(303), "Kód");
         EXPECT_TRUE(d.isChecked(305));
         d.click(kCancelButton);
     });

@@ -315,6 +315,100 @@ TEST_P(MasterDataTest, RemarksAreAppendedModifiedAndDeletedThroughTheRecordForm)
     EXPECT_TRUE(user.messages.empty());
 }
 
+// After an append the list shows the page around the new row, the new row current, and the
+// rows before it still there.
+TEST_P(MasterDataTest, AfterAnAppendTheListShowsThePageAroundTheNewRow) {
+    std::vector<std::string> fill;
+    for (int i = 1; i <= 25; ++i) {
+        const std::string code = (i < 10 ? "K0" : "K") + std::to_string(i);
+        fill.push_back("INSERT INTO t113 (T113_01, T113_02) VALUES ('" + code + "', 'Megjegyzés " +
+                       std::to_string(i) + "')");
+    }
+    run(fill);
+    dialogs.addTemplate("T113", recordControls(kT113));
+    const auto page = [](TableBrowser* b) {
+        std::vector<std::string> codes;
+        for (int r = 0; r < b->visibleRows; ++r) codes.push_back(trim(b->pageText(r, 0)));
+        return codes;
+    };
+    const struct {
+        const char* what;
+        const char* code;
+        std::vector<std::string> page;
+        const char* current;
+    } cases[] = {
+        {"a row in the middle",
+         "K13A",
+         {"K09", "K10", "K11", "K12", "K13", "K13A", "K14", "K15", "K16", "K17"},
+         "K13A"},
+        {"a row at the end",
+         "K99",
+         {"K17", "K18", "K19", "K20", "K21", "K22", "K23", "K24", "K25", "K99"},
+         "K99"},
+        {"a row at the start",
+         "K00",
+         {"K00", "K01", "K02", "K03", "K04", "K05", "K06", "K07", "K08", "K09"},
+         "K00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        dialogs.scripts.push_back([&](FakeDialog& d, DialogEvents&) {
+            TableBrowser* b = browserOf(d);
+            ASSERT_NE(b, nullptr);
+            d.click(kInsertButton);
+            EXPECT_EQ(page(b), c.page);
+            EXPECT_EQ(trim(b->value("T113_01")), c.current);
+            d.click(kExitButton);
+        });
+        dialogs.scripts.push_back([&](FakeDialog& d, DialogEvents&) {
+            d.type(c.code);
+            d.key(kKeyTab);
+            d.type("Új megjegyzés");
+            d.click(kConfirmButton);
+            d.click(kCancelButton);
+        });
+        EXPECT_EQ(open("t113", "IIIII"), 1);
+    }
+    EXPECT_TRUE(user.messages.empty());
+}
+
+// Records appended into an empty list one after the other all show, the last one current; a
+// second append form adds to them.
+TEST_P(MasterDataTest, RecordsAppendedIntoAnEmptyListAllShow) {
+    dialogs.addTemplate("T113", recordControls(kT113));
+    const auto filled = [](TableBrowser* b) {
+        std::vector<std::string> codes;
+        for (int r = 0; r < b->visibleRows; ++r)
+            if (!trim(b->pageText(r, 0)).empty()) codes.push_back(trim(b->pageText(r, 0)));
+        return codes;
+    };
+    dialogs.scripts.push_back([&](FakeDialog& d, DialogEvents&) {
+        TableBrowser* b = browserOf(d);
+        ASSERT_NE(b, nullptr);
+        d.click(kInsertButton);
+        EXPECT_EQ(filled(b), (std::vector<std::string>{"A", "B"}));
+        EXPECT_EQ(trim(b->value("T113_01")), "A");
+        d.click(kInsertButton);
+        EXPECT_EQ(filled(b), (std::vector<std::string>{"A", "B", "C", "D", "E"}));
+        EXPECT_EQ(trim(b->value("T113_01")), "C");
+        d.click(kExitButton);
+    });
+    for (const std::vector<const char*>& codes :
+         {std::vector<const char*>{"B", "A"}, std::vector<const char*>{"E", "D", "C"}}) {
+        dialogs.scripts.push_back([codes](FakeDialog& d, DialogEvents&) {
+            for (const char* code : codes) {
+                d.type(code);
+                d.key(kKeyTab);
+                d.type("Megjegyzés");
+                d.click(kConfirmButton);
+            }
+            d.click(kCancelButton);
+        });
+    }
+    EXPECT_EQ(open("t113", "IIIII"), 1);
+    EXPECT_TRUE(user.messages.empty());
+}
+
 TEST_P(MasterDataTest, ANewItemIsActiveAndEverySaveDatesTheItem) {
     run({"INSERT INTO t106 (T106_01, T106_02, T106_03) VALUES ('C', 'Általános', 27)",
          "INSERT INTO t109 (T109_01, T109_02, T109_03, T109_04) VALUES "

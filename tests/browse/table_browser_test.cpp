@@ -9,6 +9,7 @@
 #include "lists/list_browser.h"
 #include "lists/master_detail.h"
 #include "rtl/named_values.h"
+#include "rtl/utf8.h"
 #include "tests/support/db_fixture.h"
 
 namespace kerto::test {
@@ -31,6 +32,10 @@ struct RecordingHost : GridHost {
         return menuChoice;
     }
     Dialog* dialog() override { return nullptr; }
+    // Eight pixels a character.
+    int textWidth(const std::string& text, const GridFont&) override {
+        return 8 * static_cast<int>(charCount(text));
+    }
 };
 
 class BrowserTest : public DbTest {
@@ -312,6 +317,60 @@ TEST_P(BrowserTest, DraggedWidthIsStored) {
     EXPECT_EQ(db->count("lista_a", "LI2_01 = 'ITM' and LI2_14 = '02' and LI2_16 = 130"), 1);
     auto again = openItems();
     EXPECT_EQ(again->columns[1].width, 130);
+}
+
+// A column is at least as wide as its heading, the marks of a filter and a sort included,
+// however narrow the list made it or the user drags it.
+TEST_P(BrowserTest, EveryColumnShowsItsWholeHeading) {
+    fillItems(3);
+    run(
+        {"INSERT INTO lista_f (LI1_01, LI1_02, LI1_03, LI1_04, LI1_05, LI1_21, LI1_22) VALUES "
+         "('NRW', 'Keskeny', 'kt_items', 'K', 'kt_items', 1, 1)",
+         "INSERT INTO lista_a (LI2_01, LI2_03, LI2_04, LI2_05, LI2_06, LI2_07, LI2_11, LI2_14, "
+         "LI2_16) VALUES ('NRW', 'Bizonylatszám', '', 'C', 4, 'K', 1, '01', 0)",
+         "INSERT INTO lista_a (LI2_01, LI2_03, LI2_04, LI2_05, LI2_06, LI2_07, LI2_11, LI2_14, "
+         "LI2_16) VALUES ('NRW', 'ÁFA%', '', 'N', 1, 'QTY', 1, '02', 0)",
+         "INSERT INTO lista_a (LI2_01, LI2_03, LI2_04, LI2_05, LI2_06, LI2_07, LI2_11, LI2_14, "
+         "LI2_16) VALUES ('NRW', 'Név', '', 'C', 30, 'NAME', 1, '03', 0)"});
+    std::string rights = "IIIII";
+    auto b = openListBrowser(*db, rights, "NRW", false, nullptr, true);
+    ASSERT_TRUE(b);
+    b->attach(&host);
+    b->resize(600, 220);
+    const auto headerWidths = [&] {
+        std::vector<int> widths;
+        for (const GridCell& cell : b->paint(600, 220).cells)
+            if (cell.header) widths.push_back(cell.width);
+        return widths;
+    };
+    // 8 pixels a character and 6 beside it; the last column reaches the scroll bar.
+    EXPECT_EQ(headerWidths(), (std::vector<int>{13 * 8 + 6, 4 * 8 + 6, 600 - 17 - 110 - 38}));
+    b->userFilter = "x";
+    EXPECT_EQ(headerWidths()[0], 14 * 8 + 6);
+    // Dragged narrower than its heading, it keeps the heading.
+    const int border = b->columns[2].x;
+    b->mouse(MouseAction::Press, border + 1, 5, {});
+    b->mouse(MouseAction::Release, border - 30, 5, {});
+    EXPECT_EQ(headerWidths()[1], 4 * 8 + 6);
+}
+
+// A drawn picture (the printed flag) shows on the rows that hold a record only: the empty rows
+// below the last record stay blank.
+TEST_P(BrowserTest, CellPicturesStopAtTheLastRecord) {
+    fillItems(3);
+    defineList();
+    run(
+        {"INSERT INTO lista_a (LI2_01, LI2_03, LI2_04, LI2_05, LI2_06, LI2_07, LI2_11, LI2_14, "
+         "LI2_16) VALUES ('ITM', 'Nyomtatott', '', 'C', 4, '*PRINTED*', 1, '05', 0)"});
+    auto b = openItems();
+    ASSERT_TRUE(b);
+    ASSERT_EQ(b->columns.back().caption, "Nyomtatott");
+    b->key(kKeyHome, {});
+    std::vector<std::string> pictures;
+    for (const GridCell& cell : b->paint(2000, 220).cells)
+        if (!cell.header && cell.x == b->columns.back().x) pictures.push_back(cell.bitmap);
+    EXPECT_EQ(pictures,
+              (std::vector<std::string>{"PRINT2", "PRINT2", "PRINT2", "", "", "", "", "", "", ""}));
 }
 
 TEST_P(BrowserTest, PaintingHeadersAndCells) {

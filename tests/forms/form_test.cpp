@@ -10,6 +10,7 @@
 #include "db/odbc_api.h"
 #include "db/schema.h"
 #include "dict/dictionary.h"
+#include "forms/picture.h"
 #include "forms/record_form.h"
 #include "rtl/settings.h"
 #include "tests/support/db_fixture.h"
@@ -216,7 +217,7 @@ TEST_F(FormEngineTest, InitialisationByMode) {
     };
     const std::vector<Case> cases = {
         {kFormAppend, "&Rendben", "&Rendben", false, true, 202},
-        {kFormModify, "&Rendben", "&Módosít", false, true, 202},
+        {kFormModify, "&Rendben", "Mó&dosít", false, true, 202},
         {kFormModify, "»Tovább", "»Tovább", false, true, 202},
         {kFormDelete, "&Rendben", "&Töröl", false, false, kConfirmButton},
         {kFormQuery, "&Rendben", "&Bezár", false, false, kConfirmButton},
@@ -412,8 +413,8 @@ TEST_F(FormEngineTest, CharacterRefusedByThePictureNeverReachesTheValue) {
     EXPECT_EQ(form.fields[0].value, "123");
 }
 
-// A letter typed where the picture takes digits only is said on the message line, and what was
-// typed before stays; leaving the field clears the message. Other refusals say nothing.
+// A letter typed where the picture takes digits only is said on the message line until the next
+// key the field takes, and what was typed before stays.
 TEST_F(FormEngineTest, ALetterInADigitsOnlyFieldIsSaid) {
     const struct {
         const char* picture;
@@ -421,11 +422,12 @@ TEST_F(FormEngineTest, ALetterInADigitsOnlyFieldIsSaid) {
         const char* shown;
         const char* message;
     } cases[] = {
-        {"@S5 99999", "SZ01", "01", kDigitsOnlyTyped},
-        {"@S4 9999", "1x", "1", kDigitsOnlyTyped},
-        {"@S5 ##999", "1 a", "1 ", kDigitsOnlyTyped},
+        {"@S5 99999", "SZ", "", kRefusedDigitPlace},
+        {"@S4 9999", "1x", "1", kRefusedDigitPlace},
+        {"@S5 ##999", "1 a", "1 ", kRefusedDigitPlace},
+        {"@S5 99999", "SZ01", "01", ""},
         {"@S5 99999", "0123", "0123", ""},
-        {"@S2 99", "123", "12", ""},  // full: no room, nothing wrong with the digit
+        {"@S2 99", "123", "12", "Ebbe a mezőbe legfeljebb 2 karakter írható."},
         {"@S5!", "ab", "AB", ""},
     };
     for (const auto& c : cases) {
@@ -446,6 +448,61 @@ TEST_F(FormEngineTest, ALetterInADigitsOnlyFieldIsSaid) {
         });
         formRun(form, "KOD");
     }
+}
+
+// A key the field refuses says why on the message line, and the next key it takes clears the
+// reason again; Delete and Backspace close a number up around the caret.
+TEST_F(FormEngineTest, ARefusedKeySaysWhyOnTheMessageLine) {
+    const struct {
+        const char* what;
+        char type;
+        const char* picture;
+        const char* typed;
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {"a text at its width", 'C', "", "abcdefghijk", "abcdefghij",
+         "Ebbe a mezőbe legfeljebb 10 karakter írható."},
+        {"a letter in a number", 'N', "@N 999,999,999.99", "1x", "          1.00",
+         kRefusedNumberCharacter},
+        {"a key taken after a refused one", 'N', "@N 999,999,999.99", "1x2", "         12.00", ""},
+        {"a letter in a digit template", 'C', "@S6 999999", "12a", "12", kRefusedDigitPlace},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Form form;
+        formCreate(form, "Ok", nullptr, nullptr, nullptr, nullptr, nullptr, -1, 1);
+        addField(form, 0, "A", c.type, hookAlwaysTrue, nullptr, c.picture);
+        dialogs.addTemplate("OK", formTemplate({{201, ControlKind::Edit}}));
+        dialogs.scripts.push_back([&](FakeDialog& d, DialogEvents&) {
+            d.type(c.typed);
+            EXPECT_EQ(d.text(201), c.text);
+            EXPECT_EQ(d.text(kMessageLine), c.message);
+            d.click(kConfirmButton);
+        });
+        EXPECT_EQ(formRun(form, "OK"), 1);
+    }
+
+    Form form;
+    formCreate(form, "Törlés", nullptr, nullptr, nullptr, nullptr, nullptr, -1, 1);
+    addField(form, 0, "A", 'N', hookAlwaysTrue, nullptr, "@N 999,999,999.99");
+    dialogs.addTemplate("TORLES", formTemplate({{201, ControlKind::Edit}}));
+    dialogs.scripts.push_back([&](FakeDialog& d, DialogEvents&) {
+        d.type("12345.67");
+        EXPECT_EQ(d.text(201), "     12,345.67");
+        d.setCaret(201, 5);
+        EXPECT_TRUE(d.key(kKeyDelete));
+        EXPECT_EQ(d.text(201), "      2,345.67");
+        d.setCaret(201, 12);
+        d.type("\b");
+        EXPECT_EQ(d.text(201), "      2,345.67");
+        EXPECT_EQ(d.caret(201), 11);
+        d.type("\b");
+        EXPECT_EQ(d.text(201), "        234.67");
+        d.click(kConfirmButton);
+    });
+    EXPECT_EQ(formRun(form, "TORLES"), 1);
+    EXPECT_EQ(storageNumber(form.fields[0].value), "234.67");
 }
 
 // A field takes as many characters as it is wide, however many bytes each takes, and the
@@ -635,7 +692,7 @@ TEST_P(RecordFormTest, ModifyModeKeepsKeyFieldsReadOnly) {
     TableSource source(*db, kT108, "T108_01");
     dialogs.scripts.push_back([&](FakeDialog& d, DialogEvents&) {
         EXPECT_EQ(d.title(), "Raktár - Módosítás");
-        EXPECT_EQ(d.text(kConfirmButton), "&Módosít");
+        EXPECT_EQ(d.text(kConfirmButton), "Mó&dosít");
         EXPECT_FALSE(d.isEnabled(201));
         EXPECT_EQ(d.text(201), "0001");
         EXPECT_EQ(d.focusedControl(), 202);

@@ -90,7 +90,8 @@ TEST(Picture, FiltersOneCharacter) {
          "          5.00", 11},
         {"        123.00", 9, 0, 0, "9", "@N 999,999,999.99", 'N', false, kApplied,
          "      1,923.00", 9},
-        {"      1,923.00", 8, 0, 0, "\b", "@N 999,999,999.99", 'N', false, kPass, "", 0},
+        {"      1,923.00", 8, 0, 0, "\b", "@N 999,999,999.99", 'N', false, kApplied,
+         "        923.00", 8},
         {"      1,234.00", 3, 0, 0, ",", "@N 999,999,999.99", 'N', false, kApplied,
          "      1,234.00", 12},
         {"      1,234.00", 12, 0, 0, "5", "@N 999,999,999.99", 'N', false, kApplied,
@@ -214,6 +215,99 @@ TEST(Picture, MultiByteTextsKeepWidthsInCharacters) {
         expectOutcome(pictureFilter(c.text, c.caret, c.selectionStart, c.selectionLength, c.typed,
                                     c.picture, type),
                       c.outcome, c.after, c.caretAfter);
+    }
+}
+
+// Backspace and Delete in a number erase the digit beside the caret and close the number up;
+// the blanks and thousands separators are passed over and the decimal sign only stepped over,
+// so that the value never jumps by a hundredfold. Dates erase their digits the same way.
+TEST(Picture, NumbersAndDatesEraseTheirOwnDigits) {
+    const char* const amount = "@N 999,999,999.99";
+    const struct {
+        const char* text;
+        int caret;
+        int selectionStart;
+        int selectionLength;
+        const char* key;
+        const char* picture;
+        char type;
+        Outcome outcome;
+        const char* after;
+        int caretAfter;
+    } cases[] = {
+        // Backspace.
+        {"      1,923.00", 11, 0, 0, "\b", amount, 'N', kApplied, "        192.00", 11},
+        {"      1,923.00", 12, 0, 0, "\b", amount, 'N', kApplied, "      1,923.00", 11},
+        {"      1,923.45", 13, 0, 0, "\b", amount, 'N', kApplied, "      1,923.50", 12},
+        {"         -5.00", 10, 0, 0, "\b", amount, 'N', kApplied, "          5.00", 10},
+        {"          5.00", 11, 0, 0, "\b", amount, 'N', kApplied, "", 0},
+        {"        123.00", 3, 0, 0, "\b", amount, 'N', kRefused, "", 0},
+        {"123", 3, 0, 0, "\b", "@N 999", 'N', kApplied, " 12", 3},
+        // Over a selection: the selection goes, the rest closes up.
+        {"      1,923.45", 8, 8, 2, "\b", amount, 'N', kApplied, "         13.45", 10},
+        {"      1,923.00", 14, 0, 14, "\b", amount, 'N', kApplied, "", 0},
+        // Signs typed ahead of the digits are the control's to erase.
+        {"-", 1, 0, 0, "\b", amount, 'N', kPass, "", 0},
+        {".", 1, 0, 0, "\b", amount, 'N', kPass, "", 0},
+        // Delete.
+        {"      1,923.00", 7, 0, 0, kDeleteCharacter, amount, 'N', kApplied, "        123.00", 9},
+        {"        123.00", 11, 0, 0, kDeleteCharacter, amount, 'N', kApplied, "        123.00", 12},
+        {"        123.45", 12, 0, 0, kDeleteCharacter, amount, 'N', kApplied, "        123.50", 12},
+        {"        123.00", 14, 0, 0, kDeleteCharacter, amount, 'N', kRefused, "", 0},
+        {"2024.05.01", 5, 0, 0, kDeleteCharacter, "@D", 'D', kApplied, "2024.50.1", 5},
+        {"2024.05.01", 10, 0, 0, kDeleteCharacter, "@D", 'D', kRefused, "", 0},
+        // Text keeps the control's own editing.
+        {"abc", 1, 0, 0, kDeleteCharacter, "@S3", 'C', kPass, "", 0},
+        {"abc", 1, 0, 0, "\b", "@S3", 'C', kPass, "", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << "\"" << c.text << "\" caret " << c.caret << " selection "
+                     << c.selectionStart << "+" << c.selectionLength << " key "
+                     << (c.key[0] == '\b' ? "Backspace" : "Delete") << " picture \"" << c.picture
+                     << "\"");
+        expectOutcome(pictureFilter(c.text, c.caret, c.selectionStart, c.selectionLength, c.key,
+                                    c.picture, c.type),
+                      c.outcome, c.after, c.caretAfter);
+    }
+}
+
+// A refused character comes with the reason the field shows; one refused for want of
+// anything to act on (an erase at the edge, a line break in a memo) needs none.
+TEST(Picture, ARefusedCharacterSaysWhy) {
+    const char* const amount = "@N 999,999,999.99";
+    const struct {
+        const char* text;
+        int caret;
+        const char* typed;
+        const char* picture;
+        char type;
+        std::string reason;
+    } cases[] = {
+        {"", 0, "x", amount, 'N', kRefusedNumberCharacter},
+        {"123,456,789.00", 11, "1", amount, 'N', "A szám legfeljebb 9 egész jegyű lehet."},
+        {"      1,234.50", 14, "6", amount, 'N', "A szám legfeljebb 2 tizedesjegyű lehet."},
+        {"123", 1, ".", "@N 999", 'N', kRefusedNoDecimals},
+        {"      1,234.00", 11, "-", amount, 'N', kRefusedSign},
+        {"123,456,789.00", 0, "-", amount, 'N', kRefusedNumberWidth},
+        {"őőőőő", 5, "a", "@S5", 'C', "Ebbe a mezőbe legfeljebb 5 karakter írható."},
+        {"12", 2, "a", "@S6 999999", 'C', kRefusedDigitPlace},
+        {"ab", 2, "1", "@S3 AAA", 'C', kRefusedLetterPlace},
+        {"", 0, "a", "@S3 NNN", 'C', kRefusedPlace},
+        {"2024", 4, "x", "@D", 'D', kRefusedDigitsOnly},
+        {"2024.05.01", 10, "3", "@D", 'D', kRefusedFull},
+        {"12:34", 5, "5", "@T", 'C', kRefusedFull},
+        {"", 0, "I", "@L", 'L', kRefusedLogical},
+        {"        123.00", 14, kDeleteCharacter, amount, 'N', ""},
+        {"abc", 3, "\r", "", 'M', ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "\"" << c.text << "\" typed \"" << c.typed
+                                          << "\" picture \"" << c.picture << "\"");
+        const PictureResult result =
+            pictureFilter(c.text, c.caret, 0, 0, c.typed, c.picture, c.type);
+        EXPECT_TRUE(result.refused());
+        EXPECT_EQ(result.reason, c.reason);
     }
 }
 

@@ -196,6 +196,41 @@ TEST(Menu, TreeFollowsRights) {
     EXPECT_TRUE(buildToolbar(items).empty());
 }
 
+// Every entry of a menu level gets an access key of its own: kept where the caption has a free
+// one, else the first free letter, the first letters of words first.
+TEST(Menu, EveryEntryOfALevelGetsAnAccessKeyOfItsOwn) {
+    const struct {
+        const char* what;
+        std::vector<std::string> captions;
+        std::vector<std::string> shown;
+    } cases[] = {
+        {"a key taken twice", {"&Bizonylatok", "&Beállítások"}, {"&Bizonylatok", "B&eállítások"}},
+        {"captions without a key",
+         {"Raktárak", "Terméktörzs", "Termék főcsoportok", "Termék alcsoportok"},
+         {"&Raktárak", "&Terméktörzs", "Termék &főcsoportok", "Termék &alcsoportok"}},
+        {"a marked key stays, however late",
+         {"Raktárak", "&Rendszertáblák"},
+         {"R&aktárak", "&Rendszertáblák"}},
+        {"accented letters in either case",
+         {"Árak", "ÁFA kulcsok", "árfolyam"},
+         {"&Árak", "ÁFA &kulcsok", "á&rfolyam"}},
+        {"a plain ampersand", {"A && B", "Adók"}, {"&A && B", "A&dók"}},
+        {"no letter left", {"&A", "A"}, {"&A", "A"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<MenuNode> level;
+        for (const std::string& caption : c.captions) level.push_back({caption, 1, "", {}});
+        // The entries of a popup are a level of their own.
+        std::vector<MenuNode> bar = {{"&Menü", 0, "", level}, {"Más", 2, "", {}}};
+        giveMnemonics(bar);
+        EXPECT_EQ(bar[1].caption, "M&ás");
+        std::vector<std::string> shown;
+        for (const MenuNode& node : bar[0].children) shown.push_back(node.caption);
+        EXPECT_EQ(shown, c.shown);
+    }
+}
+
 class MenuDbTest : public DbTest {
   protected:
     void SetUp() override {

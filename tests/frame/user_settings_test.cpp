@@ -58,7 +58,7 @@ std::vector<FakeControlDef> userdefTemplate() {
         {kUdComputer, K::Edit, {}},
         {kUdLanguageLabel, K::Label, "Nyelv"},
         {kUdLanguage, K::List, {}},
-        {kUdPrintDc, K::Check, "Nyomtatás &DC-re"},
+        {kUdPrintDc, K::Check, "Nyomtatás D&C-re"},
         {kUdPrintText, K::Check, {}},
         {kUdPrinter, K::List, {}},
         {kUdPort, K::List, {}},

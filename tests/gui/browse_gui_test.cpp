@@ -2,8 +2,12 @@
 // over a real database. Pictures of both are left in the build directory for review.
 #include <gtest/gtest.h>
 
+#include <QAbstractScrollArea>
 #include <QApplication>
+#include <QComboBox>
+#include <QFontMetrics>
 #include <QImage>
+#include <QLabel>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -11,6 +15,7 @@
 
 #include "browse/browse_dialog.h"
 #include "browse/builders.h"
+#include "browse/find_filter_sort.h"
 #include "browse/record_actions.h"
 #include "browse/table_browser.h"
 #include "db/connection.h"
@@ -71,6 +76,37 @@ TEST_P(BrowseGuiTest, BrowseDialogOverATable) {
     items->onAppend = savedAppend;
 }
 
+// On the real grid every heading fits its column: "Mennyiségi egység" over a column of five
+// characters too.
+TEST_P(BrowseGuiTest, EveryHeadingFitsItsColumnOnTheScreen) {
+    auto browser = buildTableBrowser(*db, kT110, "IIIII");
+    ASSERT_TRUE(browser);
+    whenDialogShows([&](QWidget* dialog) {
+        auto* grid = qobject_cast<QAbstractScrollArea*>(control(dialog, 101));
+        ASSERT_NE(grid, nullptr);
+        QFont font(QString::fromStdString(browser->font.family));
+        font.setPixelSize(browser->font.pixelHeight);
+        const QFontMetrics metrics(font);
+        const int right = grid->viewport()->width() - 17;
+        int checked = 0;
+        // Scrolled column by column, each heading is seen whole once it stands left of the edge.
+        for (std::size_t scrolled = 0; scrolled < browser->columns.size(); ++scrolled) {
+            for (const BrowseColumn& column : browser->columns) {
+                if (!column.visible || column.x < 0 || column.x + column.width >= right) continue;
+                EXPECT_GE(column.width - 5,
+                          metrics.horizontalAdvance(QString::fromStdString(column.caption)))
+                    << column.caption;
+                ++checked;
+            }
+            QTest::keyClick(grid, Qt::Key_Right);
+            QApplication::processEvents();
+        }
+        EXPECT_GT(checked, 10);
+        QTest::keyClick(grid, Qt::Key_Escape);
+    });
+    EXPECT_EQ(runBrowseDialog(*browser), 1);
+}
+
 // Enter on a focused button of the browse dialog presses it: "Kilép" ends the dialog.
 TEST_P(BrowseGuiTest, EnterOnAFocusedButtonPressesIt) {
     auto browser = buildTableBrowser(*db, kT110, "IIIII");
@@ -90,6 +126,88 @@ TEST_P(BrowseGuiTest, EnterOnAFocusedButtonPressesIt) {
         EXPECT_EQ(runBrowseDialog(*browser), 0);
     }
     EXPECT_TRUE(user.messages.empty());
+}
+
+// Enter on the focused "Rendben" of the find dialog searches, as a click on it does.
+TEST_P(BrowseGuiTest, EnterOnTheFocusedRendbenOfTheFindDialogFinds) {
+    const BrowserDialogs saved = browserDialogs();
+    registerFindFilterSort();
+    auto browser = buildTableBrowser(*db, kT110, "IIIII");
+    ASSERT_TRUE(browser);
+    whenDialogShows([&](QWidget* dialog) {
+        QWidget* grid = control(dialog, 101);
+        ASSERT_NE(grid, nullptr);
+        grid->setFocus();
+        whenDialogShows([&](QWidget* find) {
+            QWidget* text = control(find, kFindText);
+            ASSERT_EQ(QApplication::focusWidget(), text);
+            QTest::keyClicks(text, QStringLiteral("ÖNZ"));
+            QWidget* ok = control(find, kConfirmButton);
+            ok->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(ok, Qt::Key_Return);
+            EXPECT_TRUE(QTest::qWaitFor([find] { return !find->isVisible(); }, 1000));
+        });
+        QTest::keyClick(grid, Qt::Key_F3);
+        EXPECT_EQ(browser->value("T110_01"), "ÖNZÁRÓ-6");
+        QTest::keyClick(grid, Qt::Key_Escape);
+    });
+    EXPECT_EQ(runBrowseDialog(*browser), 1);
+    EXPECT_TRUE(user.messages.empty());
+    browserDialogs() = saved;
+}
+
+// The filter dialog names the fields by their headings and says the kind of the chosen one in
+// a word, whole.
+TEST_P(BrowseGuiTest, FilterDialogShowsHeadingsAndKinds) {
+    const BrowserDialogs saved = browserDialogs();
+    registerFindFilterSort();
+    // Filtering comes with the print right, which a table without a list handler lacks.
+    TableDef* items = mutableTableDef(kT110);
+    const TableHandler savedList = items->onList;
+    items->onList = [](TableBrowser*) { return 1; };
+    auto browser = buildTableBrowser(*db, kT110, "IIIII");
+    ASSERT_TRUE(browser);
+    bool shown = false;
+    whenDialogShows([&](QWidget* dialog) {
+        QWidget* grid = control(dialog, 101);
+        grid->setFocus();
+        whenDialogShows([&](QWidget* filter) {
+            shown = true;
+            auto* field = control<QComboBox>(filter, 111);
+            auto* kind = control<QLabel>(filter, 114);
+            ASSERT_NE(field, nullptr);
+            ASSERT_NE(kind, nullptr);
+            EXPECT_EQ(field->currentText().toStdString(), "Termék azonosító");
+            EXPECT_EQ(kind->text().toStdString(), "szöveg");
+            field->setFocus();
+            QTest::keyClick(field, Qt::Key_Down);
+            QTest::keyClick(field, Qt::Key_Down);
+            QTest::keyClick(field, Qt::Key_Down);
+            QTest::keyClick(field, Qt::Key_Down);
+            EXPECT_EQ(field->currentText().toStdString(), "Raktárkészlet");
+            QTest::keyClick(field, Qt::Key_Tab);
+            EXPECT_EQ(kind->text().toStdString(), "szám");
+            QApplication::processEvents();
+            // Each line's kind shows whole, the longest word too.
+            for (int id : {114, 214, 314}) {
+                auto* label = control<QLabel>(filter, id);
+                EXPECT_GE(label->contentsRect().width(),
+                          label->fontMetrics().horizontalAdvance(label->text()))
+                    << id;
+                EXPECT_GE(label->contentsRect().width(),
+                          label->fontMetrics().horizontalAdvance("logikai"))
+                    << id;
+            }
+            savePicture(filter, "filter_t110.png");
+            QTest::mouseClick(control(filter, kCancelButton), Qt::LeftButton);
+        });
+        QTest::keyClick(grid, Qt::Key_F11);
+        QTest::keyClick(grid, Qt::Key_Escape);
+    });
+    EXPECT_EQ(runBrowseDialog(*browser), 1);
+    EXPECT_TRUE(shown);
+    items->onList = savedList;
+    browserDialogs() = saved;
 }
 
 TEST_P(BrowseGuiTest, RecordFormOfAnItem) {

@@ -23,6 +23,7 @@
 #include "db/lock_file.h"
 #include "dict/dictionary.h"
 #include "forms/form.h"
+#include "forms/picture.h"
 #include "frame/database_setup.h"
 #include "frame/dictionary_hooks.h"
 #include "frame/login.h"
@@ -259,7 +260,7 @@ TEST_P(MasterDataGuiTest, InsertInTheLookupAddsTheTypedCode) {
 }
 
 // A letter typed with the keyboard into the customer's numeric code stays out of it, and the
-// form's message line says why.
+// form's message line says why until a digit is taken.
 TEST_P(MasterDataGuiTest, ALetterInTheCustomerCodeIsSaid) {
     std::string typed, said, left;
     whenDialogShows([&](QWidget* dialog) {
@@ -269,9 +270,10 @@ TEST_P(MasterDataGuiTest, ALetterInTheCustomerCodeIsSaid) {
             auto* code = control<QLineEdit>(form, 201);
             auto* message = control<QLabel>(form, kMessageLine);
             code->setFocus();
-            QTest::keyClicks(code, "SZ09");
-            typed = code->text().toStdString();
+            QTest::keyClicks(code, "SZ");
             said = message->text().toStdString();
+            QTest::keyClicks(code, "09");
+            typed = code->text().toStdString();
             QTest::keyClick(code, Qt::Key_Tab);
             left = message->text().toStdString();
             QTest::mouseClick(control(form, kCancelButton), Qt::LeftButton);
@@ -281,7 +283,7 @@ TEST_P(MasterDataGuiTest, ALetterInTheCustomerCodeIsSaid) {
     });
     EXPECT_EQ(masterDataFunction(*db, *locks, parameters, "ADMIN", "IIIII", "t111", "TORZS", 0), 1);
     EXPECT_EQ(typed, "09");
-    EXPECT_EQ(said, kDigitsOnlyTyped);
+    EXPECT_EQ(said, kRefusedDigitPlace);
     EXPECT_EQ(left, "");  // 00009 is a new code: leaving says nothing more
 }
 

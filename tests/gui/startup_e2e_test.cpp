@@ -23,6 +23,7 @@
 #include "frame/startup.h"
 #include "platform/user_io.h"
 #include "rtl/format.h"
+#include "tests/gui/mnemonics.h"
 #include "tests/support/db_fixture.h"
 
 namespace kerto::test {
@@ -147,6 +148,10 @@ TEST(StartupEndToEnd, FirstStartPasswordChangeAndLoginAgain) {
         firstLogin = true;
         EXPECT_NE(w->windowTitle().toStdString().find("Kertonyilvántartás - 1.62"),
                   std::string::npos);
+        // The administrator sees the whole menu: each entry with an access key of its own.
+        std::vector<std::string> problems;
+        menuKeyProblems(w->menuBar()->actions(), "menü", problems);
+        for (const std::string& problem : problems) ADD_FAILURE() << problem;
         runMenu(w, "&Jelszó változtatás");
     }));
     first.add(

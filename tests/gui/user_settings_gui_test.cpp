@@ -1,5 +1,5 @@
 // The user settings dialog "USERDEF" on the real widgets (offscreen) over a real database: the
-// rights grid with rows selected by the mouse, "Mó&dosít" writing the five check boxes into
+// rights grid with rows selected by the mouse, "Módo&sít" writing the five check boxes into
 // them, the print modes. A picture of it is left in the build directory for review.
 #include <gtest/gtest.h>
 

@@ -730,10 +730,11 @@ TEST_F(QtDialogTest, LengthLimitsCountCharacters) {
                 typeText(control, c.input);
                 break;
             case kOneKey:
-                // Each character is checked on its own, as if typed alone.
+                // Each character is checked on its own, as if typed alone; the events hear
+                // the one past the limit too, which they may take in place of the control.
                 sendText(control, input);
                 EXPECT_EQ(events.only("char"),
-                          (std::vector<std::string>{"char 101 ő", "char 101 ű"}));
+                          (std::vector<std::string>{"char 101 ő", "char 101 ű", "char 101 😀"}));
                 break;
             case kPaste:
                 QGuiApplication::clipboard()->setText(input);

@@ -83,5 +83,15 @@ TEST(QtUserIoTest, StatusLineGoesToTheSinkAndTheWaitCursorNests) {
     EXPECT_EQ(steps, (std::vector<std::pair<long, long>>{{5, 10}, {0, 0}}));
 }
 
+// Qt's own windows speak Hungarian: the standard buttons of a box and the file chooser.
+TEST(QtUserIoTest, QtsOwnWindowsSpeakHungarian) {
+    QMessageBox box;
+    box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel | QMessageBox::Save);
+    EXPECT_EQ(box.button(QMessageBox::Cancel)->text().toStdString(), "Mégse");
+    EXPECT_EQ(box.button(QMessageBox::Save)->text().toStdString(), "Mentés");
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "File &name:").toStdString(),
+              "Fájl &neve:");
+}
+
 }  // namespace
 }  // namespace kerto

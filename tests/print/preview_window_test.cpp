@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 
+#include "platform/paths.h"
 #include "platform/printer_port.h"
 #include "print/mail.h"
 #include "print/port_output.h"
@@ -180,6 +181,8 @@ TEST_F(PreviewWindowTest, PdfSavesEveryPageWhereTheUserChose) {
     showPreview(device);
     ASSERT_EQ(dialogs.saveRequests.size(), 2u);
     EXPECT_EQ(dialogs.saveRequests[0].second, "Mentés PDF-be");
+    // The chooser offers a name made from the job's title.
+    EXPECT_EQ(dialogs.saveRequests[0].first, homeDirectory() + "/Proba_lista.pdf");
     EXPECT_EQ(pdfPages(readWholeFile(chosen + ".pdf")), 2);
     EXPECT_TRUE(user.messages.empty());
 }
