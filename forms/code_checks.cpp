@@ -165,7 +165,7 @@ int runRule(Form* form, const CodeRule& rule) {
             const int accepted =
                 checkExistingCode(form, rule.what, rule.width, rule.padMode, rule.table,
                                   rule.condition, rule.nameColumn, &name);
-            if (form && form->dialog) form->dialog->setText(rule.nameControl, name);
+            if (form) form->showName(rule.nameControl, name);
             return accepted;
         }
         case Family::kNewPair:
@@ -293,7 +293,7 @@ int checkExistingLineItem(Form* form) {
     std::string name;
     const int accepted =
         checkExistingCode(form, "termék", 20, 3, kT110, "`T110_01` = '%s'", 2, &name);
-    if (form && form->dialog) form->dialog->setText(kItemNameControl, name);
+    if (form) form->showName(kItemNameControl, name);
     return accepted;
 }
 

@@ -216,7 +216,7 @@ class Form::Procedure : public DialogEvents {
     }
 
     void onFocusOut(Dialog& dialog, int id) override {
-        if (form_.closing || form_.inKeyHook_) return;
+        if (form_.closing || form_.inKeyHook_ || form_.restarting_) return;
         form_.dialog = &dialog;
         const int index = form_.fieldOfControl(id);
         if (index < 0) return;
@@ -290,6 +290,7 @@ int Form::fieldOfControl(int id) const {
 void Form::initDialog(Dialog& d) {
     dialog = &d;
     closing = 0;
+    nameLabels_.clear();
     current = 0;
     highlighted = -1;
     refused_ = -1;
@@ -346,6 +347,13 @@ void Form::initDialog(Dialog& d) {
     }
 
     if (focusFirst) focusFirstField();
+}
+
+void Form::showName(int control, const std::string& name) {
+    if (!dialog) return;
+    dialog->setText(control, name);
+    if (std::find(nameLabels_.begin(), nameLabels_.end(), control) == nameLabels_.end())
+        nameLabels_.push_back(control);
 }
 
 void Form::focusFirstField() {
@@ -513,8 +521,20 @@ int Form::confirm() {
     // The dialog stays open: for the next record (the save has emptied the values), or with
     // what the user typed after a save that failed (its message on the message line).
     for (int i = 0; i < count; ++i) writeField(i);
+    // The names shown beside codes belonged to the saved record; the next one has none yet.
+    bool emptied = true;
+    for (int i = 0; i < count; ++i)
+        if (!fields[static_cast<std::size_t>(i)].value.empty()) emptied = false;
+    if (emptied) {
+        for (const int control : nameLabels_) dialog->setText(control, "");
+        nameLabels_.clear();
+    }
     showMessage();
+    // Going back to the first field leaves a field the save may have emptied: that is no leave
+    // to check, and its complaint about the empty value would only mislead.
+    restarting_ = true;
     if (dialog && focusFirst) focusFirstField();
+    restarting_ = false;
     return 1;
 }
 

@@ -149,6 +149,9 @@ struct Form {
     void paintField(int index);
     // Focus to the first enabled field, or to the confirm button when there is none.
     void focusFirstField();
+    // Shows the name a code was looked up to beside its field; the form empties these labels
+    // with the values when it starts the next record.
+    void showName(int control, const std::string& name);
 
   private:
     class Procedure;
@@ -158,9 +161,11 @@ struct Form {
     void showRefusal(const std::string& reason);
 
     std::unique_ptr<Procedure> procedure_;
-    int refused_ = -1;        // field whose when hook refused it; its focus-out is no leave
-    bool inKeyHook_ = false;  // focus changes while a key hook runs are no leave
-    std::string refusal_;     // the reason for a refused key, while it is shown
+    int refused_ = -1;             // field whose when hook refused it; its focus-out is no leave
+    bool inKeyHook_ = false;       // focus changes while a key hook runs are no leave
+    bool restarting_ = false;      // the focus going back to the first field after a save
+    std::string refusal_;          // the reason for a refused key, while it is shown
+    std::vector<int> nameLabels_;  // controls showName wrote into
 };
 
 // Resets the form and sizes it for fieldCount fields; the connection is the cursor's (null

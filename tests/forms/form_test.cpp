@@ -206,6 +206,51 @@ TEST_F(FormEngineTest, RejectedFieldCanBeLeftButConfirmationStopsOnIt) {
     EXPECT_EQ(form.fields[1].value, "név");
 }
 
+// After a save that keeps the form open for the next record, going back to the first field is
+// no leave of the field the save emptied: its check does not complain about the empty value, and
+// the name shown beside a code goes with the saved record.
+TEST_F(FormEngineTest, TheNextRecordStartsWithoutAComplaint) {
+    int saves = 0;
+    Form form;
+    formCreate(
+        form, "Következő",
+        [&](Form* f) {
+            ++saves;
+            for (int i = 0; i < f->fieldCount(); ++i)
+                f->fields[static_cast<std::size_t>(i)].value.clear();
+            return 1;
+        },
+        nullptr, nullptr, nullptr, nullptr, -1, 2);
+    addField(form, 0, "A", 'C', hookAlwaysTrue, [](Form* f) {
+        f->showName(301, "Hetes");
+        return 1;
+    });
+    addField(form, 1, "B", 'C', hookAlwaysTrue, [](Form* f) {
+        if (f->fields[1].value == "I" || f->fields[1].value == "N") return 1;
+        f->message = "Csak \"I\" vagy \"N\" adható meg!";
+        return 0;
+    });
+    // The label beside 401 is 301, where the name goes.
+    dialogs.addTemplate("KOVETKEZO", formTemplate({{201, ControlKind::Edit},
+                                                   {202, ControlKind::Edit},
+                                                   {401, ControlKind::Label}}));
+    dialogs.scripts.push_back([&](FakeDialog& d, DialogEvents& events) {
+        d.type("7");
+        d.key(kKeyTab);
+        d.type("N");
+        EXPECT_EQ(d.text(301), "Hetes");
+        // Alt with the button's letter presses it without taking the focus from the field.
+        events.onCommand(d, kConfirmButton);
+        EXPECT_FALSE(d.ended());
+        EXPECT_EQ(d.text(301), "");
+        EXPECT_EQ(saves, 1);
+        EXPECT_EQ(d.focusedControl(), 201);
+        EXPECT_EQ(d.text(kMessageLine), "");
+        d.click(kCancelButton);
+    });
+    formRun(form, "KOVETKEZO");
+}
+
 TEST_F(FormEngineTest, InitialisationByMode) {
     struct Case {
         int mode;
