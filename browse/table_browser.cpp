@@ -64,9 +64,22 @@ const std::string& TableBrowser::pageText(int pageRow, int column) const {
     return row[static_cast<size_t>(column)];
 }
 
+namespace {
+
+// A column as a list names it ("`BF_02`", quoted for the database) or bare ("BF_02").
+std::string_view bareName(std::string_view name) {
+    if (name.size() >= 2 && name.front() == '`' && name.back() == '`')
+        return name.substr(1, name.size() - 2);
+    return name;
+}
+
+}  // namespace
+
 std::string TableBrowser::value(std::string_view fetchName) const {
+    const std::string_view wanted = bareName(fetchName);
     for (size_t c = 0; c < columns.size(); ++c)
-        if (columns[c].fetchName == fetchName) return pageText(currentRow - 1, static_cast<int>(c));
+        if (bareName(columns[c].fetchName) == wanted)
+            return pageText(currentRow - 1, static_cast<int>(c));
     return {};
 }
 

@@ -8,6 +8,7 @@
 #include "db/cursor.h"
 #include "lists/list_browser.h"
 #include "lists/master_detail.h"
+#include "rtl/format.h"
 #include "tests/lists/lists_fixture.h"
 
 namespace kerto::test {
@@ -119,6 +120,22 @@ TEST_P(StarterListsTest, TheCountListShowsOnlyFrozenRows) {
     b->resize(400, 220);
     EXPECT_EQ(columnTexts(*b, 2), std::vector<std::string>{"Anya M6"});
     EXPECT_EQ(odbcErrors(), 0u);
+}
+
+// The document actions read the current row's columns by their bare names, while a list writes
+// them quoted: both name the same column of the receipts' list.
+TEST_P(StarterListsTest, ARowOfAListIsReadByItsColumnsBareNames) {
+    run(
+        {"INSERT INTO t010 (BF_01, BF_02, BF_03, BF_04, BF_05, BF_09) VALUES ('01', '000007', '1', "
+         "'2026-12-13', '00001', 'N')"});
+    std::string rights = "IIIII";
+    auto b = openListBrowser(*db, rights, "200", false, nullptr, true);
+    ASSERT_TRUE(b);
+    b->resize(400, 220);
+    EXPECT_EQ(trim(b->value("BF_02")), "000007");
+    EXPECT_EQ(trim(b->value("`BF_02`")), "000007");
+    EXPECT_EQ(trim(b->value("BF_09")), "N");
+    EXPECT_EQ(b->value("NINCS"), "");
 }
 
 }  // namespace
