@@ -6,7 +6,9 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QFile>
+#include <QAbstractFileIconProvider>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDialog>
 #include <QFormLayout>
 #include <QLabel>
@@ -233,26 +235,62 @@ bool QtDialogSystem::chooseDate(std::string& isoDate) {
 
 namespace kerto {
 
-std::string QtDialogSystem::fileSave(const std::string& directory, const std::string& title) {
+namespace {
+
+// Icons and type names from the file names alone. The stock providers read the first bytes of
+// every file shown to guess its type; opening and closing the program's own database file that
+// way drops the byte-range locks SQLite holds on it, after which another workstation's SQLite
+// can take the database for unused and delete its write-ahead log under this one.
+class NameOnlyIconProvider : public QAbstractFileIconProvider {
+  public:
+    QIcon icon(IconType type) const override { return QAbstractFileIconProvider::icon(type); }
+    QIcon icon(const QFileInfo& info) const override {
+        return QAbstractFileIconProvider::icon(info.isDir() ? Folder : File);
+    }
+    QString type(const QFileInfo& info) const override {
+        if (info.isDir()) return QStringLiteral("Mappa");
+        const QString suffix = info.suffix();
+        return suffix.isEmpty() ? QStringLiteral("Fájl")
+                                : suffix.toUpper() + QStringLiteral(" fájl");
+    }
+};
+
+// The program's file dialog: Qt's own, in-process and never a native one (which would read the
+// files just as well), with the icon provider above. Empty when it was closed without a choice.
+QString runFileDialog(const std::string& title, const std::string& directory,
+                      QFileDialog::AcceptMode accept, QFileDialog::FileMode mode,
+                      const QString& filter) {
     FocusReturn back;
-    return toStdString(QFileDialog::getSaveFileName(QApplication::activeWindow(), toQString(title),
-                                                    toQString(directory),
-                                                    QStringLiteral("All files (*)")));
+    NameOnlyIconProvider icons;
+    QFileDialog dialog(QApplication::activeWindow(), toQString(title), toQString(directory),
+                       filter);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setIconProvider(&icons);
+    dialog.setAcceptMode(accept);
+    dialog.setFileMode(mode);
+    if (mode == QFileDialog::Directory) dialog.setOption(QFileDialog::ShowDirsOnly);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return dialog.selectedFiles().front();
+}
+
+}  // namespace
+
+std::string QtDialogSystem::fileSave(const std::string& directory, const std::string& title) {
+    return toStdString(runFileDialog(title, directory, QFileDialog::AcceptSave,
+                                     QFileDialog::AnyFile, QStringLiteral("Minden fájl (*)")));
 }
 
 std::string QtDialogSystem::fileOpen(const std::string& directory, const std::string& title,
                                      const std::string& filter) {
-    FocusReturn back;
     QString qtFilter = toQString(filter);
     qtFilter.replace(QStringLiteral("*.*"), QStringLiteral("*"));
-    return toStdString(QFileDialog::getOpenFileName(QApplication::activeWindow(), toQString(title),
-                                                    toQString(directory), qtFilter));
+    return toStdString(runFileDialog(title, directory, QFileDialog::AcceptOpen,
+                                     QFileDialog::ExistingFile, qtFilter));
 }
 
 std::string QtDialogSystem::folder(const std::string& title) {
-    FocusReturn back;
-    return toStdString(
-        QFileDialog::getExistingDirectory(QApplication::activeWindow(), toQString(title)));
+    return toStdString(runFileDialog(title, {}, QFileDialog::AcceptOpen, QFileDialog::Directory,
+                                     QString()));
 }
 
 }  // namespace kerto
