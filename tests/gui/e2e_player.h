@@ -198,7 +198,17 @@ inline void typeInto(QLineEdit* edit, const QString& text) {
     QTest::keyClick(edit, Qt::Key_Home);
     QTest::keyClick(edit, Qt::Key_End, Qt::ShiftModifier);
     if (edit->hasSelectedText()) QTest::keyClick(edit, Qt::Key_Delete);
-    QTest::keyClicks(edit, text);
+    // One key event per character, as a keyboard types them; QTest knows no key of an accented
+    // letter, so those come as the text of an unnamed key.
+    for (char32_t c : text.toUcs4()) {
+        const QString one = QString::fromUcs4(&c, 1);
+        if (c < 0x80) {
+            QTest::keyClicks(edit, one);
+            continue;
+        }
+        QTest::sendKeyEvent(QTest::Press, edit, Qt::Key_unknown, one, Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Release, edit, Qt::Key_unknown, one, Qt::NoModifier);
+    }
 }
 
 // Acts on the window once it is the open dialog.
