@@ -26,6 +26,13 @@ constexpr int kAverageCharWidth = 7;
 
 const std::string kEmpty;
 
+// A column name without the back-quotes a list's expression writes it between.
+std::string_view bareName(std::string_view name) {
+    if (name.size() >= 2 && name.front() == '`' && name.back() == '`')
+        return name.substr(1, name.size() - 2);
+    return name;
+}
+
 bool isHorizontalCode(int code) {
     return code == kKeyLeft || code == kKeyRight || code >= 10000;
 }
@@ -62,8 +69,10 @@ const std::string& TableBrowser::pageText(int pageRow, int column) const {
 }
 
 std::string TableBrowser::value(std::string_view fetchName) const {
+    // The actions ask for plain names; a list's columns may carry back-quotes.
     for (size_t c = 0; c < columns.size(); ++c)
-        if (columns[c].fetchName == fetchName) return pageText(currentRow - 1, static_cast<int>(c));
+        if (bareName(columns[c].fetchName) == bareName(fetchName))
+            return pageText(currentRow - 1, static_cast<int>(c));
     return {};
 }
 

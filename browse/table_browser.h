@@ -117,8 +117,8 @@ class TableBrowser : public GridSource {
     int gridId = 0;
 
     // --- reading the current row (the page row of the current cell) ---
-    // The value in the column whose fetch name is given ("`BT_05`" matches a fetch name written
-    // with back-quotes); empty when no column has it.
+    // The value in the column whose fetch name is given, with or without back-quotes: "BT_05"
+    // matches the column `BT_05` of a list too. Empty when no column has it.
     std::string value(std::string_view fetchName) const;
     std::string value(int column) const;  // by column index, empty out of range
     std::string currentFetchName() const;
