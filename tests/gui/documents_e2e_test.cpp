@@ -13,6 +13,7 @@
 #include "db/return_codes.h"
 #include "docs/amounts.h"
 #include "docs/issue_dialogs.h"
+#include "docs/receipt_changes.h"
 #include "docs/receipt_dialogs.h"
 #include "forms/form.h"
 #include "frame/startup.h"
@@ -27,10 +28,12 @@ namespace {
 constexpr const char* kPassword = "raktar-jelszo";
 constexpr int kListGrid = 101;      // the master-data list
 constexpr int kDocumentGrid = 115;  // the first list of the document windows
+constexpr int kLineGrid = 116;      // the second: the lines of the document chosen in the first
 
 const Window kReceipts{"Bevét bizonylatok", "LISTA_BR3"};
 const Window kReceiptHeader{"Bevét bizonylat - Felvitel", "T010BEVET"};
 const Window kReceiptLines{kReceiptLineCaption, "T010BEVETRECORD"};
+const Window kLineChange{kReceiptUpdateCaption, "T010BEVETUPDATE"};
 const Window kIssues{"Kiadások", "LISTA_BR2"};
 const Window kIssueHeader{"Kiadás - Felvitel", "T010KI"};
 const Window kIssueLines{kIssueLineCaption, "T010BEVETRECORD"};
@@ -123,6 +126,14 @@ void enterIssue(Player& player, const QString& item, const QString& quantity) {
     player.add(closeWindow(kIssues));
 }
 
+// In the receipts' list, the current line of the receipt changed to the typed price and
+// quantity ("Módosít" is Enter in the lines' list), the warning answered.
+void changeLine(Player& player, const QString& price, const QString& quantity) {
+    player.add(keyIn(kReceipts, kLineGrid, Qt::Key_Return));
+    player.add(typeDialog(kLineChange, {{kUpdatePriceId, price}, {kUpdateQuantityId, quantity}},
+                          kUpdateSaveId));
+}
+
 // The database after the program has left it.
 class Books {
   public:
@@ -200,6 +211,91 @@ TEST(DocumentsEndToEnd, AReceiptAndAnIssueTypedInLandInTheBooks) {
     for (auto& row : items)
         for (std::size_t i = 1; i < row.size(); ++i) row[i] = Books::amount(row[i]);
     EXPECT_EQ(items, (Rows{{"ANYA", "5.00", "20.00"}, {"CSAVAR", "6.00", "100.00"}}));
+}
+
+// The books as the checks of the period compare them.
+std::vector<std::vector<std::string>> snapshot(const std::string& alias) {
+    Books books(alias);
+    std::vector<std::vector<std::string>> all;
+    for (const char* sql :
+         {"select * from t010 order by BF_01, BF_02", "select * from t011 order by BT_01, BT_17",
+          "select * from t021 order by T021_01, T021_02", "select * from t110 order by T110_01"})
+        for (auto& row : books.rows(sql)) all.push_back(row);
+    return all;
+}
+
+std::string periodYear(int offset) {
+    return std::to_string(std::stoi(todayIso().substr(0, 4)) + offset);
+}
+
+bool storePeriod(const std::string& alias, const std::string& year) {
+    return storeParameter(alias, "KID_START", year + "0101") &&
+           storeParameter(alias, "KID_END", year + "1231");
+}
+
+// A line of a receipt of this year is changed and another deleted from the receipts' list
+// while the accounting period is this year; once the period is last year, both are refused
+// with the period's message and the books stay as they were.
+TEST(DocumentsEndToEnd, ReceiptLinesChangeOnlyInTheAccountingPeriod) {
+    TempDir dir;
+    const std::string alias = dir.path() + "idoszak.db";
+    ASSERT_TRUE(initDatabase(alias, kPassword));
+    ASSERT_TRUE(storePeriod(alias, periodYear(0)));
+    {
+        Player player;
+        logIn(player, "ADMIN", kPassword);
+        enterMasterData(player);
+        enterReceipt(player, {{"CSAVAR", "10", "100"}, {"ANYA", "5", "20"}});
+        player.add(menu("Bevét bizonylatok"));
+        changeLine(player, "120", "8");
+        player.add(answerBox("&Igen"));  // the change reaches every issue of the line
+        player.add(keyIn(kReceipts, kLineGrid, Qt::Key_Down));
+        player.add(keyIn(kReceipts, kLineGrid, Qt::Key_Delete));
+        player.add(answerBox("&Igen"));
+        player.add(closeWindow(kReceipts));
+        leaveProgram(player);
+        player.start();
+        EXPECT_EQ(runProgram(alias), 0);
+        EXPECT_TRUE(player.finished());
+    }
+    {
+        Books books(alias);
+        using Rows = std::vector<std::vector<std::string>>;
+        Rows lines = books.rows("select BT_04, BT_05, BT_10 from t011");
+        for (auto& line : lines)
+            for (std::size_t i = 1; i < line.size(); ++i) line[i] = Books::amount(line[i]);
+        EXPECT_EQ(lines, (Rows{{"CSAVAR", "8.00", "120.00"}}));
+        Rows stock = books.rows("select T021_02, T021_03 from t021 order by T021_02");
+        for (auto& row : stock) row[1] = Books::amount(row[1]);
+        EXPECT_EQ(stock, (Rows{{"ANYA", "0.00"}, {"CSAVAR", "8.00"}}));
+        Rows totals = books.rows("select BF_13 from t010");
+        ASSERT_EQ(totals.size(), 1u);
+        EXPECT_EQ(Books::amount(totals[0][0]), "960.00");
+    }
+
+    ASSERT_TRUE(storePeriod(alias, periodYear(-1)));
+    const auto before = snapshot(alias);
+    std::string changeRefused, deleteRefused;
+    {
+        Player player;
+        logIn(player, "ADMIN", kPassword);
+        player.add(menu("Bevét bizonylatok"));
+        changeLine(player, "150", "3");
+        player.add(readBox(changeRefused));
+        player.add(closeWindow(kLineChange));
+        player.add(keyIn(kReceipts, kLineGrid, Qt::Key_Delete));
+        player.add(readBox(deleteRefused));
+        player.add(closeWindow(kReceipts));
+        leaveProgram(player);
+        player.start();
+        EXPECT_EQ(runProgram(alias), 0);
+        EXPECT_TRUE(player.finished());
+    }
+    const std::string last = periodYear(-1);
+    EXPECT_EQ(changeRefused,
+              "Könyvelési időszakon kívüli dátum : " + last + ".01.01-" + last + ".12.31");
+    EXPECT_EQ(deleteRefused, kMsgOutsidePeriod);
+    EXPECT_EQ(snapshot(alias), before);
 }
 
 }  // namespace
