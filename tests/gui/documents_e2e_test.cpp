@@ -3,7 +3,9 @@
 // dialogs, and the rows and stock they leave behind.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QLineEdit>
+#include <QProcess>
 #include <QTreeWidget>
 #include <string>
 #include <vector>
@@ -17,6 +19,9 @@
 #include "docs/receipt_dialogs.h"
 #include "forms/form.h"
 #include "frame/startup.h"
+#include "print/preview_model.h"
+#include "print/preview_window.h"
+#include "reports/document_print.h"
 #include "rtl/clock.h"
 #include "rtl/format.h"
 #include "tests/gui/e2e_player.h"
@@ -29,11 +34,15 @@ constexpr const char* kPassword = "raktar-jelszo";
 constexpr int kListGrid = 101;      // the master-data list
 constexpr int kDocumentGrid = 115;  // the first list of the document windows
 constexpr int kLineGrid = 116;      // the second: the lines of the document chosen in the first
+constexpr int kListPrint = 105;     // the list's print button, F9
 
 const Window kReceipts{"Bevét bizonylatok", "LISTA_BR3"};
 const Window kReceiptHeader{"Bevét bizonylat - Felvitel", "T010BEVET"};
 const Window kReceiptLines{kReceiptLineCaption, "T010BEVETRECORD"};
 const Window kLineChange{kReceiptUpdateCaption, "T010BEVETUPDATE"};
+// From the list a receipt prints with its payment entries.
+const Window kPrint{kPaymentsPrintTitle, kDocumentPrintTemplate};
+const Window kPreview{QString(kPreviewCaption) + "*"};
 const Window kIssues{"Kiadások", "LISTA_BR2"};
 const Window kIssueHeader{"Kiadás - Felvitel", "T010KI"};
 const Window kIssueLines{kIssueLineCaption, "T010BEVETRECORD"};
@@ -169,7 +178,7 @@ TEST(DocumentsEndToEnd, AReceiptAndAnIssueTypedInLandInTheBooks) {
     enterIssue(player, "CSAVAR", "4");
     leaveProgram(player);
     player.start();
-    EXPECT_EQ(runProgram(alias), 0);
+    EXPECT_EQ(runKerto(alias), 0);
     EXPECT_TRUE(player.finished());
 
     Books books(alias);
@@ -255,7 +264,7 @@ TEST(DocumentsEndToEnd, ReceiptLinesChangeOnlyInTheAccountingPeriod) {
         player.add(closeWindow(kReceipts));
         leaveProgram(player);
         player.start();
-        EXPECT_EQ(runProgram(alias), 0);
+        EXPECT_EQ(runKerto(alias), 0);
         EXPECT_TRUE(player.finished());
     }
     {
@@ -288,7 +297,7 @@ TEST(DocumentsEndToEnd, ReceiptLinesChangeOnlyInTheAccountingPeriod) {
         player.add(closeWindow(kReceipts));
         leaveProgram(player);
         player.start();
-        EXPECT_EQ(runProgram(alias), 0);
+        EXPECT_EQ(runKerto(alias), 0);
         EXPECT_TRUE(player.finished());
     }
     const std::string last = periodYear(-1);
@@ -296,6 +305,52 @@ TEST(DocumentsEndToEnd, ReceiptLinesChangeOnlyInTheAccountingPeriod) {
               "Könyvelési időszakon kívüli dátum : " + last + ".01.01-" + last + ".12.31");
     EXPECT_EQ(deleteRefused, kMsgOutsidePeriod);
     EXPECT_EQ(snapshot(alias), before);
+}
+
+// What a command-line tool prints for the file; empty when it cannot be run.
+std::string toolOutput(const QString& tool, const QStringList& arguments) {
+    QProcess process;
+    process.start(tool, arguments);
+    if (!process.waitForFinished(20000) || process.exitCode() != 0) return {};
+    return process.readAllStandardOutput().toStdString();
+}
+
+// The receipt's print from its list: the print dialog confirmed, the preview shown, and the
+// preview's PDF written to the file named in the file dialog.
+TEST(DocumentsEndToEnd, AReceiptPrintedFromItsListReachesThePreviewAndAPdf) {
+    TempDir dir;
+    const std::string alias = dir.path() + "nyomtatas.db";
+    const QString pdf = QString::fromStdString(dir.path()) + "bevet.pdf";
+    ASSERT_TRUE(initDatabase(alias, kPassword));
+    bool previewShown = false;
+    Player player;
+    logIn(player, "ADMIN", kPassword);
+    enterMasterData(player);
+    enterReceipt(player, {{"CSAVAR", "10", "100"}, {"ANYA", "5", "20"}});
+    player.add(menu("Bevét bizonylatok"));
+    player.add(clickIn(kReceipts, kListPrint));
+    player.add(clickIn(kPrint, kConfirmButton));
+    player.add(inDialog(kPreview, [&](QWidget*) { previewShown = true; }));
+    player.add(clickTool(kPreview, kPreviewPdf));
+    player.add(chooseFile(kPdfSaveTitle, pdf));
+    player.add([pdf] { return kPreview.open() && QFile::exists(pdf); });
+    player.add(clickTool(kPreview, kPreviewExit));
+    player.add(closeWindow(kReceipts));
+    leaveProgram(player);
+    player.start();
+    EXPECT_EQ(runKerto(alias), 0);
+    EXPECT_TRUE(player.finished());
+    EXPECT_TRUE(previewShown);
+
+    ASSERT_TRUE(QFile::exists(pdf));
+    const std::string info = toolOutput("pdfinfo", {pdf});
+    ASSERT_NE(info.find("Pages:"), std::string::npos) << info;
+    EXPECT_GE(std::stoi(info.substr(info.find("Pages:") + 6)), 1);
+    const auto numbers = Books(alias).rows("select BF_02 from t010");
+    ASSERT_EQ(numbers.size(), 1u);
+    const std::string text = toolOutput("pdftotext", {"-layout", pdf, "-"});
+    EXPECT_NE(text.find(numbers[0][0]), std::string::npos) << text;
+    EXPECT_NE(text.find("Csavar M6x40"), std::string::npos) << text;
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
@@ -17,6 +18,7 @@
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -29,7 +31,9 @@
 #include "db/parameters.h"
 #include "frame/database_setup.h"
 #include "frame/login.h"
+#include "frame/startup.h"
 #include "platform/user_io.h"
+#include "print/preview_window.h"
 #include "tests/gui/gui_steps.h"
 #include "tests/support/db_fixture.h"
 
@@ -255,6 +259,36 @@ inline Player::Step clickIn(Window window, int id) {
     });
 }
 
+// Clicks the button of the window's toolbar that stands for the command id.
+inline Player::Step clickTool(Window window, int id) {
+    return inDialog(window, [id](QWidget* dialog) {
+        QAction* action = dialog->findChild<QAction*>(QString("c%1").arg(id));
+        auto* bar = dialog->findChild<QToolBar*>();
+        QPointer<QWidget> button = action && bar ? bar->widgetForAction(action) : nullptr;
+        ASSERT_TRUE(button) << "no tool " << id << " in " << dialog->windowTitle().toStdString();
+        later([button] {
+            if (button) QTest::mouseClick(button, Qt::LeftButton);
+        });
+    });
+}
+
+// Types a file's path into the file dialog of the title with keys and accepts it with Enter.
+inline Player::Step chooseFile(const QString& title, const QString& path) {
+    return [title, path] {
+        auto* dialog = qobject_cast<QFileDialog*>(modal());
+        if (!dialog || !dialog->isVisible() || dialog->windowTitle() != title) return false;
+        auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+        EXPECT_NE(name, nullptr) << "the file dialog has no name field";
+        if (!name) return false;
+        typeInto(name, path);
+        QPointer<QLineEdit> edit = name;
+        later([edit] {
+            if (edit) QTest::keyClick(edit, Qt::Key_Return);
+        });
+        return true;
+    };
+}
+
 // A key pressed in a control of the window (in whatever has the focus when id is 0).
 inline Player::Step keyIn(Window window, int id, Qt::Key key,
                           Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
@@ -341,6 +375,13 @@ inline void logIn(Player& player, const QString& user, const QString& password) 
 inline void leaveProgram(Player& player) {
     player.add(inMainWindow([](QMainWindow* w) { w->close(); }));
     player.add(answerBox());
+}
+
+// The window program as main runs it once the application exists: finished print jobs open
+// their preview windows, and the session runs on the alias. The process's exit status.
+inline int runKerto(const std::string& alias) {
+    installWindowPresenter();
+    return runProgram(alias);
 }
 
 // A new database as `kertoctl init` makes it: the tables, the starter data and the

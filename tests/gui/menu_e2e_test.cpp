@@ -133,7 +133,7 @@ TEST(MenuWalk, EveryEntryOpensItsWindowOrSaysWhy) {
     });
     leaveProgram(player);
     player.start();
-    EXPECT_EQ(runProgram(alias), 0);
+    EXPECT_EQ(runKerto(alias), 0);
     EXPECT_TRUE(player.finished());
 
     QStringList record, silent;
@@ -186,7 +186,7 @@ TEST(DocumentLists, InsertOpensTheFirstDialogOfANewDocument) {
         player.add(closeWindow(c.list));
         leaveProgram(player);
         player.start();
-        EXPECT_EQ(runProgram(alias), 0);
+        EXPECT_EQ(runKerto(alias), 0);
         EXPECT_TRUE(player.finished());
         EXPECT_TRUE(opened);
     }

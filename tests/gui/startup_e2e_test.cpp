@@ -44,7 +44,7 @@ TEST(StartupEndToEnd, FirstStartPasswordChangeAndLoginAgain) {
     first.add(inMainWindow([](QMainWindow* w) { w->close(); }));
     first.add(answerBox());  // the quote on closing
     first.start();
-    EXPECT_EQ(runProgram(alias), 0);
+    EXPECT_EQ(runKerto(alias), 0);
     EXPECT_TRUE(first.finished());
     EXPECT_TRUE(firstLogin);
     // The change reached the user's row: the new password opens it, the old one no more.
@@ -79,7 +79,7 @@ TEST(StartupEndToEnd, FirstStartPasswordChangeAndLoginAgain) {
     }));
     second.add(answerBox());
     second.start();
-    EXPECT_EQ(runProgram(alias), 0);
+    EXPECT_EQ(runKerto(alias), 0);
     EXPECT_TRUE(reachedMainWindow);
     EXPECT_TRUE(second.finished());
 }
@@ -91,13 +91,13 @@ TEST(StartupEndToEnd, NoSessionIsAFailure) {
     Player declined;
     declined.add(answerBox("&Nem"));
     declined.start();
-    EXPECT_EQ(runProgram(dir.path() + "ures.db"), 1);
+    EXPECT_EQ(runKerto(dir.path() + "ures.db"), 1);
     EXPECT_TRUE(declined.finished());
 
     Player badAlias;
     badAlias.add(answerBox());
     badAlias.start();
-    EXPECT_EQ(runProgram("/proc/nincs/ilyen/Kerto.db"), 1);
+    EXPECT_EQ(runKerto("/proc/nincs/ilyen/Kerto.db"), 1);
     EXPECT_TRUE(badAlias.finished());
 }
 
@@ -133,7 +133,7 @@ TEST(StartupEndToEnd, ServerDatabaseAfterInitTakesTheAdministratorsLogin) {
         }));
         player.add(answerBox());
         player.start();
-        EXPECT_EQ(runProgram(shared.dsn), 0);
+        EXPECT_EQ(runKerto(shared.dsn), 0);
         EXPECT_TRUE(reachedMainWindow);
         EXPECT_TRUE(player.finished());
         ensureOdbcBound();
