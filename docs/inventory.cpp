@@ -291,7 +291,10 @@ int closeInventory(Connection& connection, LockFile& locks, const SystemParamete
 }
 
 int yearEndClosing(Connection& connection, LockFile& locks, const SystemParameters& parameters) {
-    if (!parameters.simplifiedRecords) return 0;
+    if (!parameters.simplifiedRecords) {
+        tell(kMsgYearEndSimplifiedOnly);
+        return 0;
+    }
     if (!userIo().askYesNo(kMsgYearEndTitle, kMsgYearEndQuestion)) return 0;
     PostingBracket bracket(connection, locks, {kRegionStock, kRegionLines, kRegionHeaders},
                            kMsgYearEndBusy);

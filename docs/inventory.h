@@ -38,6 +38,8 @@ inline constexpr const char* kMsgYearEndHeaders =
 inline constexpr const char* kMsgYearEndLines =
     "A zárás sikertelen!\r\nNem lehet a tételeket törölni.";
 inline constexpr const char* kMsgYearEndDone = "A zárás sikeresen lefutott!";
+inline constexpr const char* kMsgYearEndSimplifiedOnly =
+    "A zárás csak egyszerűsített nyilvántartásban érhető el!";
 
 // Freezes the item's stock row in the warehouse with the counted quantity and its price
 // (display or stored numbers). 1 when saved.
@@ -79,7 +81,8 @@ int closeInventory(Connection& connection, LockFile& locks, const SystemParamete
                    const std::string& date, ClosingOutcome* outcome = nullptr);
 
 // Year-end closing in simplified records: the stock becomes the opening stock valued at the
-// item's average, and every document is deleted. Does nothing in normal records. 1 when done.
+// item's average, and every document is deleted. In normal records it only says so. 1 when
+// done.
 int yearEndClosing(Connection& connection, LockFile& locks, const SystemParameters& parameters);
 
 }  // namespace kerto

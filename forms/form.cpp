@@ -506,7 +506,7 @@ int Form::confirm() {
     if (rejected >= 0) {
         const std::string text = message;
         showMessage();
-        dialog->setFocus(fields[static_cast<std::size_t>(rejected)].editId);
+        if (dialog) dialog->setFocus(fields[static_cast<std::size_t>(rejected)].editId);
         // Leaving the field that had the focus clears the message; the rejection stays shown.
         if (dialog) {
             message = text;
@@ -515,9 +515,11 @@ int Form::confirm() {
         return 0;
     }
     if (!onSave || onSave(this) == 0) {
-        dialog->end(1);
+        // The save may have waited on a question while the window was closed under it.
+        if (dialog) dialog->end(1);
         return 1;
     }
+    if (!dialog) return 1;
     // The dialog stays open: for the next record (the save has emptied the values), or with
     // what the user typed after a save that failed (its message on the message line).
     for (int i = 0; i < count; ++i) writeField(i);

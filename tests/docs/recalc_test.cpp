@@ -755,9 +755,11 @@ TEST_P(RecalcTest, YearEndClosingOnlyInSimplifiedRecords) {
     const std::string before = snapshot();
     user.answers = {true};
     EXPECT_EQ(yearEndClosing(*db, *locks, parameters), 0);
+    EXPECT_EQ(messages(), std::vector<std::string>{kMsgYearEndSimplifiedOnly});
     EXPECT_EQ(snapshot(), before);
 
     useParameters({{"EGYSZERU", "1"}});
+    user.clear();
     user.answers = {true};
     ASSERT_EQ(yearEndClosing(*db, *locks, parameters), 1);
     EXPECT_EQ(messages(), std::vector<std::string>{kMsgYearEndDone});

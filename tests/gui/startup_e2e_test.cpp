@@ -4,18 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
-#include <QAction>
-#include <QApplication>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMainWindow>
-#include <QMessageBox>
 #include <QTest>
-#include <QTimer>
-#include <cstdio>
 #include <cstdlib>
-#include <deque>
-#include <functional>
+#include <memory>
 
 #include "db/odbc_api.h"
 #include "frame/database_setup.h"
@@ -23,116 +16,12 @@
 #include "frame/startup.h"
 #include "platform/user_io.h"
 #include "rtl/format.h"
+#include "tests/gui/e2e_player.h"
 #include "tests/gui/mnemonics.h"
 #include "tests/support/db_fixture.h"
 
 namespace kerto::test {
 namespace {
-
-QWidget* modal() {
-    return QApplication::activeModalWidget();
-}
-
-QMainWindow* mainWindow() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* m = qobject_cast<QMainWindow*>(w); m && m->isVisible()) return m;
-    return nullptr;
-}
-
-template <class T>
-T* control(QWidget* dialog, int id) {
-    return dialog ? dialog->findChild<T*>(QString("c%1").arg(id)) : nullptr;
-}
-
-// Runs an action after the current event, so that a modal dialog it opens runs its own loop
-// while the player keeps ticking.
-void later(std::function<void()> action) {
-    QTimer::singleShot(0, std::move(action));
-}
-
-// Plays steps against whatever the program shows, each waiting for its window to appear.
-class Player {
-  public:
-    using Step = std::function<bool()>;  // true when it found its window and acted
-    void add(Step step) { steps_.push_back(std::move(step)); }
-    void start() {
-        clock_.start();
-        QObject::connect(&timer_, &QTimer::timeout, [this] { tick(); });
-        timer_.start(30);
-    }
-    bool finished() const { return steps_.empty(); }
-
-  private:
-    void tick() {
-        if (steps_.empty()) return;
-        if (steps_.front()()) {
-            if (std::getenv("KERTO_E2E_TRACE"))
-                std::fprintf(stderr, "step done, %zu left\n", steps_.size() - 1);
-            steps_.pop_front();
-            clock_.restart();
-        } else if (std::getenv("KERTO_E2E_TRACE") && clock_.elapsed() % 3000 < 30) {
-            QWidget* m = modal();
-            std::fprintf(stderr, "waiting: modal %s, main %p\n",
-                         m ? m->metaObject()->className() : "-", static_cast<void*>(mainWindow()));
-            if (auto* box = qobject_cast<QMessageBox*>(m))
-                std::fprintf(stderr, "  box: %s\n", box->text().toStdString().c_str());
-        }
-        if (!steps_.empty() && clock_.elapsed() > 20000) {
-            // A step that never finds its window: end the program rather than hang.
-            ADD_FAILURE() << steps_.size() << " steps left unplayed";
-            steps_.clear();
-            if (QWidget* m = modal()) m->close();
-            if (QMainWindow* w = mainWindow()) w->close();
-        }
-    }
-    std::deque<Step> steps_;
-    QTimer timer_;
-    QElapsedTimer clock_;
-};
-
-// Answers a message box with the button whose text is given ("" for the default one).
-Player::Step answerBox(const QString& button = {}) {
-    return [button] {
-        auto* box = qobject_cast<QMessageBox*>(modal());
-        if (!box) return false;
-        for (QAbstractButton* b : box->buttons())
-            if (button.isEmpty() || b->text() == button) {
-                later([b] { b->click(); });
-                return true;
-            }
-        return false;
-    };
-}
-
-// Fills line edits of the open dialog (it must have the first id) and clicks a button.
-Player::Step fillDialog(std::vector<std::pair<int, QString>> texts, int button) {
-    return [texts, button] {
-        QWidget* dialog = modal();
-        if (!dialog || !control<QLineEdit>(dialog, texts.front().first)) return false;
-        for (const auto& [id, text] : texts) control<QLineEdit>(dialog, id)->setText(text);
-        QAbstractButton* b = control<QAbstractButton>(dialog, button);
-        later([b] { QTest::mouseClick(b, Qt::LeftButton); });
-        return true;
-    };
-}
-
-Player::Step inMainWindow(std::function<void(QMainWindow*)> act) {
-    return [act] {
-        QMainWindow* w = mainWindow();
-        if (!w || modal()) return false;
-        later([act, w] { act(w); });
-        return true;
-    };
-}
-
-void runMenu(QMainWindow* w, const QString& caption) {
-    for (QAction* a : w->findChildren<QAction*>())
-        if (a->text() == caption) {
-            a->trigger();
-            return;
-        }
-    ADD_FAILURE() << "no menu entry " << caption.toStdString();
-}
 
 TEST(StartupEndToEnd, FirstStartPasswordChangeAndLoginAgain) {
     TempDir dir;
@@ -160,7 +49,7 @@ TEST(StartupEndToEnd, FirstStartPasswordChangeAndLoginAgain) {
     first.add(inMainWindow([](QMainWindow* w) { w->close(); }));
     first.add(answerBox());  // the quote on closing
     first.start();
-    EXPECT_EQ(runProgram(alias), 0);
+    EXPECT_EQ(runKerto(alias), 0);
     EXPECT_TRUE(first.finished());
     EXPECT_TRUE(firstLogin);
     // The change reached the user's row: the new password opens it, the old one no more.
@@ -180,10 +69,10 @@ TEST(StartupEndToEnd, FirstStartPasswordChangeAndLoginAgain) {
     // The old password keeps the login open; the new one lets the user in.
     second.add([] {
         QWidget* dialog = modal();
-        if (!dialog || !control<QLineEdit>(dialog, 104)) return false;
+        if (!dialog || !controlOf<QLineEdit>(dialog, 104)) return false;
         EXPECT_TRUE(dialog->isVisible());
-        control<QLineEdit>(dialog, 104)->setText("masodik-jelszo");
-        QAbstractButton* b = control<QAbstractButton>(dialog, 501);
+        controlOf<QLineEdit>(dialog, 104)->setText("masodik-jelszo");
+        QAbstractButton* b = controlOf<QAbstractButton>(dialog, 501);
         later([b] { QTest::mouseClick(b, Qt::LeftButton); });
         return true;
     });
@@ -195,7 +84,7 @@ TEST(StartupEndToEnd, FirstStartPasswordChangeAndLoginAgain) {
     }));
     second.add(answerBox());
     second.start();
-    EXPECT_EQ(runProgram(alias), 0);
+    EXPECT_EQ(runKerto(alias), 0);
     EXPECT_TRUE(reachedMainWindow);
     EXPECT_TRUE(second.finished());
 }
@@ -207,13 +96,13 @@ TEST(StartupEndToEnd, NoSessionIsAFailure) {
     Player declined;
     declined.add(answerBox("&Nem"));
     declined.start();
-    EXPECT_EQ(runProgram(dir.path() + "ures.db"), 1);
+    EXPECT_EQ(runKerto(dir.path() + "ures.db"), 1);
     EXPECT_TRUE(declined.finished());
 
     Player badAlias;
     badAlias.add(answerBox());
     badAlias.start();
-    EXPECT_EQ(runProgram("/proc/nincs/ilyen/Kerto.db"), 1);
+    EXPECT_EQ(runKerto("/proc/nincs/ilyen/Kerto.db"), 1);
     EXPECT_TRUE(badAlias.finished());
 }
 
@@ -249,7 +138,7 @@ TEST(StartupEndToEnd, ServerDatabaseAfterInitTakesTheAdministratorsLogin) {
         }));
         player.add(answerBox());
         player.start();
-        EXPECT_EQ(runProgram(shared.dsn), 0);
+        EXPECT_EQ(runKerto(shared.dsn), 0);
         EXPECT_TRUE(reachedMainWindow);
         EXPECT_TRUE(player.finished());
         ensureOdbcBound();
