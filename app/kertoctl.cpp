@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <iterator>
 #include <map>
@@ -24,8 +25,9 @@
 #include "db/parameters.h"
 #include "db/sql_text.h"
 #include "dict/dictionary.h"
-#include "docs/stock_recalc.h"
-#include "docs/storno.h"
+#include "documents/stock_recalc.h"
+#include "documents/storno.h"
+#include "documents/verify.h"
 #include "forms/form.h"
 #include "frame/activity_log.h"
 #include "frame/database_setup.h"
@@ -95,6 +97,11 @@ void usage() {
         "  storno adatbázis FAJTA SZÁM [--yes]\n"
         "                                 egy bizonylat stornózása\n"
         "  A --yes a kérdésre igennel felel.\n"
+        "  verify adatbázis [--csv FÁJL]\n"
+        "                                 a könyvek ellenőrzése, semmit sem ír; soronként\n"
+        "                                 ELLENŐRZÉS<TAB>KULCS<TAB>TÁROLT<TAB>ELVÁRT, a végén\n"
+        "                                 a darabszám. Kilépési kód: 0 hibátlan, 1 eltérés\n"
+        "                                 vagy olvasási hiba, 2 hibás használat\n"
         "  report adatbázis MENÜKULCS [azonosító=érték ...] [--user AZONOSÍTÓ]\n"
         "         --pdf FÁJL | --txt FÁJL\n"
         "                                 egy lista a menü kulcsa szerint (P2A_KESZLETERT,\n"
@@ -477,6 +484,30 @@ class YesUserIo : public UserIo {
     void progress(long, long) override {}
 };
 
+// Checks the books as the menu's "Adatbázis ellenőrzés" does; the violations on standard output
+// and, asked for, as CSV. 0 when clean, 1 with violations or when the books could not be read.
+int verifyDatabase(const std::string& alias, const std::string& csvFile) {
+    auto connection = openDatabase(alias, false);
+    if (!connection) return kExitFailed;
+    const SystemParameters parameters = loadSystemParameters(*connection);
+    std::vector<Violation> violations;
+    if (!verifyBooks(*connection, parameters, violations)) {
+        std::fprintf(stderr, "%s\n", kMsgVerifyFailed);
+        return kExitFailed;
+    }
+    std::fputs(violationReport(violations).c_str(), stdout);
+    if (!csvFile.empty()) {
+        std::ofstream out(csvFile, std::ios::binary);
+        out << violationCsv(violations);
+        out.close();
+        if (!out) {
+            std::fprintf(stderr, "A fájl nem írható: %s\n", csvFile.c_str());
+            return kExitFailed;
+        }
+    }
+    return violations.empty() ? kExitOk : kExitFailed;
+}
+
 // Runs one of the maintenance functions on the database, in the same lock regions as the
 // program's menu would.
 int maintain(const std::string& alias, bool yes,
@@ -655,6 +686,22 @@ int main(int argc, char** argv) {
         }
         if (outputs != 1) return refuse("Egy kimenet kell: --pdf FÁJL vagy --txt FÁJL.");
         rc = runReport(args[0], *report, given, user, pdf, file);
+    } else if (command == "verify") {
+        std::string csvFile;
+        std::vector<std::string> rest;
+        for (size_t i = 0; i < args.size(); ++i) {
+            if (args[i] == "--csv") {
+                if (i + 1 >= args.size() || args[i + 1].empty())
+                    return refuse("Hiányzik a(z) --csv értéke.");
+                csvFile = args[++i];
+            } else if (args[i].rfind("--", 0) == 0) {
+                return refuse("Ismeretlen kapcsoló: " + args[i]);
+            } else {
+                rest.push_back(args[i]);
+            }
+        }
+        if (rest.size() != 1) return refuse("A verify parancs: kertoctl verify ADATBÁZIS [--csv FÁJL]");
+        rc = verifyDatabase(rest[0], csvFile);
     } else if (command == "recalc" || command == "storno") {
         bool yes = false;
         std::string mode;
@@ -673,7 +720,8 @@ int main(int argc, char** argv) {
             if (rest.size() != 1) return refuse("A recalc parancs egy adatbázist vár.");
             rc = maintain(rest[0], yes,
                           [&](Connection& c, LockFile& l, const SystemParameters& parameters) {
-                              if (mode == "--headers") return recalculateHeaderTotals(c, l);
+                              if (mode == "--headers")
+                                  return recalculateHeaderTotals(c, l, parameters);
                               if (mode == "--repair") return repairStock(c, l, parameters);
                               return recalculateStock(c, l, parameters);
                           });

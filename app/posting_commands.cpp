@@ -14,9 +14,9 @@
 #include "db/connection.h"
 #include "db/lock_file.h"
 #include "db/parameters.h"
-#include "docs/issue.h"
-#include "docs/issue_import.h"
-#include "docs/receipt.h"
+#include "documents/issue.h"
+#include "documents/issue_import.h"
+#include "documents/receipt.h"
 #include "platform/user_io.h"
 #include "rtl/format.h"
 
@@ -169,7 +169,8 @@ std::unique_ptr<LockFile> lockRegions(Connection& connection, const std::string&
     if (!lockDir.empty()) {
         std::string dir = lockDir;
         if (dir.back() != '/') dir += '/';
-        return std::make_unique<LockFile>(dir + kLockFileName);
+        return std::make_unique<LockFile>(
+            dir + (isEmbeddedAlias(alias) ? lockFileName(alias) : std::string(kLockFileName)));
     }
     return openLockRegions(connection, databaseDirectoryOf(alias));
 }

@@ -24,8 +24,8 @@
 #include "db/return_codes.h"
 #include "db/schema.h"
 #include "db/statement.h"
-#include "docs/issue.h"
-#include "docs/receipt.h"
+#include "documents/issue.h"
+#include "documents/receipt.h"
 
 using namespace kerto;
 using kerto::bench::seconds;

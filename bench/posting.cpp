@@ -15,7 +15,7 @@
 #include "db/return_codes.h"
 #include "db/schema.h"
 #include "db/statement.h"
-#include "docs/document_entry.h"
+#include "documents/document_entry.h"
 
 using namespace kerto;
 using kerto::bench::seconds;

@@ -19,7 +19,7 @@
 #include "db/return_codes.h"
 #include "db/schema.h"
 #include "db/statement.h"
-#include "docs/stock_recalc.h"
+#include "documents/stock_recalc.h"
 #include "platform/user_io.h"
 
 using namespace kerto;

@@ -1,9 +1,28 @@
 #include "browse/action_table.h"
 
+#include <array>
+#include <utility>
+
 #include "browse/cell_hooks.h"
+#include "platform/log_sink.h"
+#include "platform/user_io.h"
 
 namespace kerto {
 namespace {
+
+std::vector<NamedAction>& table();
+
+// One handler per place of the table, each knowing the name it stands for.
+constexpr std::size_t kMaxActions = 192;
+template <std::size_t I>
+int notBuilt(TableBrowser*) {
+    return functionNotAvailable(table()[I].name);
+}
+template <std::size_t... I>
+constexpr std::array<BrowseHandler, sizeof...(I)> notBuiltHandlers(std::index_sequence<I...>) {
+    return {&notBuilt<I>...};
+}
+constexpr auto kNotBuilt = notBuiltHandlers(std::make_index_sequence<kMaxActions>());
 
 std::vector<NamedAction>& table() {
     // Handlers are bound by the parts that own them as those are built (setActionHandler).
@@ -144,6 +163,18 @@ const NamedAction* findAction(std::string_view name) {
     for (const NamedAction& a : table())
         if (name == a.name) return &a;
     return nullptr;
+}
+
+int functionNotAvailable(std::string_view name) {
+    logText("Nem elérhető funkció : " + std::string(name));
+    userIo().message(kMessageTitle, kMsgFunctionNotAvailable);
+    return 0;
+}
+
+BrowseHandler boundHandler(const NamedAction& action) {
+    if (action.handler) return action.handler;
+    const std::size_t index = static_cast<std::size_t>(&action - table().data());
+    return index < kNotBuilt.size() ? kNotBuilt[index] : nullptr;
 }
 
 bool setActionHandler(std::string_view name, BrowseHandler handler) {

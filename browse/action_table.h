@@ -23,4 +23,12 @@ const NamedAction* findAction(std::string_view name);
 // Binds a handler to its name when the part that owns it starts up; false for an unknown name.
 bool setActionHandler(std::string_view name, BrowseHandler handler);
 
+inline constexpr const char* kMsgFunctionNotAvailable =
+    "A funkció ebben a változatban nem érhető el.";
+// Says that a function of this name is not in this version, and logs its name. 0.
+int functionNotAvailable(std::string_view name);
+// What a button or key bound to the entry runs: its handler, or while none is built, one that
+// says so (functionNotAvailable with the entry's name). Never null.
+BrowseHandler boundHandler(const NamedAction& action);
+
 }  // namespace kerto

@@ -9,19 +9,6 @@ namespace {
 
 constexpr int kGrid = 101;
 
-// Buttons of the generic dialog and the keys they stand for.
-struct ButtonKey {
-    int id;
-    int key;
-    int right;  // -1: always enabled
-};
-constexpr ButtonKey kButtons[] = {
-    {102, kKeyInsert, kRightAppend},
-    {103, kKeyEnter, kRightModify},
-    {104, kKeyDelete, kRightDelete},
-    {105, kKeyF9, kRightPrint},
-    {106, kKeyF3, -1},
-};
 
 }  // namespace
 
@@ -33,7 +20,7 @@ bool bindBrowser(Dialog& dialog, int controlId, TableBrowser& browser) {
 
 void BrowseDialog::onInit(Dialog& dialog) {
     bindBrowser(dialog, kGrid, browser_);
-    for (const ButtonKey& b : kButtons)
+    for (const ButtonKey& b : kBrowseButtons)
         if (b.right >= 0 && browser_.rights[static_cast<size_t>(b.right)] != 'I')
             dialog.setEnabled(b.id, false);
     dialog.setTitle(std::string(cutChars(browser_.caption, 63)));
@@ -42,7 +29,7 @@ void BrowseDialog::onInit(Dialog& dialog) {
 }
 
 bool BrowseDialog::onCommand(Dialog& dialog, int id) {
-    for (const ButtonKey& b : kButtons) {
+    for (const ButtonKey& b : kBrowseButtons) {
         if (b.id != id) continue;
         browser_.runAction(b.key);
         dialog.setFocus(kGrid);

@@ -4,7 +4,9 @@
 
 #include <string>
 
+#include "browse/table_browser.h"
 #include "platform/dialog.h"
+#include "platform/keys.h"
 
 namespace kerto {
 
@@ -12,6 +14,19 @@ class TableBrowser;
 
 // Attaches the browser to the grid control of a running dialog.
 bool bindBrowser(Dialog& dialog, int controlId, TableBrowser& browser);
+
+// The buttons of the browse dialogs and the keys they stand for, with the right each needs
+// (-1: find, enabled by the list's find flag).
+struct ButtonKey {
+    int id;
+    int key;
+    int right;
+};
+inline constexpr ButtonKey kBrowseButtons[] = {
+    {102, kKeyInsert, kRightAppend}, {103, kKeyEnter, kRightModify},
+    {104, kKeyDelete, kRightDelete}, {105, kKeyF9, kRightPrint},
+    {106, kKeyF3, -1},
+};
 
 // The generic browse dialog: the grid 101 and the buttons 102 Insert, 103 Enter, 104 Delete,
 // 105 F9, 106 F3 and 107 exit.

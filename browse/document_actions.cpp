@@ -4,16 +4,16 @@
 #include "browse/table_browser.h"
 #include "db/cursor.h"
 #include "db/parameters.h"
-#include "docs/amounts.h"
-#include "docs/document_entry.h"
-#include "docs/document_model.h"
-#include "docs/inventory.h"
-#include "docs/inventory_dialogs.h"
-#include "docs/issue.h"
-#include "docs/posting.h"
-#include "docs/receipt.h"
-#include "docs/receipt_changes.h"
-#include "docs/receipt_dialogs.h"
+#include "documents/amounts.h"
+#include "documents/document_entry.h"
+#include "documents/document_model.h"
+#include "documents/inventory.h"
+#include "documents/inventory_dialogs.h"
+#include "documents/issue.h"
+#include "documents/posting.h"
+#include "documents/receipt.h"
+#include "documents/receipt_changes.h"
+#include "documents/receipt_dialogs.h"
 #include "platform/user_io.h"
 #include "rtl/format.h"
 
@@ -212,7 +212,7 @@ int shortageLineList(TableBrowser* b) {
 int forward(TableBrowser* b, const char* name) {
     if (!b || !b->previous) return 0;
     const NamedAction* action = findAction(name);
-    return action && action->handler ? action->handler(b->previous) : 0;
+    return action ? boundHandler(*action)(b->previous) : 0;
 }
 int forwardReceiptAppend(TableBrowser* b) {
     return forward(b, "T010BEVET_APPEND");

@@ -1,5 +1,5 @@
 // The receipt, issue and inventory browsers' named actions: they read the current row and call the
-// postings of docs/, then show the rows again.
+// postings of documents/, then show the rows again.
 #pragma once
 
 #include <functional>

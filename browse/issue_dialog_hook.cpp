@@ -1,7 +1,7 @@
 #include "browse/issue_dialog_hook.h"
 
 #include "browse/table_browser.h"
-#include "docs/issue_dialogs.h"
+#include "documents/issue_dialogs.h"
 #include "forms/form.h"
 #include "rtl/format.h"
 

@@ -117,7 +117,8 @@ bool userDeletionAvailable() {
 int deleteUserRow(TableBrowser* b) {
     if (!userDeletion || !b || !b->connection || b->currentRowEmpty()) return 0;
     const std::string user = trim(b->value("SYS03_01"));
-    if (user.empty() || !userDeletion(*b->connection, user)) return 0;
+    const std::string loggedIn = b->lookup ? b->lookup->deletingUser : std::string();
+    if (user.empty() || !userDeletion(*b->connection, user, loggedIn)) return 0;
     // The commit read every cursor again; the scroll bar needs the new count.
     b->countRows();
     return 1;
@@ -155,9 +156,9 @@ std::string runLookup(TableBrowser& browser, LookupState& state) {
 }
 
 std::string openTableLookup(Connection& connection, int table, int position, bool placeRight,
-                            const std::string& filter, bool mayDeleteUsers,
+                            const std::string& filter, const std::string& deletingUser,
                             const LookupAppend& append) {
-    auto browser = buildTableLookup(connection, table, filter, mayDeleteUsers);
+    auto browser = buildTableLookup(connection, table, filter, !trim(deletingUser).empty());
     if (!browser) return {};
     if (append)
         browser->actions.insert(browser->actions.begin(),
@@ -166,6 +167,7 @@ std::string openTableLookup(Connection& connection, int table, int position, boo
     state.position = position;
     state.placeRight = placeRight;
     state.append = append;
+    state.deletingUser = trim(deletingUser);
     return runLookup(*browser, state);
 }
 

@@ -28,11 +28,14 @@ struct LookupState {
     bool placeRight = false;  // the dialog meets the right edge of the screen
     std::string result;       // emptied when the lookup starts, filled by a selection
     LookupAppend append;      // table lookup: what Insert runs; none: no Insert
+    std::string deletingUser;  // user lookup: who deletes from it (the logged-in user)
 };
 
 // How a user is deleted from the user lookup (the user table's own deletion, which lives with
 // the users): set once at start-up; without one the lookup offers no deletion.
-using UserDeletion = int (*)(Connection& connection, const std::string& user);
+// `loggedIn` is the user who deletes; the deletion refuses that user and the administrator.
+using UserDeletion = int (*)(Connection& connection, const std::string& user,
+                             const std::string& loggedIn);
 void setUserDeletion(UserDeletion deletion);
 // Whether a user deletion has been set.
 bool userDeletionAvailable();
@@ -54,9 +57,10 @@ std::string runLookup(TableBrowser& browser, LookupState& state);
 
 // The table lookup: the value of the chosen row in column `position` (1-based among the shown
 // columns; empty when out of range). With an append, Insert "Ú&j\t- Insert" runs it, and a
-// row stored there is chosen at once.
+// row stored there is chosen at once. A deleting user (the logged-in one) may delete users
+// from the user table's lookup; empty: no deletion.
 std::string openTableLookup(Connection& connection, int table, int position, bool placeRight,
-                            const std::string& filter, bool mayDeleteUsers = false,
+                            const std::string& filter, const std::string& deletingUser = {},
                             const LookupAppend& append = {});
 // "HELPSELECT": the list lookup's selection of the current row; ends the dialog.
 int selectListRow(TableBrowser* browser);

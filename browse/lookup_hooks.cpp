@@ -166,7 +166,7 @@ int openLookup(Form* form, std::string_view layout, int table, int flags) {
         };
     const int index = form->current;
     const std::string chosen =
-        openTableLookup(connection, table, flags + 1, true, "", false, append);
+        openTableLookup(connection, table, flags + 1, true, "", {}, append);
     form->current = index;
     if (!chosen.empty()) form->fields[static_cast<std::size_t>(index)].value = trimRight(chosen);
     return 1;

@@ -44,6 +44,7 @@ int modifyItem(TableBrowser* b) {
 }
 
 BrowseHandler namedHandler(const char* name) {
+    // A handler not built yet leaves its button disabled, the right dropped.
     const NamedAction* action = findAction(name);
     return action ? action->handler : nullptr;
 }

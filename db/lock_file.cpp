@@ -2,8 +2,10 @@
 
 #include <cctype>
 #include <cstring>
+#include <filesystem>
 #include <utility>
 
+#include "db/alias.h"
 #include "db/connection.h"
 #include "db/sql_text.h"
 #include "platform/computer_name.h"
@@ -27,12 +29,6 @@ bool validRegion(int n) {
     return n >= 0 && n < kLockRegions;
 }
 
-bool isDigits(const std::string& text) {
-    if (text.empty()) return false;
-    for (char c : text)
-        if (!std::isdigit(static_cast<unsigned char>(c))) return false;
-    return true;
-}
 
 // "<database>.kerto.": the locks of one database exclude each other, those of another database
 // on the same server do not.
@@ -213,9 +209,16 @@ std::string LockFile::holder(int n) {
     return who.empty() ? "kapcsolat " + session : who;
 }
 
+std::string lockFileName(const std::string& databaseFile) {
+    const std::string stem = std::filesystem::path(databaseFile).stem().string();
+    return stem.empty() ? std::string(kLockFileName) : stem + ".lck";
+}
+
 std::unique_ptr<LockFile> openLockRegions(Connection& connection, const std::string& directory) {
     if (connection.dialect() == kDialectMysql) return std::make_unique<LockFile>(connection);
-    return std::make_unique<LockFile>(directory + kLockFileName);
+    const std::string& source = connection.dataSource();
+    const std::string name = isEmbeddedAlias(source) ? lockFileName(source) : kLockFileName;
+    return std::make_unique<LockFile>(directory + name);
 }
 
 int takeRegion(LockFile& locks, int n, const std::string& busyMessage) {

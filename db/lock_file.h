@@ -2,8 +2,8 @@
 // holds its region. Nothing waits: a busy region is refused at once and the user repeats the
 // action.
 //
-// Beside an embedded database the regions are byte ranges of the lock file ("Kerto.lck", 32
-// bytes each): a workstation holds an exclusive range lock and writes its computer name into
+// Beside an embedded database the regions are byte ranges of the lock file named after it
+// ("Kerto.lck" beside "Kerto.db", 32 bytes each): a workstation holds an exclusive range lock and writes its computer name into
 // the region so that others can see who has it. On a database server the file could not reach
 // the other workstations, so the regions are the server's named locks, which the server frees
 // by itself when a session dies.
@@ -70,8 +70,12 @@ class LockFile {
     std::bitset<kLockRegions> held_;
 };
 
+// The lock file of an embedded database file: beside it, with its name and ".lck" ("Kerto.lck"
+// for "Kerto.db"), so that two databases in one folder never share their regions.
+std::string lockFileName(const std::string& databaseFile);
 // The lock regions of the database the connection is connected to: server locks on MariaDB
-// and MySQL, else the lock file in the directory (the embedded database's own).
+// and MySQL, else the lock file of the embedded database in the directory ("Kerto.lck" when
+// the connection names no database file).
 std::unique_ptr<LockFile> openLockRegions(Connection& connection, const std::string& directory);
 
 // Takes region n; when it cannot, tells the user why: busyMessage when someone holds it, the

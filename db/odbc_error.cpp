@@ -1,5 +1,8 @@
 #include "db/odbc_error.h"
 
+#include <utility>
+
+#include "platform/log_sink.h"
 #include "platform/user_io.h"
 
 namespace kerto {
@@ -34,9 +37,33 @@ std::string reportOdbcError(SQLHENV env, SQLHDBC dbc, SQLHSTMT stmt) {
     return reportOdbcError(odbcDiagnostic(env, dbc, stmt));
 }
 
+namespace {
+
+int deferralDepth = 0;
+std::string deferredText;
+
+}  // namespace
+
+DeferredOdbcErrors::DeferredOdbcErrors() {
+    if (deferralDepth++ == 0) deferredText.clear();
+}
+
+DeferredOdbcErrors::~DeferredOdbcErrors() {
+    if (--deferralDepth == 0) deferredText.clear();
+}
+
+std::string DeferredOdbcErrors::take() {
+    return std::exchange(deferredText, std::string());
+}
+
 std::string reportOdbcError(const OdbcDiagnostic& diagnostic) {
     std::string text = diagnostic.text;
     if (text.empty()) text = "Ismeretlen adatbázis hiba.";
+    if (deferralDepth > 0) {
+        logText(std::string(kOdbcErrorTitle) + ": " + text);
+        if (deferredText.empty()) deferredText = text;
+        return text;
+    }
     userIo().waitCursor(false);
     userIo().message(kOdbcErrorTitle, text);
     return text;

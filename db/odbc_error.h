@@ -25,8 +25,21 @@ std::string odbcErrorText(SQLHENV env, SQLHDBC dbc, SQLHSTMT stmt);
 // failed.
 bool connectionLost(const OdbcDiagnostic& diagnostic);
 
-// Puts the arrow cursor back and shows the first diagnostic in the "ODBC error" box;
-// returns the text shown.
+// While one of these lives (a posting holds its lock regions and its write transaction),
+// nothing is shown: a driver's error is logged and kept, for the holder to show after it has
+// rolled back and released everything.
+class DeferredOdbcErrors {
+  public:
+    DeferredOdbcErrors();
+    ~DeferredOdbcErrors();  // ends the deferral; what was not taken is dropped (it is logged)
+    DeferredOdbcErrors(const DeferredOdbcErrors&) = delete;
+    DeferredOdbcErrors& operator=(const DeferredOdbcErrors&) = delete;
+    // The first error kept since the deferral began (or since the last take), and forgets it.
+    std::string take();
+};
+
+// Puts the arrow cursor back and shows the first diagnostic in the "ODBC error" box (kept
+// instead while errors are deferred); returns the text.
 std::string reportOdbcError(SQLHENV env, SQLHDBC dbc, SQLHSTMT stmt);
 // The same for a diagnostic read before.
 std::string reportOdbcError(const OdbcDiagnostic& diagnostic);

@@ -141,6 +141,7 @@ const std::vector<StarterMenuEntry>& starterMenu() {
         {"0104000000", "Nettó, bruttó összeg újraszámolása", "04", "T010_RECALCH()", 44, ""},
         {"0104000000", "Készlet helyreállítás", "05", "KESZLET_REPAIR()", 45, ""},
         {"0104000000", "Zárás", "06", "ZARAS()", 46, ""},
+        {"0104000000", "Adatbázis ellenőrzés", "07", "KONYV_ELLENOR()", 47, ""},
         {"0102000000", "Leltár zárás", "02", "LELTARZARAS()", 22, ""},
         {"0102000000", "Leltár", "10", "LISTA_BR1(150,TORZS)", 23, ""},
         {"0102000000", "Leltártöbblet", "11", "LISTA_BR2(151,152)", 24, ""},

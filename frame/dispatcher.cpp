@@ -10,11 +10,11 @@
 #include "db/lock_file.h"
 #include "db/parameters.h"
 #include "db/sql_text.h"
-#include "docs/inventory.h"
-#include "docs/inventory_dialogs.h"
-#include "docs/issue_import_dialog.h"
-#include "docs/receipt_dialogs.h"
-#include "docs/stock_recalc.h"
+#include "documents/inventory.h"
+#include "documents/inventory_dialogs.h"
+#include "documents/issue_import_dialog.h"
+#include "documents/receipt_dialogs.h"
+#include "documents/stock_recalc.h"
 #include "forms/form.h"
 #include "frame/database_setup.h"
 #include "frame/user_settings_dialog.h"
@@ -25,6 +25,7 @@
 #include "platform/user_io.h"
 #include "reports/document_print.h"
 #include "reports/report_registry.h"
+#include "reports/verify_report.h"
 #include "rtl/clock.h"
 #include "rtl/format.h"
 #include "rtl/named_values.h"
@@ -91,10 +92,10 @@ int recalcFunction(Connection& connection, LockFile& locks, const SystemParamete
                    int) {
     return recalculateStock(connection, locks, parameters);
 }
-int recalcHeadersFunction(Connection& connection, LockFile& locks, const SystemParameters&,
-                          const std::string&, const std::string&, const std::string&,
-                          const std::string&, int) {
-    return recalculateHeaderTotals(connection, locks);
+int recalcHeadersFunction(Connection& connection, LockFile& locks,
+                          const SystemParameters& parameters, const std::string&,
+                          const std::string&, const std::string&, const std::string&, int) {
+    return recalculateHeaderTotals(connection, locks, parameters);
 }
 int repairFunction(Connection& connection, LockFile& locks, const SystemParameters& parameters,
                    const std::string&, const std::string&, const std::string&, const std::string&,
@@ -144,6 +145,7 @@ const std::vector<Entry>& table() {
         {"ZARAS", yearEndFunction},
         {"P2A_KESZLETERT", stockLedgerMenuFunction},
         {"P26_KESZLETERT", stockAverageMenuFunction},
+        {"KONYV_ELLENOR", verifyFunction},
     };
     return entries;
 }
@@ -214,7 +216,7 @@ int runMenuCommand(Connection& connection, const SystemParameters& parameters,
     if (!item) return 0;
     FunctionCall call = parseFunctionCall(item->call);
     ProgramFunction function = findProgramFunction(call.name);
-    if (!function) return 0;
+    if (!function) return functionNotAvailable(call.name);
     setText("STACK", "Abort function : " + call.name + "(" + user + ", " + rights + ", " +
                          call.arg1 + ", " + call.arg2 + ")");
     // The one place that reads the program's lock file by its name: functions are handed it.

@@ -333,9 +333,10 @@ int userSettingsDialog(Connection& connection, LockFile& locks, const std::strin
 
 // The user lookup: the identifier of the chosen row (its first column), empty when cancelled.
 // Users may be deleted from it by a caller whose rights allow deleting.
-std::string chooseUserToEdit(Connection& connection, const std::string& rights) {
-    return trim(
-        openTableLookup(connection, kSys03, 1, false, "", rights.size() > 2 && rights[2] == 'I'));
+std::string chooseUserToEdit(Connection& connection, const std::string& caller,
+                             const std::string& rights) {
+    const bool mayDelete = rights.size() > 2 && rights[2] == 'I';
+    return trim(openTableLookup(connection, kSys03, 1, false, "", mayDelete ? caller : ""));
 }
 
 int userSettingsFunction(Connection& connection, LockFile& locks,
@@ -343,7 +344,7 @@ int userSettingsFunction(Connection& connection, LockFile& locks,
                          const std::string& rights, const std::string& /*arg1*/,
                          const std::string& /*arg2*/, int /*commandNumber*/) {
     const std::string caller = trim(user).empty() ? parameters.user : user;
-    const UserChooser choose = [&] { return chooseUserToEdit(connection, rights); };
+    const UserChooser choose = [&] { return chooseUserToEdit(connection, caller, rights); };
     return userSettingsDialog(connection, locks, caller, rights, choose) == 1 ? 1 : 0;
 }
 

@@ -69,9 +69,10 @@ using UserChooser = std::function<std::string()>;
 int userSettingsDialog(Connection& connection, LockFile& locks, const std::string& caller,
                        const std::string& rights, const UserChooser& chooseUser);
 
-// The user an "IIIII" caller edits: picked in the lookup of the user table (from which users
-// may be deleted when the rights allow); empty when nothing was picked.
-std::string chooseUserToEdit(Connection& connection, const std::string& rights);
+// The user an "IIIII" caller edits: picked in the lookup of the user table (from which the
+// caller may delete users when the rights allow); empty when nothing was picked.
+std::string chooseUserToEdit(Connection& connection, const std::string& caller,
+                             const std::string& rights);
 
 // The menu function "USERDEF"; the caller is the logged-in one ("USERID") when none is given.
 int userSettingsFunction(Connection& connection, LockFile& locks,

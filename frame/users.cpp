@@ -254,9 +254,19 @@ int passwordFunction(Connection& connection, LockFile& locks, const SystemParame
     return passwordForm(connection, locks, who) == 1 ? 1 : 0;
 }
 
-int deleteUser(Connection& connection, const std::string& user) {
-    if (!userIo().askYesNo(kDeleteUserTitle, kDeleteUserQuestion)) return 0;
+int deleteUser(Connection& connection, const std::string& user, const std::string& loggedIn) {
     const std::string id = trim(user);
+    // Without the administrator nobody could manage the users again; without the logged-in
+    // user the session would go on under a name that no longer exists.
+    if (upperHu(id) == kAdministrator) {
+        userIo().message(kMessageTitle, kDeleteAdministratorRefused);
+        return 0;
+    }
+    if (upperHu(id) == upperHu(trim(loggedIn))) {
+        userIo().message(kMessageTitle, kDeleteLoggedInRefused);
+        return 0;
+    }
+    if (!userIo().askYesNo(kDeleteUserTitle, kDeleteUserQuestion)) return 0;
     const std::string& q = connection.quoteChar();
     // The user and the user's rights go together or not at all.
     bool ok = odbcOk(connection.execute(

@@ -26,6 +26,9 @@ inline constexpr const char* kPasswordFormTitle = "Jelszó megváltoztatása";
 inline constexpr const char* kDeleteUserTitle = "Felhasználó törlés";
 inline constexpr const char* kDeleteUserQuestion = "A kijelölt felhasználó adatai törölhetőek?";
 inline constexpr const char* kDeleteUserDone = "A felhasználó törlése lefutott";
+inline constexpr const char* kDeleteAdministratorRefused = "Az ADMIN felhasználó nem törölhető!";
+inline constexpr const char* kDeleteLoggedInRefused =
+    "A bejelentkezett felhasználó nem törölhető!";
 
 // Rights of a user without a sys04 row for the command.
 inline constexpr const char* kNoRights = "     ";
@@ -68,8 +71,8 @@ int passwordFunction(Connection& connection, LockFile& locks, const SystemParame
                      const std::string& arg2, int commandNumber);
 
 // Asks "A kijelölt felhasználó adatai törölhetőek?" and on yes deletes the user's sys03 row and
-// every sys04 row of the user in one transaction, rolled back when either delete fails. 1 when
-// the user was deleted.
-int deleteUser(Connection& connection, const std::string& user);
+// every sys04 row of the user in one transaction, rolled back when either delete fails. Refuses
+// "ADMIN" and the logged-in user with a message before asking. 1 when the user was deleted.
+int deleteUser(Connection& connection, const std::string& user, const std::string& loggedIn);
 
 }  // namespace kerto

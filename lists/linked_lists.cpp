@@ -13,18 +13,6 @@
 namespace kerto {
 namespace {
 
-struct ButtonKey {
-    int id;
-    int key;
-    int right;  // -1: find, enabled by the list's find flag
-};
-constexpr ButtonKey kButtons[] = {
-    {102, kKeyInsert, kRightAppend},
-    {103, kKeyEnter, kRightModify},
-    {104, kKeyDelete, kRightDelete},
-    {105, kKeyF9, kRightPrint},
-    {106, kKeyF3, -1},
-};
 
 }  // namespace
 
@@ -37,7 +25,7 @@ void LinkedListsDialog::onInit(Dialog& dialog) {
     // With four lists the first is only a choice of groups: the second names the dialog.
     const TableBrowser& named = browsers_.size() >= 4 ? *browsers_[1] : first;
     dialog.setTitle(std::string(cutChars(named.caption, 63)));
-    for (const ButtonKey& b : kButtons) {
+    for (const ButtonKey& b : kBrowseButtons) {
         const bool allowed =
             b.right < 0 ? first.findAllowed : first.rights[static_cast<size_t>(b.right)] == 'I';
         if (!allowed) dialog.setEnabled(b.id, false);
@@ -58,7 +46,7 @@ void LinkedListsDialog::onPosted(Dialog& dialog, int message) {
 }
 
 bool LinkedListsDialog::onCommand(Dialog& dialog, int id) {
-    for (const ButtonKey& b : kButtons) {
+    for (const ButtonKey& b : kBrowseButtons) {
         if (b.id != id) continue;
         TableBrowser& first = *browsers_.front();
         first.runAction(b.key);

@@ -177,7 +177,7 @@ std::unique_ptr<TableBrowser> openListBrowser(Connection& connection, std::strin
             trim(parts[static_cast<size_t>(e.right == kRightPrint ? 4 : e.right)]);
         b->actions.push_back({e.key,
                               actionCaption(caption.empty() ? e.fallback : caption, e.keyName),
-                              named->handler});
+                              boundHandler(*named)});
     }
     if (b->findAllowed)
         b->actions.push_back({kKeyF3, actionCaption("&Keres", "F3"), findDialogHandler});

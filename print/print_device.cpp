@@ -310,6 +310,8 @@ int PrintDevice::sayText(long row, long column, const std::string& text) {
     if (column < 0) column = 0;
     long lineFeeds = 0;
     if (row < currentLine_) {
+        // The page's last line ends before the form feed, as every other line does.
+        text_->write(kLineEnd, sizeof kLineEnd);
         text_->write(kPageBreak, sizeof kPageBreak);
         currentLine_ = 0;
         currentColumn_ = 0;

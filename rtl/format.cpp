@@ -277,12 +277,20 @@ std::string textToDisplay(std::string_view source, std::string_view picture) {
 
 }  // namespace
 
+bool isDigits(std::string_view text) {
+    if (text.empty()) return false;
+    for (char c : text)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
 std::string numberText(long double value, int width, int decimals) {
     if (decimals <= 0) return padToWidth(fixedText(value, 0), width);
     std::string text = padToWidth(fixedText(value, decimals), width);
     const std::size_t limit =
         static_cast<std::size_t>(width < 0 ? -static_cast<long>(width) : static_cast<long>(width));
-    if (text.size() > limit) text = "0." + std::string(decimals, '0');
+    // A width of 0 means as wide as the number needs.
+    if (limit > 0 && text.size() > limit) text = "0." + std::string(decimals, '0');
     return text;
 }
 

@@ -13,8 +13,10 @@ namespace kerto {
 // printf's "%<width>.<decimals>Lf", always with "." as the decimal sign whatever the locale.
 // Decimals 0 or -1 give a whole number. With decimals, a text longer than the width is replaced
 // by "0." and `decimals` zeros: an overflowing value reads as zero. A negative width
-// left-aligns, as in printf.
+// left-aligns, as in printf; a width of 0 is as wide as the number needs.
 std::string numberText(long double value, int width, int decimals);
+// True for a text of one or more of the digits 0-9 and nothing else.
+bool isDigits(std::string_view text);
 // printf's "%<width>ld".
 std::string numberText(long value, int width);
 // "%<SET_NUMLEN>.<SET_DECIMAL>Lf": 19 wide with 4 decimals by default.

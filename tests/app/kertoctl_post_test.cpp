@@ -108,6 +108,22 @@ TEST_P(KertoctlPost, PostsLinesAndMovesTheAveragePrice) {
     EXPECT_EQ(number("SELECT T110_07 FROM t110 WHERE T110_01 = 'I100'"), 7.0);
     EXPECT_EQ(number("SELECT BF_13 FROM t010 WHERE BF_01 = '01' AND BF_02 = '000002'"), 100.0);
     EXPECT_EQ(number("SELECT BF_15 FROM t010 WHERE BF_01 = '01' AND BF_02 = '000001'"), 38.1);
+
+    // The books check clean; a stock row off by one is named, also in the CSV.
+    const std::string quoted = "'" + alias + "'";
+    Outcome clean = post("verify " + quoted);
+    EXPECT_EQ(clean.status, 0) << clean.out << clean.err;
+    EXPECT_EQ(clean.out, "Az adatbázisban nincs eltérés.\n");
+    run({"UPDATE t021 SET T021_03 = T021_03 + 1 WHERE T021_02 = 'I100'"});
+    const std::string csv = files.path() + "eltetesek.csv";
+    Outcome off = post("verify " + quoted + " --csv '" + csv + "'");
+    EXPECT_EQ(off.status, 1) << off.err;
+    EXPECT_EQ(off.out.rfind("KESZLET\t", 0), 0u) << off.out;
+    EXPECT_NE(off.out.find("\nEltérések száma : 1\n"), std::string::npos) << off.out;
+    EXPECT_EQ(slurp(csv).rfind("\xEF\xBB\xBFSor;Ellenőrzés;Kulcs;Tárolt;Elvárt\r\n1;KESZLET;", 0),
+              0u);
+    EXPECT_EQ(post("verify").status, 2);
+    EXPECT_EQ(post("verify " + quoted + " --csv").status, 2);
 }
 
 TEST_P(KertoctlPost, RefusalsSayWhyAndWriteNothing) {
@@ -153,7 +169,8 @@ TEST_P(KertoctlPost, RefusalsSayWhyAndWriteNothing) {
     EXPECT_EQ(number("SELECT COUNT(*) FROM t011"), lines);
 
     // A region held by another workstation.
-    LockFile elsewhere(lockDir.path() + kLockFileName);
+    LockFile elsewhere(lockDir.path() +
+                       (isMaria() ? std::string(kLockFileName) : lockFileName(alias)));
     ASSERT_EQ(elsewhere.lockRegion(24), 1);
     Outcome busy = post("issue " + target + " --warehouse 1 --item I101 --qty 1");
     EXPECT_EQ(busy.status, 3) << busy.err;
@@ -321,6 +338,9 @@ void KertoctlPost::postConcurrently(const std::string& placement) {
                      "l.BT_10) FROM t011 l WHERE l.BT_01 = h.BF_01 AND l.BT_02 = h.BF_02)) > "
                      "0.001"),
               0);
+    // The books' own check agrees.
+    const Outcome verified = post("verify '" + alias + "'");
+    EXPECT_EQ(verified.status, 0) << verified.out << verified.err;
     Outcome after = post("receipt " + target + " --warehouse 1 --item I100 --qty 1 --price 1");
     EXPECT_EQ(after.status, 0) << after.err;
 }

@@ -181,7 +181,7 @@ class DeleteCheckTest : public DbTest {
         const pid_t pid = fork();
         if (pid == 0) {
             close(ready[0]);
-            LockFile other(dir->path() + kLockFileName);
+            LockFile other(dir->path() + lockFileName(alias));
             const char answer = other.lockRegion(n) == 1 ? 'y' : 'n';
             if (write(ready[1], &answer, 1) != 1) _exit(2);
             for (;;) pause();

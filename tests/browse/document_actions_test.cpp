@@ -11,28 +11,28 @@
 #include "browse/lookup.h"
 #include "browse/lookup_hooks.h"
 #include "browse/table_browser.h"
-#include "docs/amounts.h"
-#include "docs/document_model.h"
-#include "docs/inventory.h"
-#include "docs/inventory_dialogs.h"
-#include "docs/issue.h"
-#include "docs/issue_dialogs.h"
-#include "docs/receipt.h"
-#include "docs/receipt_changes.h"
-#include "docs/receipt_dialogs.h"
+#include "documents/amounts.h"
+#include "documents/document_model.h"
+#include "documents/inventory.h"
+#include "documents/inventory_dialogs.h"
+#include "documents/issue.h"
+#include "documents/issue_dialogs.h"
+#include "documents/receipt.h"
+#include "documents/receipt_changes.h"
+#include "documents/receipt_dialogs.h"
 #include "rtl/format.h"
-#include "tests/docs/docs_fixture.h"
-#include "tests/docs/fake_document_templates.h"
+#include "tests/documents/documents_fixture.h"
+#include "tests/documents/fake_document_templates.h"
 #include "tests/support/dictionary_guard.h"
 #include "tests/support/fake_dialog.h"
 
 namespace kerto::test {
 namespace {
 
-class DocumentActionsTest : public DocsTest {
+class DocumentActionsTest : public DocumentsTest {
   protected:
     void SetUp() override {
-        DocsTest::SetUp();
+        DocumentsTest::SetUp();
         useParameters({{"DAVADUD", "0"}});
         useParameters({{"KID_START", "20240101"}});
         useParameters({{"KID_END", "20241231"}});
@@ -50,7 +50,7 @@ class DocumentActionsTest : public DocsTest {
     void TearDown() override {
         setDocumentDialogHook(nullptr);
         setDocumentPrintHook(nullptr);
-        DocsTest::TearDown();
+        DocumentsTest::TearDown();
     }
     // A browser over the table, its first row current.
     std::unique_ptr<TableBrowser> browserOf(int table) {
@@ -63,7 +63,7 @@ class DocumentActionsTest : public DocsTest {
         return b;
     }
     int run(const char* action, TableBrowser* b) { return findAction(action)->handler(b); }
-    using DocsTest::run;
+    using DocumentsTest::run;
     PostedLine receipt(const std::string& quantity, const std::string& invoiced = {}) {
         ReceiptInput in;
         in.date = "2024-05-02";
@@ -121,7 +121,7 @@ TEST_P(DocumentActionsTest, ChecksComeBeforeTheDialogs) {
     auto headers = browserOf(kT010);
     ASSERT_EQ(run("T010BEVET_MODIFY", headers.get()), 1);
     EXPECT_EQ(dialogsOpened, std::vector<std::string>{"T010BEVET_MODIFY"});
-    DocsTest::run({"UPDATE t010 SET BF_09 = 'I'"});
+    DocumentsTest::run({"UPDATE t010 SET BF_09 = 'I'"});
     headers = browserOf(kT010);
     EXPECT_EQ(run("T010BEVET_MODIFY", headers.get()), 0);
     EXPECT_EQ(messages(), std::vector<std::string>{kMsgPrintedNoChange});
@@ -185,7 +185,7 @@ TEST_P(DocumentActionsTest, QuantityColumnOfAnIssueLineOpensTheQuantityChange) {
     EXPECT_TRUE(dialogsOpened.empty());
 
     // A piece others took from cannot change here; another column opens the header form.
-    DocsTest::run({"UPDATE t011 SET BT_20 = 1 WHERE BT_01 = '04'"});
+    DocumentsTest::run({"UPDATE t011 SET BT_20 = 1 WHERE BT_01 = '04'"});
     lines = browserOf(kT011);
     while (lines->currentRow < 10 && trim(lines->value("BT_01")) != "04") ++lines->currentRow;
     for (int c = 0; c < static_cast<int>(lines->columns.size()); ++c)
@@ -204,7 +204,7 @@ TEST_P(DocumentActionsTest, QuantityColumnOfAnIssueLineOpensTheQuantityChange) {
 TEST_P(DocumentActionsTest, LineEntriesLookUpTheWarehouseAndTheItemWithF1) {
     DictionaryGuard unbound;
     bindLookupHooks({});
-    DocsTest::run({"INSERT INTO t108 (T108_01, T108_02) VALUES ('0002', 'Bolt')",
+    DocumentsTest::run({"INSERT INTO t108 (T108_01, T108_02) VALUES ('0002', 'Bolt')",
                    "UPDATE t110 SET T110_28 = 'I' WHERE T110_01 IN ('CSAVAR', 'SZERELES')"});
     ScriptedDialogSystem dialogs;
     dialogs.addTemplate(kReceiptLineTemplate, receiptLineControls());
@@ -288,7 +288,7 @@ TEST_P(DocumentActionsTest, InventoryActionsCountRemoveAndPrint) {
     EXPECT_EQ(number("SELECT T021_07 FROM t021"), 0);
 
     // The shortage prints go with the row's number.
-    DocsTest::run(
+    DocumentsTest::run(
         {"INSERT INTO t107 (T107_01, T107_02, T107_03, T107_04) VALUES ('08', "
          "'Hiány', '2', 0)"});
     ASSERT_EQ(saveCount(*db, *locks, "0001", "CSAVAR", "7", "2"), 1);

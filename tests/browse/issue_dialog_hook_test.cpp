@@ -10,20 +10,20 @@
 #include "browse/builders.h"
 #include "browse/document_actions.h"
 #include "browse/table_browser.h"
-#include "docs/document_model.h"
-#include "docs/issue.h"
-#include "docs/issue_dialogs.h"
+#include "documents/document_model.h"
+#include "documents/issue.h"
+#include "documents/issue_dialogs.h"
 #include "rtl/format.h"
-#include "tests/docs/docs_fixture.h"
+#include "tests/documents/documents_fixture.h"
 #include "tests/support/fake_dialog.h"
 
 namespace kerto::test {
 namespace {
 
-class IssueDialogHookTest : public DocsTest {
+class IssueDialogHookTest : public DocumentsTest {
   protected:
     void SetUp() override {
-        DocsTest::SetUp();
+        DocumentsTest::SetUp();
         useParameters({{"DAVADUD", "0"}});
         useParameters({{"KID_START", "20240101"}});
         useParameters({{"KID_END", "20241231"}});
@@ -49,7 +49,7 @@ class IssueDialogHookTest : public DocsTest {
     }
     void TearDown() override {
         setDocumentDialogHook(nullptr);
-        DocsTest::TearDown();
+        DocumentsTest::TearDown();
     }
     // A browser over the table on its first row of kind "04".
     std::unique_ptr<TableBrowser> issueRow(int table) {
@@ -65,7 +65,7 @@ class IssueDialogHookTest : public DocsTest {
         return b;
     }
     int run(const char* action, TableBrowser* b) { return findAction(action)->handler(b); }
-    using DocsTest::run;
+    using DocumentsTest::run;
     // A script that notes the dialog's title and number and leaves.
     void leaveNoting(int numberId) {
         dialogs.scripts.push_back([this, numberId](FakeDialog& d, DialogEvents&) {

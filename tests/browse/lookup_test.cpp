@@ -522,7 +522,7 @@ TEST_P(LookupTest, UserLookupOffersDeletionOnlyWithTheRightToDelete) {
         EXPECT_EQ(grid.pageText(1, 0), "");  // the deleted user is gone from the page
         grid.key(kKeyEscape, {});
     });
-    EXPECT_EQ(openTableLookup(*db, kSys03, 1, false, "", true), "");
+    EXPECT_EQ(openTableLookup(*db, kSys03, 1, false, "", "KOVACS"), "");
     EXPECT_EQ(db->count("sys03", "SYS03_01 = 'SZABO'"), 0);
     EXPECT_EQ(db->count("sys04", "SYS04_02 = 'SZABO'"), 0);
     EXPECT_EQ(user.messages.back().text, "A felhasználó törlése lefutott : SZABO");

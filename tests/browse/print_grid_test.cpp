@@ -207,7 +207,7 @@ TEST_P(PrintGridTest, TextJobHasTheHeaderPageBreaksAndTotals) {
     };
     std::string expected = header("0001.LAP");
     for (int n = 1; n <= 7; ++n) expected += row(n);
-    expected += "\x1b\x0c\r\n" + header("0002.LAP");
+    expected += "\r\n\x1b\x0c\r\n" + header("0002.LAP");
     for (int n = 8; n <= 10; ++n) expected += row(n);
     expected += "\r\n" + padTo("Összesen", 16) + "     60.00";
     EXPECT_EQ(cp1250ToUtf8(jobs[0].bytes), expected);

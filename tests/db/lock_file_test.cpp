@@ -190,7 +190,7 @@ TEST_P(LockRegionsTest, EveryWorkstationOfTheDatabaseIsExcluded) {
     if (isMaria()) {
         EXPECT_NE(mine->path().find(".kerto."), std::string::npos) << mine->path();
     } else {
-        EXPECT_EQ(mine->path(), dir->path() + kLockFileName);
+        EXPECT_EQ(mine->path(), dir->path() + "test.lck");  // named after "test.db"
     }
 
     EXPECT_EQ(mine->lockRegion(5), 1);
@@ -207,6 +207,21 @@ TEST_P(LockRegionsTest, EveryWorkstationOfTheDatabaseIsExcluded) {
     // the database's name, as literals.
     EXPECT_EQ(mine->lockRegion(64), 0);
     EXPECT_EQ(mine->lockRegion(-1), 0);
+}
+
+// Two embedded databases in one folder: each has its own lock file, so a posting into one is
+// never refused while the other posts; "Kerto.db" keeps "Kerto.lck".
+TEST_P(LockRegionsTest, TwoDatabasesInOneFolderDoNotShareTheirRegions) {
+    if (isMaria()) GTEST_SKIP() << "the server's locks are named after its database";
+    Connection kerto(dir->path() + "Kerto.db", "", "", 1);
+    ASSERT_TRUE(odbcOk(kerto.connect()));
+    auto mine = openLockRegions(*db, dir->path());
+    auto theirs = openLockRegions(kerto, dir->path());
+    EXPECT_EQ(theirs->path(), dir->path() + "Kerto.lck");
+    ASSERT_EQ(theirs->lockRegion(12), 1);
+    EXPECT_EQ(mine->lockRegion(12), 1);
+    auto sameDatabase = openLockRegions(*connectAgain(), dir->path());
+    EXPECT_EQ(sameDatabase->lockRegion(12), 0);
 }
 
 // A set of regions is had whole or not at all: one region held elsewhere leaves none of the

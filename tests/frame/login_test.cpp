@@ -776,9 +776,26 @@ TEST_P(LoginTest, DeletingAUserRemovesItsRightsInOneTransaction) {
     ASSERT_GE(menuRows, 2);
     EXPECT_EQ(db->count("sys04", "SYS04_02 = 'KTESZT'"), menuRows);
 
+    // The administrator and the user who deletes are refused before the question.
+    struct Refused {
+        const char* user;
+        const char* loggedIn;
+        const char* message;
+    };
+    for (const Refused& c : {Refused{"ADMIN", "KTESZT", kDeleteAdministratorRefused},
+                             Refused{"admin", "KTESZT", kDeleteAdministratorRefused},
+                             Refused{"MARAD", "MARAD", kDeleteLoggedInRefused}}) {
+        SCOPED_TRACE(c.user);
+        user.clear();
+        EXPECT_EQ(deleteUser(*db, c.user, c.loggedIn), 0);
+        EXPECT_EQ(messageTexts(), std::vector<std::string>{c.message});
+    }
+    EXPECT_EQ(db->count("sys03", "SYS03_01 = 'MARAD'"), 1);
+
     // Not confirmed: nothing happens.
+    user.clear();
     user.answers = {false};
-    EXPECT_EQ(deleteUser(*db, "KTESZT"), 0);
+    EXPECT_EQ(deleteUser(*db, "KTESZT", "ADMIN"), 0);
     EXPECT_EQ(db->count("sys03", "SYS03_01 = 'KTESZT'"), 1);
     ASSERT_EQ(user.messages.size(), 1u);
     EXPECT_EQ(user.messages[0].title, kDeleteUserTitle);
@@ -786,7 +803,7 @@ TEST_P(LoginTest, DeletingAUserRemovesItsRightsInOneTransaction) {
 
     user.clear();
     user.answers = {true};
-    EXPECT_EQ(deleteUser(*db, "KTESZT"), 1);
+    EXPECT_EQ(deleteUser(*db, "KTESZT", "ADMIN"), 1);
     EXPECT_EQ(messageTexts(), (std::vector<std::string>{
                                   kDeleteUserQuestion, "A felhasználó törlése lefutott : KTESZT"}));
     auto reader = connectAgain();
@@ -800,7 +817,7 @@ TEST_P(LoginTest, DeletingAUserRemovesItsRightsInOneTransaction) {
     dropTable("sys04");
     user.clear();
     user.answers = {true};
-    EXPECT_EQ(deleteUser(*db, "MARAD"), 0);
+    EXPECT_EQ(deleteUser(*db, "MARAD", "ADMIN"), 0);
     EXPECT_EQ(user.textsTitled("ODBC error").size(), 1u);
     EXPECT_EQ(connectAgain()->count("sys03", "SYS03_01 = 'MARAD'"), 1);
 }

@@ -22,7 +22,10 @@
 #include "frame/startup.h"
 #include "lists/starter_lists.h"
 #include "rtl/named_values.h"
+#include "platform/log_sink.h"
+#include "platform/user_io.h"
 #include "tests/support/db_fixture.h"
+#include "tests/support/scripted_user_io.h"
 #include "tests/support/fake_dialog.h"
 
 namespace kerto::test {
@@ -99,7 +102,35 @@ TEST(Dispatcher, FunctionCalls) {
     }
     EXPECT_NE(findProgramFunction("PASSWORD"), nullptr);
     EXPECT_NE(findProgramFunction("SYSPARELL"), nullptr);
-    EXPECT_EQ(findProgramFunction("P22_KARTON"), nullptr);  // not built: does nothing
+    EXPECT_EQ(findProgramFunction("P22_KARTON"), nullptr);  // not built yet
+}
+
+// Every entry of the starter menu runs its function, and every name of the action table binds
+// a handler: its own, or one that says the function is not in this version and logs its name.
+TEST(Dispatcher, EveryNameOfBothTablesResolves) {
+    for (const StarterMenuEntry& e : starterMenu()) {
+        if (!*e.call) continue;
+        EXPECT_NE(findProgramFunction(parseFunctionCall(e.call).name), nullptr) << e.call;
+    }
+    std::vector<std::string> logged;
+    setLogSink([&](const std::string& text) { logged.push_back(text); });
+    int unbuilt = 0;
+    for (const NamedAction& a : actionTable()) {
+        SCOPED_TRACE(a.name);
+        const BrowseHandler handler = boundHandler(a);
+        ASSERT_NE(handler, nullptr);
+        if (a.handler) continue;
+        ++unbuilt;
+        ScriptedUserIo user;
+        logged.clear();
+        EXPECT_EQ(handler(nullptr), 0);
+        EXPECT_EQ(user.textsTitled(kMessageTitle),
+                  std::vector<std::string>{kMsgFunctionNotAvailable});
+        ASSERT_EQ(logged.size(), 1u);
+        EXPECT_NE(logged[0].find(a.name), std::string::npos) << logged[0];
+    }
+    setLogSink(nullptr);
+    EXPECT_GT(unbuilt, 0);
 }
 
 TEST(Startup, StaleTemporaryFilesGoAtStart) {

@@ -16,8 +16,8 @@
 #include <functional>
 
 #include "db/lock_file.h"
-#include "docs/issue_dialogs.h"
-#include "docs/receipt.h"
+#include "documents/issue_dialogs.h"
+#include "documents/receipt.h"
 #include "forms/form.h"
 #include "frame/database_setup.h"
 #include "rtl/named_values.h"

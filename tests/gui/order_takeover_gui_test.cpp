@@ -13,10 +13,10 @@
 #include <QTreeWidget>
 #include <functional>
 
-#include "docs/amounts.h"
-#include "docs/order_takeover_dialog.h"
+#include "documents/amounts.h"
+#include "documents/order_takeover_dialog.h"
 #include "rtl/named_values.h"
-#include "tests/docs/docs_fixture.h"
+#include "tests/documents/documents_fixture.h"
 #include "tests/gui/gui_steps.h"
 
 namespace kerto::test {
@@ -27,10 +27,10 @@ void clickRow(QTreeWidget* tree, int row) {
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
 }
 
-class OrderTakeoverGuiTest : public DocsTest {
+class OrderTakeoverGuiTest : public DocumentsTest {
   protected:
     void SetUp() override {
-        DocsTest::SetUp();
+        DocumentsTest::SetUp();
         if (GetParam().name != "sqlite")
             GTEST_SKIP() << "the screens are the same on every database";
         useParameters({{"DAVADUD", "0"}});

@@ -85,7 +85,7 @@ TEST_F(PrintDeviceTest, TextSayWritesTheCharacterStream) {
              d.say(2, 0, "A");
              d.say(1, 5, "B");
          },
-         "\r\n\r\nA\x1b\x0c\r\n     B"},
+         "\r\n\r\nA\r\n\x1b\x0c\r\n     B"},
         {"rows below are line feeds", 80,
          [](PrintDevice& d) {
              d.say(0, 0, "A");

@@ -88,7 +88,7 @@ std::vector<std::string> splitLines(const std::string& page) {
 // The pages of a text job: a form feed starts every page after the first.
 std::vector<std::string> splitPages(const std::string& bytes) {
     std::vector<std::string> pages;
-    const std::string feed = "\x1b\x0c\r\n";
+    const std::string feed = "\r\n\x1b\x0c\r\n";
     std::size_t start = 0;
     for (std::size_t at = bytes.find(feed); at != std::string::npos; at = bytes.find(feed, start)) {
         pages.push_back(bytes.substr(start, at - start));

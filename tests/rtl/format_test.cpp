@@ -35,6 +35,8 @@ TEST_F(Format, NumberText) {
         {0.004L, 6, 2, "  0.00"},
         {5.0L, -6, 2, "5.00  "},
         {12.3456L, 14, 4, "       12.3456"},
+        {1234567.891L, 0, 2, "1234567.89"},  // width 0: as wide as needed
+        {-0.5L, 0, 2, "-0.50"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(numberText(c.value, c.width, c.decimals), c.text)

@@ -12,6 +12,7 @@ ScriptedUserIo::~ScriptedUserIo() {
 
 void ScriptedUserIo::message(const std::string& title, const std::string& text) {
     messages.push_back({title, text});
+    if (onMessage) onMessage(messages.back());
 }
 
 bool ScriptedUserIo::askYesNo(const std::string& title, const std::string& text) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,8 @@ class ScriptedUserIo : public UserIo {
     std::string statusLine;
     bool waiting = false;
     std::pair<long, long> lastProgress{0, 0};
+    // Runs while a message is on the screen, before the user closes it.
+    std::function<void(const Message&)> onMessage;
 
     // Messages with the given title.
     std::vector<std::string> textsTitled(const std::string& title) const;
