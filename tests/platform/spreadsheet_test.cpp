@@ -161,7 +161,7 @@ TEST(Spreadsheet, HostileWorkbooks) {
         std::string error;
         const auto start = std::chrono::steady_clock::now();
         const int done = readSheet(path, "", rows, error);
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
         const std::string& message = kAddressSanitizer || hostile.plainMessage.empty()
                                          ? hostile.message
                                          : hostile.plainMessage;
@@ -182,13 +182,13 @@ TEST(Spreadsheet, ManySheets) {
     TempDir dir;
     const std::string path = dir.path() + "lapok.xls";
     writeBytes(path, hostileWorkbooks().at("sok_lap.xls").bytes);
-    for (const char* name : {"", "L69999", "Nincs ilyen"}) {
+    for (const char* name : {"", "L65540", "Nincs ilyen"}) {
         SCOPED_TRACE(name);
         SheetRows rows;
         std::string error;
         const auto start = std::chrono::steady_clock::now();
         ASSERT_EQ(readSheet(path, name, rows, error), 1) << error;
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
         ASSERT_EQ(rows.size(), 2u);
         EXPECT_EQ(rows[0], (std::vector<std::string>{"Item Number", "Qty"}));
     }

@@ -476,7 +476,7 @@ std::map<std::string, HostileWorkbook> hostileWorkbooks() {
     out["nincs_vege.xls"] = {xlsBytes(small, noEnd), "", ""};
     // More sheets than a 16-bit counter reaches.
     XlsShape many;
-    many.sheets = 70000;
+    many.sheets = 65540;
     out["sok_lap.xls"] = {xlsBytes(small, many), "", ""};
 
     // One shared string of 1 MB in 4,000 cells: 4 GB of text from a few kilobytes.
