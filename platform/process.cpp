@@ -1,12 +1,25 @@
 #include "platform/process.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define KERTO_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KERTO_ADDRESS_SANITIZER 1
+#endif
+#endif
 
 extern char** environ;
 
@@ -29,7 +42,125 @@ int waitFor(pid_t pid) {
     return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : kProgramNotStarted;
 }
 
+using Clock = std::chrono::steady_clock;
+
+#ifndef KERTO_ADDRESS_SANITIZER
+// The address space the process holds now, in bytes; 0 when it cannot be told.
+unsigned long addressSpace() {
+    std::FILE* file = std::fopen("/proc/self/statm", "r");
+    if (!file) return 0;
+    unsigned long pages = 0;
+    const int read = std::fscanf(file, "%lu", &pages);
+    std::fclose(file);
+    return read == 1 ? pages * static_cast<unsigned long>(sysconf(_SC_PAGESIZE)) : 0;
+}
+#endif
+
+// In the child, before its work: the limits, and the signals they send at their default, so
+// that they end it whatever the parent had set.
+void limitThisProcess(const ChildLimits& limits) {
+    signal(SIGALRM, SIG_DFL);
+    signal(SIGXCPU, SIG_DFL);
+    signal(SIGPIPE, SIG_DFL);
+    if (limits.cpuSeconds) {
+        const rlimit cpu{limits.cpuSeconds, limits.cpuSeconds + 1};
+        setrlimit(RLIMIT_CPU, &cpu);
+    }
+    if (limits.wallSeconds) alarm(limits.wallSeconds);
+#ifndef KERTO_ADDRESS_SANITIZER
+    if (limits.memoryBytes) {
+        const rlim_t most = addressSpace() + limits.memoryBytes;
+        const rlimit memory{most, most};
+        setrlimit(RLIMIT_AS, &memory);
+    }
+#endif
+}
+
+// What the child writes, handed on until the pipe ends (true), or false when the deadline
+// passed, the pipe failed or `output` asked to stop.
+bool collect(int fd, Clock::time_point deadline, bool timed,
+             const std::function<bool(std::string_view)>& output) {
+    char buffer[65536];
+    for (;;) {
+        int wait = -1;
+        if (timed) {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+            if (left.count() <= 0) return false;
+            wait = static_cast<int>(left.count());
+        }
+        pollfd entry{fd, POLLIN, 0};
+        const int ready = poll(&entry, 1, wait);
+        if (ready < 0 && errno != EINTR) return false;
+        if (ready <= 0) continue;
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n == 0) return true;
+        if (n < 0) {
+            if (errno == EINTR || errno == EAGAIN) continue;
+            return false;
+        }
+        if (!output(std::string_view(buffer, static_cast<size_t>(n)))) return false;
+    }
+}
+
+// The child's exit code once it ends; killed when it outlives the deadline.
+int waitUntil(pid_t pid, Clock::time_point deadline, bool timed) {
+    for (;;) {
+        int status = 0;
+        const pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid) {
+            if (WIFEXITED(status)) return WEXITSTATUS(status);
+            return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : kProgramNotStarted;
+        }
+        if (done < 0 && errno != EINTR) return kProgramNotStarted;
+        if (timed && Clock::now() >= deadline) {
+            kill(pid, SIGKILL);
+            waitFor(pid);
+            return 128 + SIGKILL;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
 }  // namespace
+
+bool runInChild(const std::function<int(int fd)>& work, const ChildLimits& limits,
+                const std::function<bool(std::string_view)>& output) {
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0) return false;
+    const pid_t pid = fork();
+    if (pid < 0) {
+        ::close(ends[0]);
+        ::close(ends[1]);
+        return false;
+    }
+    if (pid == 0) {
+        ::close(ends[0]);
+        limitThisProcess(limits);
+        // No exit handlers or destructors of the parent's objects run in the child.
+        _exit(work(ends[1]));
+    }
+    ::close(ends[1]);
+    // A second more than the child's own alarm, for a child that stopped its clock.
+    const bool timed = limits.wallSeconds != 0;
+    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(limits.wallSeconds + 1);
+    const bool complete = collect(ends[0], deadline, timed, output);
+    ::close(ends[0]);
+    if (!complete) kill(pid, SIGKILL);
+    const int code = waitUntil(pid, deadline, timed);
+    return complete && code == 0;
+}
+
+bool writeAll(int fd, const char* data, unsigned long size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        data += n;
+        size -= static_cast<unsigned long>(n);
+    }
+    return true;
+}
 
 int runAndWait(const std::vector<std::string>& arguments) {
     if (arguments.empty() || arguments[0].empty()) return kProgramNotStarted;

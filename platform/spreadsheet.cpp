@@ -9,11 +9,15 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <map>
 #include <memory>
 #include <set>
+#include <string_view>
+
+#include "platform/process.h"
 
 namespace kerto {
 namespace {
@@ -23,6 +27,17 @@ constexpr long kMaxRows = 1048576;
 constexpr int kMaxColumns = 16384;
 // A part that unpacks to more than this is not a sheet someone exports to import.
 constexpr zip_uint64_t kMaxPartBytes = 256u << 20;
+// What one sheet may hold: far beyond an import's few thousand lines, well below what takes the
+// machine's memory. A row counts as wide as its last filled cell, as the rows hold it.
+constexpr long kMaxCells = 2000000;
+constexpr size_t kMaxTextBytes = 256u << 20;
+// What the binary workbook's reader may spend in its child process.
+constexpr unsigned kReaderCpuSeconds = 10;
+constexpr unsigned kReaderWallSeconds = 20;
+constexpr unsigned long kReaderMemoryBytes = 1ul << 30;
+constexpr unsigned int kMaxNamedSheets = 4096;
+// No cell of a binary workbook holds more text than this (32,767 UTF-16 units).
+constexpr std::uint32_t kMaxFrameText = 1u << 20;
 
 // Whether a sheet's name is the one asked for.
 bool sameSheet(const QString& name, const QString& wanted) {
@@ -84,16 +99,55 @@ std::string serialDate(double serial, bool from1904) {
     return text;
 }
 
-void putCell(SheetRows& rows, long row, int column, std::string text) {
-    if (text.empty()) return;
-    if (rows.size() <= static_cast<size_t>(row)) rows.resize(static_cast<size_t>(row) + 1);
-    std::vector<std::string>& cells = rows[static_cast<size_t>(row)];
-    if (cells.size() <= static_cast<size_t>(column)) cells.resize(static_cast<size_t>(column) + 1);
-    cells[static_cast<size_t>(column)] = std::move(text);
-}
+// The rows of a sheet as they are read, within the sheet's budget of cells and text.
+class SheetBuilder {
+  public:
+    explicit SheetBuilder(SheetRows& rows) : rows_(rows) {}
 
-// The binary workbook, through libfreexl.
-int readBinaryWorkbook(const std::string& path, const QString& wanted, SheetRows& rows,
+    // False past a limit or outside a sheet, with the reason in refusal().
+    bool put(long row, int column, std::string text) {
+        if (row < 0 || row >= kMaxRows || column < 0 || column >= kMaxColumns)
+            return refuse(kMsgDamagedWorkbook);
+        if (text.empty()) return true;
+        if (!charge(text.size()) || !reachRow(row)) return false;
+        std::vector<std::string>& cells = rows_[static_cast<size_t>(row)];
+        if (cells.size() <= static_cast<size_t>(column)) {
+            cells_ += column + 1 - static_cast<long>(cells.size());
+            if (cells_ > kMaxCells)
+                return refuse("A munkafüzet túl nagy: legfeljebb 2 000 000 cella olvasható be.");
+            cells.resize(static_cast<size_t>(column) + 1);
+        }
+        cells[static_cast<size_t>(column)] = std::move(text);
+        return true;
+    }
+    // Rows up to this one, empty where the sheet leaves them out.
+    bool reachRow(long row) {
+        if (row < 0 || row >= kMaxRows) return refuse(kMsgDamagedWorkbook);
+        if (rows_.size() <= static_cast<size_t>(row)) rows_.resize(static_cast<size_t>(row) + 1);
+        return true;
+    }
+    // Bytes held for the sheet beside its cells: shared strings, styles, part names.
+    bool charge(size_t bytes) {
+        textBytes_ += bytes;
+        return textBytes_ <= kMaxTextBytes ||
+               refuse("A munkafüzet túl nagy: legfeljebb 256 MB szöveg olvasható be.");
+    }
+    bool refuse(const std::string& reason) {
+        if (refusal_.empty()) refusal_ = reason;
+        return false;
+    }
+    const std::string& refusal() const { return refusal_; }
+
+  private:
+    SheetRows& rows_;
+    long cells_ = 0;
+    size_t textBytes_ = 0;
+    std::string refusal_;
+};
+
+// The binary workbook, through libfreexl, into a sink of cells (put, reachRow).
+template <typename Sink>
+int readBinaryWorkbook(const std::string& path, const QString& wanted, Sink& sink,
                        std::string& error) {
     const void* handle = nullptr;
     if (freexl_open(path.c_str(), &handle) != FREEXL_OK || !handle) {
@@ -114,16 +168,20 @@ int readBinaryWorkbook(const std::string& path, const QString& wanted, SheetRows
         error = "Az Excel munkafüzetben nincs munkalap: " + path;
         return 0;
     }
-    unsigned short chosen = 0;
-    for (unsigned short i = 0; i < sheets; ++i) {
+    // The library finds a sheet's name by walking its list from the first, so a search over
+    // every sheet of a huge workbook takes quadratic time: a name is looked for among the first
+    // sheets only, far more than a workbook to import has.
+    unsigned int chosen = 0;
+    const unsigned int reachable = wanted.isEmpty() ? 0 : std::min(sheets, kMaxNamedSheets);
+    for (unsigned int i = 0; i < reachable; ++i) {
         const char* name = nullptr;
-        if (freexl_get_worksheet_name(handle, i, &name) == FREEXL_OK && name &&
-            sameSheet(QString::fromUtf8(name), wanted)) {
+        if (freexl_get_worksheet_name(handle, static_cast<unsigned short>(i), &name) == FREEXL_OK &&
+            name && sameSheet(QString::fromUtf8(name), wanted)) {
             chosen = i;
             break;
         }
     }
-    if (freexl_select_active_worksheet(handle, chosen) != FREEXL_OK ||
+    if (freexl_select_active_worksheet(handle, static_cast<unsigned short>(chosen)) != FREEXL_OK ||
         freexl_worksheet_dimensions(handle, &height, &width) != FREEXL_OK) {
         error = unreadable(path);
         return 0;
@@ -153,11 +211,166 @@ int readBinaryWorkbook(const std::string& path, const QString& wanted, SheetRows
                 default:
                     break;
             }
-            putCell(rows, r, c, std::move(text));
+            if (!sink.put(r, c, std::move(text))) return 0;
         }
-        if (rows.size() < r + 1) rows.resize(r + 1);
+        if (!sink.reachRow(r)) return 0;
     }
     return 1;
+}
+
+// The child's answer on its pipe: frames of a kind byte and little-endian numbers. 'c' row,
+// column, length and text of a cell; 'r' a row reached; 'e' length and text of the reason the
+// workbook was not read; 'k' the whole sheet sent.
+class FrameWriter {
+  public:
+    explicit FrameWriter(int fd) : fd_(fd) {}
+    bool put(long row, int column, std::string text) {
+        if (text.empty()) return true;
+        out_ += 'c';
+        number(static_cast<std::uint32_t>(row));
+        number(static_cast<std::uint32_t>(column));
+        textOf(text);
+        return flushFull();
+    }
+    bool reachRow(long row) {
+        out_ += 'r';
+        number(static_cast<std::uint32_t>(row));
+        return flushFull();
+    }
+    bool finish(int done, const std::string& error) {
+        if (done) {
+            out_ += 'k';
+        } else {
+            out_ += 'e';
+            textOf(error);
+        }
+        return flush();
+    }
+
+  private:
+    void number(std::uint32_t value) {
+        for (int i = 0; i < 4; ++i) out_ += static_cast<char>((value >> (8 * i)) & 0xFF);
+    }
+    void textOf(const std::string& text) {
+        number(static_cast<std::uint32_t>(text.size()));
+        out_ += text;
+    }
+    bool flushFull() { return out_.size() < 65536 || flush(); }
+    bool flush() {
+        const bool written = writeAll(fd_, out_.data(), out_.size());
+        out_.clear();
+        return written;
+    }
+    int fd_;
+    std::string out_;
+};
+
+// The parent's side of the frames, as they come, into the sheet.
+class FrameReader {
+  public:
+    explicit FrameReader(SheetBuilder& sheet) : sheet_(sheet) {}
+
+    // False to stop the child: the sheet refused a cell, or the frames are broken.
+    bool take(std::string_view bytes) {
+        pending_.append(bytes);
+        size_t at = 0;
+        int got = 1;
+        while (at < pending_.size() && (got = frame(at)) > 0) {
+        }
+        pending_.erase(0, at);
+        return got >= 0;
+    }
+    // 1 when the whole sheet came, 0 with the child's reason, -1 when neither did.
+    int outcome(std::string& error) const {
+        if (!pending_.empty()) return -1;
+        if (!reason_.empty()) error = reason_;
+        return done_ ? 1 : reason_.empty() ? -1 : 0;
+    }
+
+  private:
+    // 1 after a frame from `at`, moving past it; 0 when it has not all come yet; -1 to stop.
+    int frame(size_t& at) {
+        // Nothing follows the last frame.
+        if (done_ || !reason_.empty()) return stop();
+        size_t next = at + 1;
+        std::uint32_t row = 0, column = 0;
+        std::string text;
+        int got = 1;
+        switch (pending_[at]) {
+            case 'c':
+                if ((got = number(next, row)) > 0 && (got = number(next, column)) > 0 &&
+                    (got = textAt(next, text)) > 0 &&
+                    !sheet_.put(row, static_cast<int>(column), std::move(text)))
+                    got = -1;
+                break;
+            case 'r':
+                if ((got = number(next, row)) > 0 && !sheet_.reachRow(row)) got = -1;
+                break;
+            case 'e':
+                if ((got = textAt(next, text)) > 0)
+                    reason_ = text.empty() ? kMsgDamagedWorkbook : text;
+                break;
+            case 'k':
+                done_ = true;
+                break;
+            default:
+                return stop();
+        }
+        if (got > 0) at = next;
+        return got;
+    }
+    int number(size_t& at, std::uint32_t& value) const {
+        if (pending_.size() - at < 4) return 0;
+        value = 0;
+        for (int i = 0; i < 4; ++i)
+            value |= static_cast<std::uint32_t>(static_cast<unsigned char>(pending_[at + i]))
+                     << (8 * i);
+        at += 4;
+        return 1;
+    }
+    int textAt(size_t& at, std::string& text) {
+        std::uint32_t length = 0;
+        const int got = number(at, length);
+        if (got <= 0) return got;
+        if (length > kMaxFrameText) return stop();
+        if (pending_.size() - at < length) return 0;
+        text.assign(pending_, at, length);
+        at += length;
+        return 1;
+    }
+    int stop() {
+        sheet_.refuse(kMsgDamagedWorkbook);
+        return -1;
+    }
+
+    SheetBuilder& sheet_;
+    std::string pending_;
+    std::string reason_;
+    bool done_ = false;
+};
+
+// The binary workbook's library reads past its buffers and loops on some damaged files; it
+// runs in a child process, whose crash or limit is this workbook's damage.
+int readBinaryInChild(const std::string& path, const QString& wanted, SheetRows& rows,
+                      std::string& error) {
+    SheetBuilder sheet(rows);
+    FrameReader reader(sheet);
+    const ChildLimits limits{kReaderCpuSeconds, kReaderWallSeconds, kReaderMemoryBytes};
+    const bool ended = runInChild(
+        [&](int fd) {
+            FrameWriter writer(fd);
+            std::string reason;
+            const int done = readBinaryWorkbook(path, wanted, writer, reason);
+            return writer.finish(done, reason) ? 0 : 1;
+        },
+        limits, [&](std::string_view bytes) { return reader.take(bytes); });
+    if (!sheet.refusal().empty()) {
+        error = sheet.refusal();
+        return 0;
+    }
+    const int outcome = ended ? reader.outcome(error) : -1;
+    if (outcome < 0) error = kMsgDamagedWorkbook;
+    return outcome > 0 ? 1 : 0;
 }
 
 // The zipped XML workbook: its parts and what they say.
@@ -185,6 +398,17 @@ class XmlWorkbook {
   private:
     zip_t* archive_;
 };
+
+// The next token of a part. A document type declaration is refused: the entities of its
+// internal subset would expand a small part into gigabytes.
+bool nextToken(QXmlStreamReader& xml, SheetBuilder& sheet) {
+    if (xml.atEnd()) return false;
+    xml.readNext();
+    if (xml.tokenType() != QXmlStreamReader::DTD) return true;
+    sheet.refuse(kMsgDamagedWorkbook);
+    xml.raiseError(QStringLiteral("DTD"));
+    return false;
+}
 
 struct Relationship {
     std::string type;
@@ -220,7 +444,8 @@ std::string resolvePart(const std::string& from, const std::string& target) {
 
 // The relationships of a part, by id; empty when it has none.
 std::map<std::string, Relationship> relationshipsOf(const XmlWorkbook& book,
-                                                    const std::string& partName) {
+                                                    const std::string& partName,
+                                                    SheetBuilder& sheet) {
     std::map<std::string, Relationship> out;
     const size_t slash = partName.rfind('/');
     const std::string folder = slash == std::string::npos ? "" : partName.substr(0, slash + 1);
@@ -228,16 +453,19 @@ std::map<std::string, Relationship> relationshipsOf(const XmlWorkbook& book,
     QByteArray bytes;
     if (!book.part(folder + "_rels/" + file + ".rels", bytes)) return out;
     QXmlStreamReader xml(bytes);
-    while (!xml.atEnd()) {
-        xml.readNext();
+    while (nextToken(xml, sheet)) {
         if (!xml.isStartElement() || xml.name() != u"Relationship") continue;
         const auto attributes = xml.attributes();
         // External targets (links to other files) are no parts of this one.
         if (attributes.value(QLatin1String("TargetMode")) == u"External") continue;
-        out[attributes.value(QLatin1String("Id")).toString().toStdString()] = {
+        std::string id = attributes.value(QLatin1String("Id")).toString().toStdString();
+        Relationship relation{
             attributes.value(QLatin1String("Type")).toString().toStdString(),
             resolvePart(partName,
                         attributes.value(QLatin1String("Target")).toString().toStdString())};
+        if (!sheet.charge(id.size() + relation.type.size() + relation.target.size() + 128))
+            return {};
+        out[std::move(id)] = std::move(relation);
     }
     return out;
 }
@@ -265,14 +493,14 @@ QString stringItem(QXmlStreamReader& xml) {
 }
 
 bool readSharedStrings(const XmlWorkbook& book, const std::string& name,
-                       std::vector<std::string>& strings) {
+                       std::vector<std::string>& strings, SheetBuilder& sheet) {
     QByteArray bytes;
     if (!book.part(name, bytes)) return true;  // a sheet of numbers has none
     QXmlStreamReader xml(bytes);
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (xml.isStartElement() && xml.name() == u"si")
-            strings.push_back(stringItem(xml).toStdString());
+    while (nextToken(xml, sheet)) {
+        if (!xml.isStartElement() || xml.name() != u"si") continue;
+        strings.push_back(stringItem(xml).toStdString());
+        if (!sheet.charge(strings.back().size() + sizeof(std::string))) return false;
     }
     return !xml.hasError();
 }
@@ -303,18 +531,19 @@ bool dateFormat(int id, const std::string& code) {
 }
 
 // The cell styles (by index) whose number format shows a date.
-bool readDateStyles(const XmlWorkbook& book, const std::string& name, std::set<int>& dateStyles) {
+bool readDateStyles(const XmlWorkbook& book, const std::string& name, std::set<int>& dateStyles,
+                    SheetBuilder& sheet) {
     QByteArray bytes;
     if (!book.part(name, bytes)) return true;
     QXmlStreamReader xml(bytes);
     std::map<int, std::string> formats;
     bool inCellStyles = false;
     int style = 0;
-    while (!xml.atEnd()) {
-        xml.readNext();
+    while (nextToken(xml, sheet)) {
         if (xml.isStartElement() && xml.name() == u"numFmt") {
-            formats[xml.attributes().value(QLatin1String("numFmtId")).toInt()] =
-                xml.attributes().value(QLatin1String("formatCode")).toString().toStdString();
+            std::string& code = formats[xml.attributes().value(QLatin1String("numFmtId")).toInt()];
+            code = xml.attributes().value(QLatin1String("formatCode")).toString().toStdString();
+            if (!sheet.charge(code.size() + 64)) return false;
         } else if (xml.isStartElement() && xml.name() == u"cellXfs") {
             inCellStyles = true;
         } else if (xml.isEndElement() && xml.name() == u"cellXfs") {
@@ -322,6 +551,7 @@ bool readDateStyles(const XmlWorkbook& book, const std::string& name, std::set<i
         } else if (inCellStyles && xml.isStartElement() && xml.name() == u"xf") {
             const int id = xml.attributes().value(QLatin1String("numFmtId")).toInt();
             if (dateFormat(id, formats[id])) dateStyles.insert(style);
+            if (!sheet.charge(64)) return false;
             ++style;
             xml.skipCurrentElement();
         }
@@ -349,14 +579,13 @@ bool cellReference(QStringView reference, long& row, int& column) {
 
 bool readSheetPart(const XmlWorkbook& book, const std::string& name,
                    const std::vector<std::string>& strings, const std::set<int>& dateStyles,
-                   bool from1904, SheetRows& rows) {
+                   bool from1904, SheetBuilder& sheet) {
     QByteArray bytes;
     if (!book.part(name, bytes)) return false;
     QXmlStreamReader xml(bytes);
     long row = -1;
     int column = -1;
-    while (!xml.atEnd()) {
-        xml.readNext();
+    while (nextToken(xml, sheet)) {
         if (!xml.isStartElement()) continue;
         if (xml.name() == u"row") {
             bool ok = false;
@@ -365,7 +594,7 @@ bool readSheetPart(const XmlWorkbook& book, const std::string& name,
             row = ok ? number - 1 : row + 1;
             if (row >= kMaxRows) return false;
             column = -1;
-            if (rows.size() <= static_cast<size_t>(row)) rows.resize(static_cast<size_t>(row) + 1);
+            if (!sheet.reachRow(row)) return false;
             continue;
         }
         if (xml.name() != u"c") continue;
@@ -419,7 +648,7 @@ bool readSheetPart(const XmlWorkbook& book, const std::string& name,
             else
                 text = numberText(number);
         }
-        putCell(rows, cellRow, cellColumn, std::move(text));
+        if (!sheet.put(cellRow, cellColumn, std::move(text))) return false;
     }
     return !xml.hasError();
 }
@@ -434,15 +663,16 @@ int readXmlWorkbook(const std::string& path, const QString& wanted, SheetRows& r
     }
     std::unique_ptr<zip_t, void (*)(zip_t*)> owner(archive, zip_discard);
     XmlWorkbook book(archive);
+    SheetBuilder sheet(rows);
 
     // The workbook part, the sheet asked for or the first of its list, the shared strings and
     // the styles.
     std::string workbook = "xl/workbook.xml";
-    for (const auto& [id, relation] : relationshipsOf(book, ""))
+    for (const auto& [id, relation] : relationshipsOf(book, "", sheet))
         if (endsWith(relation.type, "/officeDocument")) workbook = relation.target;
     QByteArray bytes;
-    if (!book.part(workbook, bytes)) {
-        error = unreadable(path);
+    if (!sheet.refusal().empty() || !book.part(workbook, bytes)) {
+        error = sheet.refusal().empty() ? unreadable(path) : sheet.refusal();
         return 0;
     }
     std::string chosenSheet;
@@ -450,8 +680,7 @@ int readXmlWorkbook(const std::string& path, const QString& wanted, SheetRows& r
     {
         QXmlStreamReader xml(bytes);
         bool first = true;
-        while (!xml.atEnd()) {
-            xml.readNext();
+        while (nextToken(xml, sheet)) {
             if (!xml.isStartElement()) continue;
             if (xml.name() == u"workbookPr") {
                 const auto flag = xml.attributes().value(QLatin1String("date1904"));
@@ -469,23 +698,27 @@ int readXmlWorkbook(const std::string& path, const QString& wanted, SheetRows& r
             }
         }
     }
-    const std::map<std::string, Relationship> parts = relationshipsOf(book, workbook);
-    std::string sheet, sharedStrings, styles;
+    const std::map<std::string, Relationship> parts = relationshipsOf(book, workbook, sheet);
+    std::string sheetPart, sharedStrings, styles;
     for (const auto& [id, relation] : parts) {
-        if (id == chosenSheet) sheet = relation.target;
+        if (id == chosenSheet) sheetPart = relation.target;
         if (endsWith(relation.type, "/sharedStrings")) sharedStrings = relation.target;
         if (endsWith(relation.type, "/styles")) styles = relation.target;
     }
-    if (sheet.empty()) {
+    if (!sheet.refusal().empty()) {
+        error = sheet.refusal();
+        return 0;
+    }
+    if (sheetPart.empty()) {
         error = "Az Excel munkafüzetben nincs munkalap: " + path;
         return 0;
     }
     std::vector<std::string> strings;
     std::set<int> dateStyles;
-    if (!readSharedStrings(book, sharedStrings, strings) ||
-        !readDateStyles(book, styles, dateStyles) ||
-        !readSheetPart(book, sheet, strings, dateStyles, from1904, rows)) {
-        error = unreadable(path);
+    if (!readSharedStrings(book, sharedStrings, strings, sheet) ||
+        !readDateStyles(book, styles, dateStyles, sheet) ||
+        !readSheetPart(book, sheetPart, strings, dateStyles, from1904, sheet)) {
+        error = sheet.refusal().empty() ? unreadable(path) : sheet.refusal();
         return 0;
     }
     return 1;
@@ -512,7 +745,7 @@ int readSheet(const std::string& path, const std::string& sheetName, SheetRows& 
     if (wanted.endsWith(u'$')) wanted.chop(1);
     int done = 0;
     if (std::equal(head, head + 8, kCompound))
-        done = readBinaryWorkbook(path, wanted, rows, error);
+        done = readBinaryInChild(path, wanted, rows, error);
     else if (head[0] == 'P' && head[1] == 'K' && head[2] == '\x03' && head[3] == '\x04')
         done = readXmlWorkbook(path, wanted, rows, error);
     else

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -133,6 +134,63 @@ TEST(Spreadsheet, FilesThatAreNoReadableWorkbook) {
         EXPECT_EQ(readSheet(d + c.file, "", rows, error), 0);
         EXPECT_EQ(error, c.message + d + c.file);
         EXPECT_TRUE(rows.empty());
+    }
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
+// Files made to harm the readers are refused with their reason, or read, within seconds; the
+// first sheet of those read is the one written.
+TEST(Spreadsheet, HostileWorkbooks) {
+    TempDir dir;
+    for (const auto& [file, hostile] : hostileWorkbooks()) {
+        SCOPED_TRACE(file);
+        const std::string path = dir.path() + file;
+        writeBytes(path, hostile.bytes);
+        SheetRows rows = {{"régi"}};
+        std::string error;
+        const auto start = std::chrono::steady_clock::now();
+        const int done = readSheet(path, "", rows, error);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+        const std::string& message = kAddressSanitizer || hostile.plainMessage.empty()
+                                         ? hostile.message
+                                         : hostile.plainMessage;
+        if (message.empty()) {
+            EXPECT_EQ(done, 1) << error;
+            EXPECT_LE(rows.size(), 2u);
+        } else {
+            EXPECT_EQ(done, 0);
+            EXPECT_TRUE(rows.empty());
+            EXPECT_EQ(error.substr(0, message.size()), message) << error;
+        }
+    }
+}
+
+// A workbook of more sheets than 16 bits count: the first one when no name is asked or none
+// has the name, or the sheet of the name lies past those a name is looked for among.
+TEST(Spreadsheet, ManySheets) {
+    TempDir dir;
+    const std::string path = dir.path() + "lapok.xls";
+    writeBytes(path, hostileWorkbooks().at("sok_lap.xls").bytes);
+    for (const char* name : {"", "L65540", "Nincs ilyen"}) {
+        SCOPED_TRACE(name);
+        SheetRows rows;
+        std::string error;
+        const auto start = std::chrono::steady_clock::now();
+        ASSERT_EQ(readSheet(path, name, rows, error), 1) << error;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+        ASSERT_EQ(rows.size(), 2u);
+        EXPECT_EQ(rows[0], (std::vector<std::string>{"Item Number", "Qty"}));
     }
 }
 
