@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "docs/issue_import.h"
+#include "documents/issue_import.h"
 #include "platform/spreadsheet.h"
 
 namespace kerto::fuzz {
