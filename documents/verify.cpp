@@ -23,6 +23,9 @@ namespace {
 // Amounts compared to the cent: a header's VAT may be rounded once for an entry of several
 // pieces where the check rounds each piece.
 constexpr long double kCent = 0.01L;
+// An average to its fourth decimal, give or take the last one: a posting reads the stored
+// average back through a binary double, which can tip a half-way rounding the replay does not.
+constexpr long double kAverageStep = 0.00015L;
 
 std::string four(long double value) {
     return numberText(value, 0, 4);
@@ -70,7 +73,7 @@ class Checker {
             if (differs(item.stored.stock, item.replayed.stock))
                 add(kCheckItemStock, trim(key), four(item.stored.stock),
                     four(item.replayed.stock));
-            if (differs(item.stored.average, item.replayed.average))
+            if (differs(item.stored.average, item.replayed.average, kAverageStep))
                 add(kCheckAverage, trim(key), four(item.stored.average),
                     four(item.replayed.average));
         }
