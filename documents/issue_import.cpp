@@ -1,7 +1,9 @@
 #include "documents/issue_import.h"
 
 #include <cctype>
+#include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -157,6 +159,12 @@ int readImportFile(const std::string& path, const std::string& sheetName,
     for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     bool columns = false;
     if (lower.size() >= 4 && lower.compare(lower.size() - 4, 4, ".csv") == 0) {
+        std::error_code ec;
+        const auto size = std::filesystem::file_size(path, ec);
+        if (!ec && size > static_cast<std::uintmax_t>(kMaxImportCsvBytes)) {
+            tell(kMsgImportCsvTooLarge);
+            return 0;
+        }
         std::ifstream file(path, std::ios::binary);
         std::string text;
         if (file) text.assign(std::istreambuf_iterator<char>(file), {});
@@ -187,7 +195,10 @@ int importIssueFile(Connection& connection, LockFile& locks, const SystemParamet
     posted = {};
     std::vector<ImportRow> rows;
     userIo().waitCursor(true);
-    if (!readImportFile(path, parameters.issueImportSheet, rows)) return 0;
+    if (!readImportFile(path, parameters.issueImportSheet, rows)) {
+        userIo().waitCursor(false);
+        return 0;
+    }
     const int done =
         importIssues(connection, locks, parameters, rows, reference, warehouse, bearer, posted);
     userIo().waitCursor(false);

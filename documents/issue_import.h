@@ -17,6 +17,10 @@ class LockFile;
 inline constexpr const char* kMsgImportEmpty = "Üres paraméter tábla!";
 inline constexpr const char* kImportTitle = "Navision import kiválasztása";
 inline constexpr const char* kMsgImportFileUnreadable = "A fájl nem olvasható: ";
+// A CSV file is read whole and split into cells: past this size it could take gigabytes.
+inline constexpr long kMaxImportCsvBytes = 8L * 1024 * 1024;
+inline constexpr const char* kMsgImportCsvTooLarge =
+    "Az importfájl túl nagy: legfeljebb 8 MB olvasható be.";
 inline constexpr const char* kImportFilter = "Excel fájlok (*.xls *.xlsx *.csv)";
 
 struct ImportRow {

@@ -202,6 +202,8 @@ TEST_P(IssueImportTest, FilesThatPostNothing) {
     const std::string missing = files.path() + "nincs.csv";
     const std::string broken = files.path() + "serult.xlsx";
     std::ofstream(broken, std::ios::binary) << std::string("PK\x03\x04", 4) << "tört";
+    const std::string separators = files.path() + "pontosvesszok.csv";
+    std::ofstream(separators, std::ios::binary) << std::string(kMaxImportCsvBytes + 1, ';');
     const struct {
         std::string path;
         std::vector<std::string> said;
@@ -223,6 +225,7 @@ TEST_P(IssueImportTest, FilesThatPostNothing) {
          {std::string(kMsgUnknownItem) + " (NINCSILYEN)"}},
         {missing, {kMsgImportFileUnreadable + missing}},
         {broken, {"Az Excel munkafüzet nem olvasható: " + broken}},
+        {separators, {kMsgImportCsvTooLarge}},
     };
     const std::string before = snapshot();
     for (const auto& c : cases) {
@@ -231,6 +234,7 @@ TEST_P(IssueImportTest, FilesThatPostNothing) {
         PostedLine posted;
         EXPECT_EQ(importIssueFile(*db, *locks, parameters, c.path, "NAV-1", "1", "KV1", posted), 0);
         EXPECT_EQ(messages(), c.said);
+        EXPECT_FALSE(user.waiting);  // the arrow is back with the message
         EXPECT_EQ(posted.number, "");
         EXPECT_EQ(snapshot(), before);
     }
